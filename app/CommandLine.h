@@ -1,0 +1,32 @@
+#pragma once
+// The ghostridge command line.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct LaunchOptions {
+    bool headless = false;
+    bool offscreen = false;
+    bool fullscreen = false;
+    bool windowed = false;
+    bool touch = false;
+    int width = 1280;
+    int height = 720;
+    int frames = -1; // run until quit
+    std::string screenshot;
+    std::string script;
+    std::string dataDir;
+    int chapter = 0; // --level C-L
+    int level = 0;
+    int car = 0;     // --car N (0 = the stored choice)
+    bool help = false;
+};
+
+struct ParseResult {
+    std::optional<LaunchOptions> options; // empty on an error
+    std::string error;
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string UsageText();

@@ -1,0 +1,23 @@
+#include "foundation/GameComponents.h"
+
+#include "foundation/ClearSceneData.h"
+#include "foundation/OrnAudioManager.h"
+#include "foundation/OrnGlobal.h"
+#include "menus/MainCon.h"
+#include "platform/core/ComponentRegistry.h"
+#include "services/OrnAdmob.h"
+#include "services/OrnAnalysis.h"
+#include "services/OrnGameCenter.h"
+
+void RegisterGameComponents() {
+    // foundation
+    ComponentRegistry::Register<ClearSceneData>("ClearSceneData");
+    ComponentRegistry::Register<OrnGlobal>("OrnGlobal");
+    ComponentRegistry::Register<OrnAudioManager>("OrnAudioManager");
+    // services
+    ComponentRegistry::Register<OrnAdmob>("OrnAdmob");
+    ComponentRegistry::Register<OrnGameCenter>("OrnGameCenter");
+    ComponentRegistry::Register<OrnAnalysis>("OrnAnalysis");
+    // menus
+    ComponentRegistry::Register<MainCon>("MainCon");
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+// Facts about the running game and its surroundings: folders, language, frame rate, quitting.
+class Application {
+public:
+    Application() = delete;
+
+    // -1: the platform's default (vsync on desktop).
+    static int targetFrameRate();
+    static void SetTargetFrameRate(int framesPerSecond);
+
+    // The assets folder: GHOSTRIDGE_ASSETS when set, else what the engine set at start.
+    static std::string dataPath();
+    static void SetDataPath(const std::string& path);
+    // dataPath()/StreamingAssets: files read as plain files rather than resources.
+    static std::string streamingAssetsPath();
+
+    // The player's data folder (preferences, replays, log). Until the engine sets it, the
+    // default below.
+    static std::string persistentDataPath();
+    static void SetPersistentDataPath(const std::string& path);
+    // $XDG_DATA_HOME/ghostridge, or ~/.local/share/ghostridge when that is unset, empty or
+    // relative; empty when there is no home folder either.
+    static std::string DefaultPersistentDataPath();
+
+    // The player's language as the game's string tables name it ("English",
+    // "ChineseSimplified", "French" ... or "Unknown"), from LC_ALL, LC_MESSAGES, LANG.
+    static std::string systemLanguage();
+    // The same for one locale name such as "zh_CN.UTF-8"; the C locale counts as English.
+    static std::string LanguageFromLocale(std::string_view locale);
+
+    // Opens an http, https or mailto URL in the desktop's handler; anything else is refused
+    // and logged. True when the handler was started.
+    static bool OpenURL(const std::string& url);
+    // Replaces the launcher (called only for accepted URLs); an empty function restores it.
+    static void SetUrlOpenerForTests(std::function<bool(const std::string&)> opener);
+
+    // Asks the engine loop to stop after this frame. Safe from a signal handler.
+    static void Quit();
+    static bool quitRequested();
+};

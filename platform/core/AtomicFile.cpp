@@ -1,0 +1,131 @@
+#include "platform/core/AtomicFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::string_view kTempMarker = ".tmp-";
+
+struct FdCloser {
+    int fd = -1;
+    explicit FdCloser(int descriptor) : fd(descriptor) {}
+    FdCloser(const FdCloser&) = delete;
+    FdCloser& operator=(const FdCloser&) = delete;
+    ~FdCloser() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    // Close errors matter (NFS and full disks report them here), so the caller checks them.
+    int Release() {
+        const int descriptor = fd;
+        fd = -1;
+        return ::close(descriptor);
+    }
+};
+
+std::string Reason(std::string_view what, const std::string& file, int err) {
+    return std::string(what) + " " + file + ": " + std::strerror(err);
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::string parent = std::filesystem::path(path).parent_path().string();
+    return parent.empty() ? std::string(".") : parent;
+}
+
+} // namespace
+
+std::string AtomicFile::TempPathFor(const std::string& path) {
+    return path + std::string(kTempMarker) + std::to_string(::getpid());
+}
+
+bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::string* error) {
+    const std::string temp = TempPathFor(path);
+    const auto fail = [&](std::string_view what, const std::string& file, int err) {
+        ::unlink(temp.c_str());
+        if (error != nullptr) {
+            *error = Reason(what, file, err);
+        }
+        return false;
+    };
+
+    FdCloser out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (out.fd < 0) {
+        return fail("cannot create", temp, errno);
+    }
+    if (!WriteAll(out.fd, bytes)) {
+        return fail("cannot write", temp, errno);
+    }
+    if (::fsync(out.fd) != 0) {
+        return fail("cannot sync", temp, errno);
+    }
+    if (out.Release() != 0) {
+        return fail("cannot close", temp, errno);
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        return fail("cannot rename over", path, errno);
+    }
+
+    // Without this the rename itself may not survive a power loss.
+    const std::string folder = FolderOf(path);
+    FdCloser dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.fd < 0) {
+        if (error != nullptr) {
+            *error = Reason("cannot open folder", folder, errno);
+        }
+        return false;
+    }
+    // Some file systems cannot sync a folder at all; the rename is as durable as they allow.
+    if (::fsync(dir.fd) != 0 && errno != EINVAL && errno != EROFS) {
+        if (error != nullptr) {
+            *error = Reason("cannot sync folder", folder, errno);
+        }
+        return false;
+    }
+    return true;
+}
+
+void AtomicFile::RemoveStaleTemps(const std::string& path) {
+    const std::filesystem::path target(path);
+    const std::string prefix = target.filename().string() + std::string(kTempMarker);
+    std::error_code ec;
+    std::filesystem::directory_iterator it(FolderOf(path), ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) {
+            continue;
+        }
+        const std::string digits = name.substr(prefix.size());
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        // Only files whose writer is gone: another running copy of the game may be saving.
+        if (pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH) {
+            std::error_code ignored;
+            std::filesystem::remove(it->path(), ignored);
+        }
+    }
+}

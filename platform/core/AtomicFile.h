@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Replaces a file so that a crash or power loss at any moment leaves either the old content
+// or the new one under the real name, never a mix: write a temporary file next to it, fsync,
+// rename over the old one, fsync the folder.
+class AtomicFile {
+public:
+    AtomicFile() = delete;
+
+    // On failure returns false with a one-line reason in *error (naming the file), leaves the
+    // old file as it was and removes the temporary file.
+    static bool Write(const std::string& path, std::string_view bytes, std::string* error);
+
+    // "<path>.tmp-<pid>": two processes saving the same file never share a temporary file.
+    static std::string TempPathFor(const std::string& path);
+
+    // Removes temporary files of `path` left by processes that died mid-write.
+    static void RemoveStaleTemps(const std::string& path);
+};

@@ -1,0 +1,130 @@
+#include "platform/core/Debug.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+constexpr std::size_t kMaxKeptLines = 10000;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+struct LogState {
+    std::mutex mutex;
+    std::deque<std::string> lines;
+    std::unique_ptr<std::FILE, FileCloser> file;
+    bool echo = true;
+};
+
+// Never destroyed: objects torn down at exit may still log, and every line is flushed
+// as written, so there is nothing left to do at exit.
+union LogStateHolder {
+    LogState state;
+    LogStateHolder() : state() {}
+    ~LogStateHolder() {}
+};
+
+LogState& State() {
+    static LogStateHolder holder;
+    return holder.state;
+}
+
+void WriteLine(std::FILE* out, std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), out);
+    std::fputc('\n', out);
+    std::fflush(out);
+}
+
+} // namespace
+
+void Debug::Log(std::string_view line) {
+    LogState& s = State();
+    const std::lock_guard lock(s.mutex);
+    if (s.echo) {
+        WriteLine(stderr, line);
+    }
+    if (s.file) {
+        WriteLine(s.file.get(), line);
+    }
+    if (s.lines.size() == kMaxKeptLines) {
+        s.lines.pop_front();
+    }
+    s.lines.emplace_back(line);
+}
+
+std::vector<std::string> Debug::Lines() {
+    LogState& s = State();
+    const std::lock_guard lock(s.mutex);
+    return {s.lines.begin(), s.lines.end()};
+}
+
+bool Debug::HasLine(std::string_view exact) {
+    LogState& s = State();
+    const std::lock_guard lock(s.mutex);
+    for (const std::string& line : s.lines) {
+        if (line == exact) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Debug::HasLineContaining(std::string_view part) {
+    LogState& s = State();
+    const std::lock_guard lock(s.mutex);
+    for (const std::string& line : s.lines) {
+        if (line.find(part) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Debug::ClearLines() {
+    LogState& s = State();
+    const std::lock_guard lock(s.mutex);
+    s.lines.clear();
+}
+
+bool Debug::OpenLogFile(const std::string& path) {
+    LogState& s = State();
+    std::string failure;
+    {
+        const std::lock_guard lock(s.mutex);
+        s.file.reset();
+        const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+        std::error_code ec;
+        if (!parent.empty()) {
+            std::filesystem::create_directories(parent, ec);
+        }
+        // "e": the log must not leak into processes we launch (OpenURL).
+        s.file.reset(std::fopen(path.c_str(), "abe"));
+        if (!s.file) {
+            failure = "Debug: cannot open log file " + path + ": " + std::strerror(errno);
+        }
+    }
+    if (!failure.empty()) {
+        Log(failure);
+        return false;
+    }
+    return true;
+}
+
+void Debug::CloseLogFile() {
+    LogState& s = State();
+    const std::lock_guard lock(s.mutex);
+    s.file.reset();
+}
+
+void Debug::SetEchoToStderr(bool echo) {
+    LogState& s = State();
+    const std::lock_guard lock(s.mutex);
+    s.echo = echo;
+}

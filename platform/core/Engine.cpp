@@ -1,0 +1,682 @@
+#include "platform/core/Engine.h"
+
+#include "platform/core/Application.h"
+#include "platform/core/AsyncOperation.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/ContentError.h"
+#include "platform/core/Debug.h"
+#include "platform/core/PlayerPrefs.h"
+#include "platform/core/ProjectSettings.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneLoad.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/StaticReset.h"
+#include "platform/core/Template.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+struct Engine::Routine {
+    CoroutineId id;
+    Ref<Component> owner;
+    Coroutine::Handle handle;
+    bool finished = false;
+};
+
+struct Engine::Timer {
+    Ref<Component> owner;
+    std::string key;
+    std::function<void()> call;
+    double at = 0;
+    float repeat = -1; // below 0: once
+    bool cancelled = false;
+};
+
+namespace {
+std::string DefaultAssetsPath() {
+    if (const char* env = std::getenv("GHOSTRIDGE_ASSETS"); env && *env)
+        return env;
+    // Installed layout: <prefix>/bin/ghostridge and <prefix>/share/ghostridge/assets.
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const auto installed = exe.parent_path().parent_path() / "share" / "ghostridge" / "assets";
+        if (std::filesystem::is_directory(installed, ec))
+            return installed.string();
+    }
+#ifdef GHOSTRIDGE_SOURCE_ASSETS
+    return GHOSTRIDGE_SOURCE_ASSETS;
+#else
+    return "assets";
+#endif
+}
+} // namespace
+
+Engine::Engine(EngineOptions options) : m_options(std::move(options)) {
+    s_current = this;
+    // A new engine starts like a new process: every static piece of engine and game state
+    // goes back to its first-start value.
+    StaticReset::RunAll();
+    Time::Reset();
+    ContentError::Reset();
+    Resources::Reset();
+    SceneManager::Reset();
+
+    if (m_options.assetsPath.empty())
+        m_options.assetsPath = DefaultAssetsPath();
+    Resources::SetRoot(m_options.assetsPath);
+    Application::SetDataPath(m_options.assetsPath);
+    if (!m_options.dataPath.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(m_options.dataPath, ec);
+        Application::SetPersistentDataPath(m_options.dataPath);
+        if (m_options.openLogFile)
+            Debug::OpenLogFile((std::filesystem::path(m_options.dataPath) / "ghostridge.log").string());
+        PlayerPrefs::Open((std::filesystem::path(m_options.dataPath) / "prefs.json").string());
+    } else {
+        PlayerPrefs::Open("");
+    }
+    const std::string settings = (std::filesystem::path(m_options.assetsPath) / "ProjectSettings.json").string();
+    ProjectSettings::Reset();
+    if (std::filesystem::exists(settings))
+        ProjectSettings::Load(settings);
+
+    m_dontDestroy = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+    m_scenes.push_back(std::make_unique<Scene>("Untitled", -1));
+    m_active = m_scenes.back().get();
+}
+
+Engine::~Engine() {
+    // Shut-down: the loaded scenes first, then the objects that survive scene loads.
+    for (auto& s : m_scenes)
+        UnloadScene(*s);
+    m_scenes.clear();
+    m_active = nullptr;
+    UnloadScene(*m_dontDestroy);
+    m_dontDestroy.reset();
+    for (auto& r : m_routines)
+        if (r->handle)
+            r->handle.destroy();
+    m_routines.clear();
+    m_modules.clear();
+    PlayerPrefs::Close();
+    Debug::CloseLogFile();
+    Resources::Reset();
+    if (s_current == this)
+        s_current = nullptr;
+}
+
+void Engine::AddModule(std::unique_ptr<EngineModule> module) { m_modules.push_back(std::move(module)); }
+
+bool Engine::quitRequested() const { return m_quit || Application::quitRequested(); }
+
+std::vector<Scene*> Engine::loadedScenes() const {
+    std::vector<Scene*> out;
+    for (const auto& s : m_scenes)
+        out.push_back(s.get());
+    out.push_back(m_dontDestroy.get());
+    return out;
+}
+
+// ---------------------------------------------------------------- frame loop
+
+void Engine::Frame(double deltaSeconds) {
+    s_current = this;
+    deltaSeconds = std::max(0.0, deltaSeconds);
+    ++Time::s_frameCount;
+    Time::s_realTime += deltaSeconds;
+    Time::s_unscaledDeltaTime = static_cast<float>(deltaSeconds);
+    Time::s_unscaledTime += deltaSeconds;
+    const double scaled = deltaSeconds * Time::s_timeScale;
+    Time::s_deltaTime = static_cast<float>(scaled);
+    Time::s_time += scaled;
+
+    // 1. the OS and the drivers
+    for (auto& hook : m_frameHooks)
+        hook();
+    for (auto& m : m_modules)
+        if (!m->OnBeginFrame(static_cast<float>(deltaSeconds)))
+            m_quit = true;
+
+    // 2. fixed steps. A small tolerance keeps a 60 Hz frame on a 60 Hz step from missing a
+    // step to rounding; past the cap the backlog is dropped rather than chased.
+    if (Time::s_timeScale > 0) {
+        m_fixedAccumulator += scaled;
+        const double step = Time::s_fixedDeltaTime;
+        int steps = 0;
+        while (m_fixedAccumulator >= step - 1e-7 && steps < Time::maxFixedStepsPerFrame) {
+            m_fixedAccumulator -= step;
+            FixedStep();
+            ++steps;
+        }
+        if (steps == Time::maxFixedStepsPerFrame && m_fixedAccumulator >= step)
+            m_fixedAccumulator = std::fmod(m_fixedAccumulator, step);
+        if (m_fixedAccumulator < 0)
+            m_fixedAccumulator = 0;
+    }
+
+    // 3. the frame's own work
+    RunStarts();
+    for (size_t i = 0, n = m_components.size(); i < n; ++i)
+        if (Component* c = m_components[i]; c && c->isActiveAndEnabled())
+            c->Update();
+    ResumeRoutines(WaitKind::NextFrame);
+    RunTimers();
+    for (size_t i = 0, n = m_components.size(); i < n; ++i)
+        if (Component* c = m_components[i]; c && c->isActiveAndEnabled())
+            c->LateUpdate();
+
+    // 4. draw
+    for (auto& m : m_modules)
+        m->OnRender();
+
+    // 5. end of frame
+    EndFrame();
+}
+
+void Engine::RunFrames(int frames) {
+    for (int i = 0; i < frames && !quitRequested(); ++i)
+        Frame(m_options.virtualFrameTime);
+}
+
+void Engine::RunSeconds(double seconds) {
+    const int frames = static_cast<int>(std::ceil(seconds / m_options.virtualFrameTime - 1e-6));
+    RunFrames(frames);
+}
+
+void Engine::FixedStep() {
+    Time::s_inFixedStep = true;
+    RunStarts();
+    for (size_t i = 0, n = m_components.size(); i < n; ++i)
+        if (Component* c = m_components[i]; c && c->isActiveAndEnabled())
+            c->FixedUpdate();
+    ResumeRoutines(WaitKind::FixedUpdate);
+    for (auto& m : m_modules)
+        m->OnFixedStep(Time::s_fixedDeltaTime);
+    Time::s_fixedTime += Time::s_fixedDeltaTime;
+    Time::s_inFixedStep = false;
+}
+
+void Engine::RunStarts() {
+    // Start may create components; they join the same pass.
+    size_t kept = 0;
+    for (size_t i = 0; i < m_pendingStart.size(); ++i) {
+        Component* c = m_pendingStart[i].Get();
+        if (!c || c->m_started)
+            continue;
+        if (!c->isActiveAndEnabled()) {
+            m_pendingStart[kept++] = m_pendingStart[i];
+            continue;
+        }
+        c->m_started = true;
+        c->Start();
+    }
+    m_pendingStart.resize(std::min(kept, m_pendingStart.size()));
+}
+
+void Engine::EndFrame() {
+    ResumeRoutines(WaitKind::EndOfFrame);
+    ProcessDestroys();
+    FinishSceneSwitch();
+    CompactLists();
+    PlayerPrefs::SaveIfDirty();
+    for (auto& m : m_modules)
+        m->OnEndFrame();
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void Engine::OnComponentAdded(Component* c) {
+    if (c->receivesFrameCalls()) {
+        c->m_dispatchIndex = m_components.size();
+        m_components.push_back(c);
+        m_pendingStart.emplace_back(c);
+    }
+}
+
+void Engine::SyncComponent(Component* c) {
+    if (!c || c->isDestroying() || !c->receivesFrameCalls())
+        return;
+    GameObject* go = c->gameObject();
+    const bool active = go->activeInHierarchy();
+    if (active && !c->m_awoken) {
+        c->m_awoken = true;
+        c->Awake();
+        if (c->isDestroying() || go->isDestroying())
+            return;
+    }
+    const bool shouldBeEnabled = active && c->m_enabled;
+    if (shouldBeEnabled && !c->m_enabledCalled) {
+        c->m_enabledCalled = true;
+        c->OnEnable();
+    } else if (!shouldBeEnabled && c->m_enabledCalled) {
+        c->m_enabledCalled = false;
+        c->OnDisable();
+    }
+    if (!active)
+        StopCoroutines(c);
+}
+
+void Engine::SyncActivation(GameObject* go) {
+    // Walk the subtree by handles: a hook may destroy or re-parent objects under us.
+    std::vector<Ref<GameObject>> order{Ref<GameObject>(go)};
+    for (size_t i = 0; i < order.size(); ++i) {
+        GameObject* g = order[i].Get();
+        if (!g)
+            continue;
+        for (Transform* child : g->transform()->children())
+            order.emplace_back(child->gameObject());
+    }
+    for (const Ref<GameObject>& ref : order) {
+        GameObject* g = ref.Get();
+        if (!g || g->isDestroying())
+            continue;
+        std::vector<Ref<Component>> comps;
+        comps.reserve(g->m_components.size());
+        for (const auto& c : g->m_components)
+            comps.emplace_back(c.get());
+        for (const Ref<Component>& c : comps)
+            SyncComponent(c.Get());
+    }
+}
+
+void Engine::Destroy(Object* object, float delay) {
+    if (!object || object->m_destroying)
+        return;
+    if (dynamic_cast<Transform*>(object)) {
+        Debug::Log("Destroy: a transform cannot be destroyed on its own; destroy its game object");
+        return;
+    }
+    if (delay > 0) {
+        m_destroyQueue.push_back({object->handle(), Time::timeAsDouble() + delay});
+        return;
+    }
+    object->m_destroying = true;
+    if (auto* go = dynamic_cast<GameObject*>(object)) {
+        // the whole subtree is going: mark it so finders and GetComponent skip it now
+        std::vector<GameObject*> stack{go};
+        while (!stack.empty()) {
+            GameObject* g = stack.back();
+            stack.pop_back();
+            g->m_destroying = true;
+            for (const auto& c : g->m_components)
+                c->m_destroying = true;
+            for (Transform* t : g->transform()->children())
+                stack.push_back(t->gameObject());
+        }
+    }
+    m_destroyQueue.push_back({object->handle(), 0});
+}
+
+void Engine::DestroyImmediate(Object* object) {
+    if (!object)
+        return;
+    if (dynamic_cast<Transform*>(object))
+        return;
+    DestroyNow(object);
+}
+
+void Engine::ProcessDestroys() {
+    const double now = Time::timeAsDouble();
+    std::vector<PendingDestroy> later;
+    // OnDestroy may destroy more; those join this pass.
+    for (size_t i = 0; i < m_destroyQueue.size(); ++i) {
+        const PendingDestroy p = m_destroyQueue[i];
+        Object* o = Object::Resolve(p.handle);
+        if (!o)
+            continue;
+        if (p.at > 0 && p.at > now) {
+            later.push_back(p);
+            continue;
+        }
+        DestroyNow(o);
+    }
+    m_destroyQueue = std::move(later);
+}
+
+void Engine::DestroyNow(Object* object) {
+    if (auto* go = dynamic_cast<GameObject*>(object))
+        DestroyGameObjectNow(go);
+    else if (auto* c = dynamic_cast<Component*>(object))
+        DestroyComponentNow(c);
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+    c->m_destroying = true;
+    if (c->m_enabledCalled) {
+        c->m_enabledCalled = false;
+        c->OnDisable();
+    }
+    if (c->m_awoken)
+        c->OnDestroy();
+    StopCoroutines(c);
+    CancelInvoke(c, {}, true);
+    ForgetComponent(c);
+    if (c->m_gameObject)
+        c->m_gameObject->RemoveComponent(c); // deletes it
+}
+
+void Engine::DestroyGameObjectNow(GameObject* go) {
+    // Parents before children, OnDisable for the whole subtree before any OnDestroy.
+    std::vector<Ref<GameObject>> order{Ref<GameObject>(go)};
+    for (size_t i = 0; i < order.size(); ++i)
+        if (GameObject* g = order[i].Get()) {
+            g->m_destroying = true;
+            for (Transform* t : g->transform()->children())
+                order.emplace_back(t->gameObject());
+        }
+    for (const auto& ref : order)
+        if (GameObject* g = ref.Get())
+            for (size_t i = 0; i < g->m_components.size(); ++i) {
+                Component* c = g->m_components[i].get();
+                c->m_destroying = true;
+                if (c->m_enabledCalled) {
+                    c->m_enabledCalled = false;
+                    c->OnDisable();
+                }
+            }
+    for (const auto& ref : order)
+        if (GameObject* g = ref.Get())
+            for (size_t i = 0; i < g->m_components.size(); ++i) {
+                Component* c = g->m_components[i].get();
+                if (c->m_awoken) {
+                    c->m_awoken = false;
+                    c->OnDestroy();
+                }
+                StopCoroutines(c);
+                CancelInvoke(c, {}, true);
+                ForgetComponent(c);
+            }
+    GameObject* target = go;
+    if (!Object::Resolve(order.front().handle()))
+        return;
+    // Detach from the parent, then free the subtree from its scene, deepest first.
+    if (Transform* parent = target->transform()->parent()) {
+        auto& siblings = parent->m_children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), target->transform()), siblings.end());
+        target->transform()->m_parent = nullptr;
+    }
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        if (GameObject* g = it->Get()) {
+            Scene* s = g->scene();
+            std::unique_ptr<GameObject> owned = s ? s->Release(g) : nullptr;
+            owned.reset();
+        }
+    m_componentsDirty = true;
+}
+
+void Engine::ForgetComponent(Component* c) {
+    if (c->m_dispatchIndex < m_components.size() && m_components[c->m_dispatchIndex] == c)
+        m_components[c->m_dispatchIndex] = nullptr;
+    c->m_dispatchIndex = static_cast<size_t>(-1);
+    m_componentsDirty = true;
+}
+
+void Engine::CompactLists() {
+    if (!m_componentsDirty)
+        return;
+    m_componentsDirty = false;
+    size_t out = 0;
+    for (size_t i = 0; i < m_components.size(); ++i)
+        if (Component* c = m_components[i]) {
+            c->m_dispatchIndex = out;
+            m_components[out++] = c;
+        }
+    m_components.resize(out);
+}
+
+// ---------------------------------------------------------------- routines and timers
+
+CoroutineId Engine::StartCoroutine(Component* owner, Coroutine routine) {
+    Coroutine::Handle h = routine.Release();
+    if (!h)
+        return {};
+    if (!owner || owner->isDestroying() || !owner->gameObject()->activeInHierarchy()) {
+        Debug::Log("StartCoroutine: '" + (owner ? owner->gameObject()->name() : std::string("?")) +
+                   "' is inactive; the routine does not start");
+        h.destroy();
+        return {};
+    }
+    auto r = std::make_unique<Routine>();
+    r->id = CoroutineId{m_nextRoutineId++};
+    r->owner = Ref<Component>(owner);
+    r->handle = h;
+    const CoroutineId id = r->id;
+    m_routines.push_back(std::move(r));
+    // Runs at once up to its first wait. Index again: the first step may start more routines.
+    Routine& started = *m_routines.back();
+    if (!Resume(started)) {
+        for (auto& x : m_routines)
+            if (x->id == id) {
+                x->finished = true;
+                x->handle.destroy();
+                x->handle = nullptr;
+            }
+    }
+    return id;
+}
+
+bool Engine::Resume(Routine& r) {
+    Coroutine::Handle h = r.handle;
+    h.promise().wait = WaitKind::None;
+    h.promise().until = nullptr;
+    h.promise().op.reset();
+    h.resume();
+    return !h.done();
+}
+
+void Engine::ResumeRoutines(WaitKind phase) {
+    const double now = Time::timeAsDouble();
+    const double real = Time::realtimeAsDouble();
+    // Routines started during this pass wait for the next one.
+    const size_t n = m_routines.size();
+    for (size_t i = 0; i < n; ++i) {
+        Routine* r = m_routines[i].get();
+        if (r->finished || !r->handle)
+            continue;
+        if (!r->owner) { // the owner was destroyed
+            r->finished = true;
+            continue;
+        }
+        const auto& p = r->handle.promise();
+        bool ready = false;
+        switch (p.wait) {
+        case WaitKind::NextFrame: ready = phase == WaitKind::NextFrame; break;
+        case WaitKind::EndOfFrame: ready = phase == WaitKind::EndOfFrame; break;
+        case WaitKind::FixedUpdate: ready = phase == WaitKind::FixedUpdate; break;
+        case WaitKind::Seconds: ready = phase == WaitKind::NextFrame && now >= p.resumeAt - 1e-9; break;
+        case WaitKind::SecondsRealtime: ready = phase == WaitKind::NextFrame && real >= p.resumeAt - 1e-9; break;
+        case WaitKind::Until: ready = phase == WaitKind::NextFrame && p.until && p.until(); break;
+        case WaitKind::Operation: ready = phase == WaitKind::NextFrame && (!p.op || p.op->isDone()); break;
+        case WaitKind::Routine: ready = phase == WaitKind::NextFrame && !IsRoutineRunning(p.routine); break;
+        case WaitKind::None: ready = phase == WaitKind::NextFrame; break;
+        }
+        if (!ready)
+            continue;
+        // Resume may push into m_routines; re-fetch by index afterwards.
+        if (!Resume(*m_routines[i])) {
+            m_routines[i]->finished = true;
+        }
+    }
+    // Drop finished routines.
+    for (auto& r : m_routines)
+        if (r->finished && r->handle) {
+            r->handle.destroy();
+            r->handle = nullptr;
+        }
+    m_routines.erase(std::remove_if(m_routines.begin(), m_routines.end(), [](const auto& r) { return !r->handle; }),
+                     m_routines.end());
+}
+
+void Engine::StopCoroutine(CoroutineId id) {
+    for (auto& r : m_routines)
+        if (r->id == id)
+            r->finished = true;
+}
+
+void Engine::StopCoroutines(const Component* owner) {
+    for (auto& r : m_routines)
+        if (r->owner.Get() == owner || !r->owner)
+            r->finished = true;
+}
+
+bool Engine::IsRoutineRunning(CoroutineId id) const {
+    for (const auto& r : m_routines)
+        if (r->id == id)
+            return !r->finished && r->handle && r->owner;
+    return false;
+}
+
+void Engine::Invoke(Component* owner, std::string key, std::function<void()> call, float delay, float repeat) {
+    auto t = std::make_unique<Timer>();
+    t->owner = Ref<Component>(owner);
+    t->key = std::move(key);
+    t->call = std::move(call);
+    t->at = Time::timeAsDouble() + std::max(0.0f, delay);
+    t->repeat = repeat;
+    m_timers.push_back(std::move(t));
+}
+
+void Engine::CancelInvoke(const Component* owner, std::string_view key, bool all) {
+    for (auto& t : m_timers)
+        if (t->owner.Get() == owner && (all || t->key == key))
+            t->cancelled = true;
+}
+
+bool Engine::IsInvoking(const Component* owner, std::string_view key) const {
+    for (const auto& t : m_timers)
+        if (!t->cancelled && t->owner.Get() == owner && t->key == key)
+            return true;
+    return false;
+}
+
+void Engine::RunTimers() {
+    const double now = Time::timeAsDouble();
+    const size_t n = m_timers.size();
+    for (size_t i = 0; i < n; ++i) {
+        Timer* t = m_timers[i].get();
+        Component* owner = t->owner.Get();
+        if (t->cancelled || !owner) {
+            t->cancelled = true;
+            continue;
+        }
+        if (now < t->at - 1e-9 || !owner->isActiveAndEnabled())
+            continue;
+        if (t->repeat > 0)
+            t->at += t->repeat;
+        else
+            t->cancelled = true;
+        auto call = t->call; // the call may cancel or add timers
+        call();
+    }
+    m_timers.erase(std::remove_if(m_timers.begin(), m_timers.end(), [](const auto& t) { return t->cancelled; }),
+                   m_timers.end());
+}
+
+// ---------------------------------------------------------------- scenes
+
+void Engine::DontDestroyOnLoad(GameObject* go) {
+    if (!go)
+        return;
+    GameObject* root = go->transform()->root()->gameObject();
+    Scene* from = root->scene();
+    if (!from || from == m_dontDestroy.get())
+        return;
+    std::vector<GameObject*> subtree{root};
+    for (size_t i = 0; i < subtree.size(); ++i)
+        for (Transform* c : subtree[i]->transform()->children())
+            subtree.push_back(c->gameObject());
+    for (GameObject* g : subtree)
+        m_dontDestroy->Adopt(from->Release(g));
+}
+
+void Engine::RequestSceneLoad(int buildIndex) { m_requestedScene = buildIndex; }
+
+std::shared_ptr<AsyncOperation> Engine::RequestSceneLoadAsync(int buildIndex) {
+    auto load = std::make_shared<SceneLoad>();
+    load->buildIndex = buildIndex;
+    const std::string name = SceneManager::GetSceneNameByBuildIndex(buildIndex);
+    if (name.empty()) {
+        Debug::Log("LoadSceneAsync: no scene with build index " + std::to_string(buildIndex));
+        load->MarkDone();
+        return load;
+    }
+    const std::string file = Resources::FindFile(typeid(Template), "scenes/" + name);
+    const std::string shown = "scenes/" + name + ".json";
+    load->parsed = std::async(std::launch::async, [file, shown] { return Template::LoadFile(file, shown); });
+    load->SetProgress(0.1f);
+    m_asyncLoad = load;
+    return load;
+}
+
+bool Engine::LoadSceneNow(int buildIndex) {
+    const std::string name = SceneManager::GetSceneNameByBuildIndex(buildIndex);
+    if (name.empty()) {
+        Debug::Log("LoadScene: no scene with build index " + std::to_string(buildIndex));
+        return false;
+    }
+    auto tpl = Template::LoadFile(Resources::FindFile(typeid(Template), "scenes/" + name), "scenes/" + name + ".json");
+    return InstallScene(buildIndex, std::move(tpl));
+}
+
+void Engine::FinishSceneSwitch() {
+    if (m_requestedScene >= 0) {
+        const int index = m_requestedScene;
+        m_requestedScene = -1;
+        LoadSceneNow(index);
+        return;
+    }
+    if (m_asyncLoad && m_asyncLoad->parsed.valid() &&
+        m_asyncLoad->parsed.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        std::shared_ptr<SceneLoad> load = std::move(m_asyncLoad);
+        InstallScene(load->buildIndex, load->parsed.get());
+        load->MarkDone();
+    }
+}
+
+void Engine::UnloadScene(Scene& scene) {
+    for (auto& m : m_modules)
+        m->OnSceneUnloaded(scene);
+    // Same order as destroying the objects one by one: OnDisable everywhere, then OnDestroy.
+    std::vector<GameObject*> roots = scene.GetRootGameObjects();
+    for (GameObject* root : roots)
+        if (Object::Resolve(root->handle()))
+            DestroyGameObjectNow(root);
+    scene.m_objects.clear();
+    scene.m_loaded = false;
+}
+
+bool Engine::InstallScene(int buildIndex, std::shared_ptr<Template> source) {
+    if (!source) {
+        Debug::Log("LoadScene: scene " + std::to_string(buildIndex) + " could not be read; staying in the current scene");
+        return false;
+    }
+    for (auto& s : m_scenes)
+        UnloadScene(*s);
+    m_scenes.clear();
+    m_scenes.push_back(std::make_unique<Scene>(SceneManager::GetSceneNameByBuildIndex(buildIndex), buildIndex));
+    m_active = m_scenes.back().get();
+    BuildScene(*source, *m_active);
+    return true;
+}
+
+// ---------------------------------------------------------------- globals
+
+void Destroy(Object* object, float delay) {
+    if (Engine* e = Engine::Current())
+        e->Destroy(object, delay);
+}
+void DestroyImmediate(Object* object) {
+    if (Engine* e = Engine::Current())
+        e->DestroyImmediate(object);
+}
+void DontDestroyOnLoad(GameObject* root) {
+    if (Engine* e = Engine::Current())
+        e->DontDestroyOnLoad(root);
+}

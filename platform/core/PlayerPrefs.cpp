@@ -1,0 +1,432 @@
+#include "platform/core/PlayerPrefs.h"
+
+#include "platform/core/AtomicFile.h"
+#include "platform/core/Debug.h"
+
+#include <bit>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <system_error>
+#include <variant>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+constexpr std::string_view kFormat = "ghostridge-prefs";
+constexpr int kVersion = 1;
+// Sections sit one level below the root and hold only plain values; anything nested deeper
+// is not a store, and is not even built (a hostile file could nest millions of levels).
+constexpr int kMaxDepth = 1;
+
+using Value = std::variant<int, float, std::string>;
+using Store = std::map<std::string, Value, std::less<>>;
+
+struct PrefsState {
+    Store values;
+    std::string path;
+    bool dirty = false;
+    // The last save failure logged, so a failing disk is reported once, not every frame.
+    std::string lastSaveError;
+};
+
+PrefsState& State() {
+    static PrefsState state;
+    return state;
+}
+
+bool SameValue(const Value& a, const Value& b) {
+    if (a.index() != b.index()) {
+        return false;
+    }
+    if (const float* fa = std::get_if<float>(&a)) {
+        // Bitwise, so -0.0f replaces 0.0f and a stored NaN is not rewritten every time.
+        return std::bit_cast<std::uint32_t>(*fa) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+    }
+    return a == b;
+}
+
+void Set(const std::string& key, Value value) {
+    PrefsState& s = State();
+    const auto it = s.values.find(key);
+    if (it == s.values.end()) {
+        s.values.emplace(key, std::move(value));
+        s.dirty = true;
+    } else if (!SameValue(it->second, value)) {
+        it->second = std::move(value);
+        s.dirty = true;
+    }
+}
+
+template <typename T> const T* Find(const std::string& key) {
+    const PrefsState& s = State();
+    const auto it = s.values.find(key);
+    return it == s.values.end() ? nullptr : std::get_if<T>(&it->second);
+}
+
+nlohmann::json FloatToJson(float value) {
+    if (std::isnan(value)) {
+        return "nan";
+    }
+    if (std::isinf(value)) {
+        return value > 0 ? "inf" : "-inf";
+    }
+    // A double holds every float exactly, and the writer prints the shortest text that reads
+    // back as the same double, so the float comes back bit for bit.
+    return static_cast<double>(value);
+}
+
+bool FloatFromJson(const nlohmann::json& j, float* out) {
+    if (j.is_string()) {
+        const std::string& text = j.get_ref<const std::string&>();
+        if (text == "nan") {
+            *out = std::numeric_limits<float>::quiet_NaN();
+        } else if (text == "inf") {
+            *out = std::numeric_limits<float>::infinity();
+        } else if (text == "-inf") {
+            *out = -std::numeric_limits<float>::infinity();
+        } else {
+            return false;
+        }
+        return true;
+    }
+    if (!j.is_number()) {
+        return false;
+    }
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
+        return false;
+    }
+    *out = static_cast<float>(d);
+    return true;
+}
+
+bool IntFromJson(const nlohmann::json& j, int* out) {
+    if (j.is_number_unsigned()) {
+        const auto u = j.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
+            return false;
+        }
+        *out = static_cast<int>(u);
+        return true;
+    }
+    if (j.is_number_integer()) {
+        const auto i = j.get<std::int64_t>();
+        if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) {
+            return false;
+        }
+        *out = static_cast<int>(i);
+        return true;
+    }
+    return false;
+}
+
+std::string Serialize(const Store& store) {
+    nlohmann::json ints = nlohmann::json::object();
+    nlohmann::json floats = nlohmann::json::object();
+    nlohmann::json strings = nlohmann::json::object();
+    for (const auto& [key, value] : store) {
+        if (const int* i = std::get_if<int>(&value)) {
+            ints[key] = *i;
+        } else if (const float* f = std::get_if<float>(&value)) {
+            floats[key] = FloatToJson(*f);
+        } else {
+            strings[key] = std::get<std::string>(value);
+        }
+    }
+    nlohmann::json root = nlohmann::json::object();
+    root["format"] = kFormat;
+    root["version"] = kVersion;
+    root["ints"] = std::move(ints);
+    root["floats"] = std::move(floats);
+    root["strings"] = std::move(strings);
+    // Bytes that are not UTF-8 cannot go into JSON; they become U+FFFD rather than losing
+    // the whole save.
+    return root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+// Reads one section; `add` receives each element and says whether it was acceptable.
+template <typename Add>
+bool ReadSection(const nlohmann::json& root, const char* name, std::string& error, Add add) {
+    const auto it = root.find(name);
+    if (it == root.end()) {
+        return true;
+    }
+    if (!it->is_object()) {
+        error = std::string("\"") + name + "\" is not an object";
+        return false;
+    }
+    for (const auto& [key, value] : it->items()) {
+        if (!add(key, value)) {
+            error = std::string("\"") + name + "\" entry \"" + key + "\" has the wrong type";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Parse(std::string_view bytes, Store& out, std::string& error) {
+    bool tooDeep = false;
+    const nlohmann::json::parser_callback_t limitDepth =
+        [&tooDeep](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+            if (depth > kMaxDepth && (event == nlohmann::json::parse_event_t::object_start ||
+                                      event == nlohmann::json::parse_event_t::array_start)) {
+                tooDeep = true;
+            }
+            return !tooDeep;
+        };
+    nlohmann::json root;
+    try {
+        root = nlohmann::json::parse(bytes.begin(), bytes.end(), limitDepth);
+    } catch (const nlohmann::json::exception& e) {
+        error = e.what();
+        return false;
+    }
+    if (tooDeep) {
+        error = "nested deeper than a store can be";
+        return false;
+    }
+    if (!root.is_object()) {
+        error = "not a JSON object";
+        return false;
+    }
+    const auto format = root.find("format");
+    if (format == root.end() || !format->is_string() || format->get_ref<const std::string&>() != kFormat) {
+        error = "\"format\" is not \"" + std::string(kFormat) + "\"";
+        return false;
+    }
+    const auto version = root.find("version");
+    if (version == root.end() || !version->is_number_integer() || version->get<std::int64_t>() != kVersion) {
+        error = "unknown \"version\"";
+        return false;
+    }
+
+    Store store;
+    const auto insert = [&store](const std::string& key, Value value) {
+        // One key, one type: the same key in two sections is not a file we wrote.
+        return store.emplace(key, std::move(value)).second;
+    };
+    const bool ok =
+        ReadSection(root, "ints", error,
+                    [&](const std::string& key, const nlohmann::json& j) {
+                        int i = 0;
+                        return IntFromJson(j, &i) && insert(key, i);
+                    }) &&
+        ReadSection(root, "floats", error,
+                    [&](const std::string& key, const nlohmann::json& j) {
+                        float f = 0.0f;
+                        return FloatFromJson(j, &f) && insert(key, f);
+                    }) &&
+        ReadSection(root, "strings", error, [&](const std::string& key, const nlohmann::json& j) {
+            return j.is_string() && insert(key, j.get<std::string>());
+        });
+    if (!ok) {
+        return false;
+    }
+    out = std::move(store);
+    return true;
+}
+
+enum class ReadResult { Ok, Missing, NotAFile, Failed };
+
+ReadResult ReadWholeFile(const std::string& path, std::string& bytes, std::string& error) {
+    // O_NONBLOCK: a FIFO under the store's name must not hang the game at start.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            return ReadResult::Missing;
+        }
+        error = std::strerror(errno);
+        return ReadResult::Failed;
+    }
+    struct stat info {};
+    ReadResult result = ReadResult::Ok;
+    if (::fstat(fd, &info) != 0) {
+        error = std::strerror(errno);
+        result = ReadResult::Failed;
+    } else if (!S_ISREG(info.st_mode)) {
+        error = "not a regular file";
+        result = ReadResult::NotAFile;
+    } else {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0) {
+                error = std::strerror(errno);
+                result = ReadResult::Failed;
+                break;
+            }
+            if (n == 0) {
+                break;
+            }
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
+// "<path>.damaged-20250131-235959", then "-1", "-2" ... when that name is taken.
+std::string AsideName(const std::string& path) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = path + ".damaged-" + stamp;
+    std::string name = base;
+    std::error_code ec;
+    for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(name, ec)); ++n) {
+        name = base + "-" + std::to_string(n);
+    }
+    return name;
+}
+
+} // namespace
+
+void PlayerPrefs::SetInt(const std::string& key, int value) { Set(key, value); }
+
+int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
+    const int* value = Find<int>(key);
+    return value != nullptr ? *value : defaultValue;
+}
+
+void PlayerPrefs::SetFloat(const std::string& key, float value) { Set(key, value); }
+
+float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
+    const float* value = Find<float>(key);
+    return value != nullptr ? *value : defaultValue;
+}
+
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) { Set(key, value); }
+
+std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
+    const std::string* value = Find<std::string>(key);
+    return value != nullptr ? *value : defaultValue;
+}
+
+bool PlayerPrefs::HasKey(const std::string& key) { return State().values.contains(key); }
+
+void PlayerPrefs::DeleteKey(const std::string& key) {
+    PrefsState& s = State();
+    if (s.values.erase(key) != 0) {
+        s.dirty = true;
+    }
+}
+
+void PlayerPrefs::DeleteAll() {
+    PrefsState& s = State();
+    if (!s.values.empty()) {
+        s.values.clear();
+        s.dirty = true;
+    }
+}
+
+bool PlayerPrefs::Save() {
+    PrefsState& s = State();
+    if (s.path.empty()) {
+        return false;
+    }
+    if (!s.dirty) {
+        return true;
+    }
+    std::string error;
+    if (!AtomicFile::Write(s.path, Serialize(s.values), &error)) {
+        if (error != s.lastSaveError) {
+            Debug::Log("PlayerPrefs: could not save " + s.path + " (" + error + "); keeping the changes "
+                       "and trying again");
+            s.lastSaveError = error;
+        }
+        return false;
+    }
+    s.dirty = false;
+    s.lastSaveError.clear();
+    return true;
+}
+
+bool PlayerPrefs::Open(const std::string& path) {
+    Close();
+    PrefsState& s = State();
+    if (path.empty()) {
+        return true; // a store in memory only, as headless runs without a data folder use
+    }
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty()) {
+        std::filesystem::create_directories(folder, ec);
+    }
+    AtomicFile::RemoveStaleTemps(path);
+
+    std::string bytes;
+    std::string error;
+    const ReadResult read = ReadWholeFile(path, bytes, error);
+    if (read == ReadResult::Missing) {
+        s.path = path;
+        return true;
+    }
+    if (read == ReadResult::NotAFile) {
+        Debug::Log("PlayerPrefs: " + path + " is not a regular file; the preferences will not be saved");
+        return false;
+    }
+    if (read == ReadResult::Ok && Parse(bytes, s.values, error)) {
+        s.path = path;
+        return true;
+    }
+
+    const std::string aside = AsideName(path);
+    if (::rename(path.c_str(), aside.c_str()) != 0) {
+        Debug::Log("PlayerPrefs: " + path + " is damaged (" + error + ") and could not be moved to " + aside +
+                   " (" + std::strerror(errno) + "); the preferences will not be saved");
+        return false;
+    }
+    Debug::Log("PlayerPrefs: " + path + " is damaged (" + error + "); moved it to " + aside +
+               " and started from defaults");
+    s.path = path;
+    return true;
+}
+
+void PlayerPrefs::Close() {
+    SaveIfDirty();
+    PrefsState& s = State();
+    s.values.clear();
+    s.path.clear();
+    s.dirty = false;
+    s.lastSaveError.clear();
+}
+
+bool PlayerPrefs::IsDirty() { return State().dirty; }
+
+void PlayerPrefs::SaveIfDirty() {
+    const PrefsState& s = State();
+    if (s.dirty && !s.path.empty()) {
+        Save();
+    }
+}
+
+bool PlayerPrefs::ParseStore(std::string_view bytes, std::string* error, std::string* canonical) {
+    Store store;
+    std::string reason;
+    if (!Parse(bytes, store, reason)) {
+        if (error != nullptr) {
+            *error = reason;
+        }
+        return false;
+    }
+    if (canonical != nullptr) {
+        *canonical = Serialize(store);
+    }
+    return true;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The player's persistent key/value store of ints, floats and strings. One key holds one
+// type: setting a key replaces whatever it held, and reading it as another type gives the
+// default. Main thread only.
+//
+// The engine opens it on the player's data folder at start, calls SaveIfDirty() at the end
+// of every frame and Close() at exit; every save replaces the file atomically.
+class PlayerPrefs {
+public:
+    PlayerPrefs() = delete;
+
+    static void SetInt(const std::string& key, int value);
+    static int GetInt(const std::string& key, int defaultValue = 0);
+    // Non-finite values are kept too (written as "nan", "inf", "-inf").
+    static void SetFloat(const std::string& key, float value);
+    static float GetFloat(const std::string& key, float defaultValue = 0.0f);
+    static void SetString(const std::string& key, const std::string& value);
+    static std::string GetString(const std::string& key, const std::string& defaultValue = "");
+
+    static bool HasKey(const std::string& key);
+    static void DeleteKey(const std::string& key);
+    static void DeleteAll();
+
+    // Writes now if anything changed. True when the file holds the store afterwards; false
+    // when the write failed (logged, still dirty) or no file is open.
+    static bool Save();
+
+    // Binds the store to `path` and loads it, replacing what is in memory. A missing file is
+    // an empty store. A damaged file is renamed to "<path>.damaged-<YYYYMMDD-HHMMSS>" and the
+    // store starts empty, saying so in the log. False when the store cannot be kept in that
+    // file (it still works in memory then, but nothing is saved). An empty path gives a store
+    // in memory only.
+    static bool Open(const std::string& path);
+    // Saves if dirty, then empties the store and unbinds it.
+    static void Close();
+    static bool IsDirty();
+    // Called by the engine every frame: with nothing changed it touches nothing.
+    static void SaveIfDirty();
+
+    // Checks that `bytes` are a valid store file without touching the store. On failure
+    // *error says why; on success *canonical (when given) receives the file the store would
+    // write for this content.
+    static bool ParseStore(std::string_view bytes, std::string* error, std::string* canonical = nullptr);
+};

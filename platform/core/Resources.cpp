@@ -1,0 +1,172 @@
+#include "platform/core/Resources.h"
+
+#include "platform/core/ContentError.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Template.h"
+#include "platform/core/TextAsset.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+
+namespace fs = std::filesystem;
+
+namespace {
+struct LoaderEntry {
+    std::vector<std::string> extensions;
+    Resources::Loader load;
+};
+
+struct State {
+    std::string root = "assets";
+    std::unordered_map<std::type_index, LoaderEntry> loaders;
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> cache;
+    std::set<std::string> reportedMissing;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+std::string ReadAll(const std::string& path, bool* ok) {
+    std::ifstream in(path, std::ios::binary);
+    *ok = static_cast<bool>(in);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void RegisterBuiltIns() {
+    State& s = S();
+    if (!s.loaders.count(typeid(Template)))
+        s.loaders[typeid(Template)] = {{".json"}, [](const std::string& file, const std::string& path) {
+                                           return std::static_pointer_cast<Asset>(Template::LoadFile(file, path + ".json"));
+                                       }};
+    if (!s.loaders.count(typeid(TextAsset)))
+        s.loaders[typeid(TextAsset)] = {{".json", ".txt"}, [](const std::string& file, const std::string&) {
+                                            bool ok = false;
+                                            std::string text = ReadAll(file, &ok);
+                                            return ok ? std::make_shared<TextAsset>(std::move(text)) : nullptr;
+                                        }};
+}
+
+// Resource paths stay inside the assets folder: no absolute paths, no "..".
+bool SafeResourcePath(std::string_view path) {
+    if (path.empty() || path.front() == '/')
+        return false;
+    for (const auto& part : fs::path(path))
+        if (part == "..")
+            return false;
+    return true;
+}
+} // namespace
+
+const std::string& Resources::root() { return S().root; }
+void Resources::SetRoot(std::string root) { S().root = std::move(root); }
+
+void Resources::RegisterLoader(std::type_index type, std::vector<std::string> extensions, Loader loader) {
+    S().loaders[type] = {std::move(extensions), std::move(loader)};
+}
+
+bool Resources::HasLoader(std::type_index type) {
+    RegisterBuiltIns();
+    return S().loaders.count(type) > 0;
+}
+
+std::string Resources::FindFile(std::type_index type, std::string_view path) {
+    RegisterBuiltIns();
+    State& s = S();
+    auto it = s.loaders.find(type);
+    if (it == s.loaders.end() || !SafeResourcePath(path))
+        return {};
+    for (const std::string& ext : it->second.extensions) {
+        fs::path file = fs::path(s.root) / (std::string(path) + ext);
+        std::error_code ec;
+        if (fs::is_regular_file(file, ec))
+            return file.string();
+    }
+    return {};
+}
+
+std::shared_ptr<Asset> Resources::LoadAsset(std::type_index type, std::string_view pathView, bool reportMissing) {
+    RegisterBuiltIns();
+    State& s = S();
+    std::string path(pathView);
+    auto key = std::make_pair(type, path);
+    if (auto it = s.cache.find(key); it != s.cache.end())
+        return it->second;
+    auto loader = s.loaders.find(type);
+    if (loader == s.loaders.end()) {
+        Debug::Log("Resources: no loader for the type asked for '" + path + "'");
+        return nullptr;
+    }
+    const std::string file = FindFile(type, path);
+    if (file.empty()) {
+        if (reportMissing && s.reportedMissing.insert(path).second)
+            Debug::Log("Resources: missing resource '" + path + "'");
+        return nullptr;
+    }
+    std::shared_ptr<Asset> asset = loader->second.load(file, path);
+    if (!asset)
+        return nullptr;
+    asset->SetResourcePath(path);
+    s.cache[key] = asset;
+    return asset;
+}
+
+std::vector<std::shared_ptr<Asset>> Resources::LoadAllAssets(std::type_index type, std::string_view folder) {
+    RegisterBuiltIns();
+    State& s = S();
+    std::vector<std::shared_ptr<Asset>> out;
+    auto loader = s.loaders.find(type);
+    if (loader == s.loaders.end() || !SafeResourcePath(folder))
+        return out;
+    std::error_code ec;
+    const fs::path dir = fs::path(s.root) / std::string(folder);
+    std::set<std::string> names; // sorted, one per resource even with several extensions
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        if (!e.is_regular_file())
+            continue;
+        const std::string file = e.path().filename().string();
+        for (const std::string& ext : loader->second.extensions)
+            if (file.size() > ext.size() && file.compare(file.size() - ext.size(), ext.size(), ext) == 0) {
+                names.insert(file.substr(0, file.size() - ext.size()));
+                break;
+            }
+    }
+    for (const std::string& n : names)
+        if (auto a = LoadAsset(type, std::string(folder) + "/" + n))
+            out.push_back(std::move(a));
+    return out;
+}
+
+int Resources::UnloadUnusedAssets() {
+    // Dropping one asset can free another that only it held: repeat until nothing changes.
+    int dropped = 0;
+    auto& cache = S().cache;
+    for (bool again = true; again;) {
+        again = false;
+        for (auto it = cache.begin(); it != cache.end();) {
+            if (it->second.use_count() == 1) {
+                it = cache.erase(it);
+                ++dropped;
+                again = true;
+            } else {
+                ++it;
+            }
+        }
+    }
+    return dropped;
+}
+
+size_t Resources::cachedCount() { return S().cache.size(); }
+
+void Resources::Reset() {
+    S().cache.clear();
+    S().reportedMissing.clear();
+}

@@ -1,0 +1,349 @@
+#include "platform/input/Input.h"
+
+#include "platform/input/InputAxis.h"
+
+#include <array>
+#include <bitset>
+#include <cstddef>
+#include <vector>
+
+namespace {
+
+using KeyBits = std::bitset<kKeyCodeCount>;
+
+constexpr int kMouseButtonCount = 3;
+// Enough for any phone screen; the lists only grow past this, never shrink.
+constexpr std::size_t kReservedTouches = 16;
+
+struct TrackedTouch {
+    int fingerId = -1;
+    // Last position the backend posted.
+    PointerPosition latest;
+    // What the current frame reports.
+    PointerPosition reported;
+    TouchPhase reportedPhase = TouchPhase::Began;
+    bool reportedOnce = false;
+    // Lifted or canceled; reported as endPhase at the next BeginFrame, then dropped.
+    bool ending = false;
+    TouchPhase endPhase = TouchPhase::Ended;
+};
+
+InputAxisDefinition KeyboardAxis(const char* name, KeyCode negative, KeyCode positive, KeyCode altNegative,
+                                 KeyCode altPositive) {
+    InputAxisDefinition definition;
+    definition.name = name;
+    definition.negativeButton = negative;
+    definition.positiveButton = positive;
+    definition.altNegativeButton = altNegative;
+    definition.altPositiveButton = altPositive;
+    return definition;
+}
+
+struct InputState {
+    InputState() {
+        trackedTouches.reserve(kReservedTouches);
+        touches.reserve(kReservedTouches);
+    }
+
+    // Physical state as the events leave it, and what happened since the last frame.
+    KeyBits live;
+    KeyBits pendingDown;
+    KeyBits pendingUp;
+    // What this frame reports.
+    KeyBits held;
+    KeyBits down;
+    KeyBits up;
+
+    std::array<InputAxis, 2> axes{
+        InputAxis(
+            KeyboardAxis("Horizontal", KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::A, KeyCode::D)),
+        InputAxis(KeyboardAxis("Vertical", KeyCode::DownArrow, KeyCode::UpArrow, KeyCode::S, KeyCode::W)),
+    };
+
+    PointerPosition pendingMouse;
+    PointerPosition mouse;
+
+    Acceleration pendingAcceleration;
+    Acceleration acceleration;
+    bool pendingAccelerationAvailable = false;
+    bool accelerationAvailable = false;
+
+    std::vector<TrackedTouch> trackedTouches;
+    std::vector<Touch> touches;
+};
+
+InputState& State() {
+    static InputState state;
+    return state;
+}
+
+// KeyCode::None and values outside the enum are never held.
+bool IsTrackedKey(KeyCode key) {
+    const auto index = static_cast<std::size_t>(key);
+    return key != KeyCode::None && index < kKeyCodeCount;
+}
+
+bool Test(const KeyBits& bits, KeyCode key) {
+    return IsTrackedKey(key) && bits.test(static_cast<std::size_t>(key));
+}
+
+KeyCode MouseButtonKey(int button) {
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::Mouse0) + button);
+}
+
+bool IsMouseButton(int button) {
+    return button >= 0 && button < kMouseButtonCount;
+}
+
+InputAxis* FindAxis(std::string_view name) {
+    for (InputAxis& axis : State().axes) {
+        if (axis.Name() == name) {
+            return &axis;
+        }
+    }
+    return nullptr;
+}
+
+TrackedTouch* FindActiveTouch(int fingerId) {
+    for (TrackedTouch& touch : State().trackedTouches) {
+        if (touch.fingerId == fingerId && !touch.ending) {
+            return &touch;
+        }
+    }
+    return nullptr;
+}
+
+void EndActiveTouch(int fingerId, TouchPhase phase) {
+    if (TrackedTouch* touch = FindActiveTouch(fingerId)) {
+        touch->ending = true;
+        touch->endPhase = phase;
+    }
+}
+
+PointerPosition Difference(PointerPosition a, PointerPosition b) {
+    return {a.x - b.x, a.y - b.y};
+}
+
+void PublishKeys(InputState& state) {
+    state.held = state.live;
+    state.down = state.pendingDown;
+    state.up = state.pendingUp;
+    state.pendingDown.reset();
+    state.pendingUp.reset();
+}
+
+void AdvanceAxes(InputState& state, float deltaTime) {
+    for (InputAxis& axis : state.axes) {
+        const InputAxisDefinition& definition = axis.Definition();
+        const bool negative =
+            Test(state.held, definition.negativeButton) || Test(state.held, definition.altNegativeButton);
+        const bool positive =
+            Test(state.held, definition.positiveButton) || Test(state.held, definition.altPositiveButton);
+        axis.Update(negative, positive, deltaTime);
+    }
+}
+
+void PublishTouches(InputState& state) {
+    // Fingers reported as lifted last frame have had their frame.
+    std::erase_if(state.trackedTouches, [](const TrackedTouch& touch) {
+        return touch.reportedPhase == TouchPhase::Ended || touch.reportedPhase == TouchPhase::Canceled;
+    });
+
+    state.touches.clear();
+    for (TrackedTouch& tracked : state.trackedTouches) {
+        Touch touch;
+        touch.fingerId = tracked.fingerId;
+        touch.position = tracked.latest;
+        if (!tracked.reportedOnce) {
+            touch.phase = TouchPhase::Began;
+        } else {
+            touch.deltaPosition = Difference(tracked.latest, tracked.reported);
+            if (tracked.ending) {
+                touch.phase = tracked.endPhase;
+            } else if (tracked.latest != tracked.reported) {
+                touch.phase = TouchPhase::Moved;
+            } else {
+                touch.phase = TouchPhase::Stationary;
+            }
+        }
+        tracked.reportedOnce = true;
+        tracked.reported = touch.position;
+        tracked.reportedPhase = touch.phase;
+        state.touches.push_back(touch);
+    }
+}
+
+} // namespace
+
+bool Input::GetKey(KeyCode key) {
+    return Test(State().held, key);
+}
+
+bool Input::GetKeyDown(KeyCode key) {
+    return Test(State().down, key);
+}
+
+bool Input::GetKeyUp(KeyCode key) {
+    return Test(State().up, key);
+}
+
+bool Input::anyKey() {
+    return State().held.any();
+}
+
+bool Input::anyKeyDown() {
+    return State().down.any();
+}
+
+float Input::GetAxis(std::string_view axisName) {
+    const InputAxis* axis = FindAxis(axisName);
+    return axis != nullptr ? axis->Value() : 0.0f;
+}
+
+float Input::GetAxisRaw(std::string_view axisName) {
+    const InputAxis* axis = FindAxis(axisName);
+    return axis != nullptr ? axis->RawValue() : 0.0f;
+}
+
+bool Input::GetMouseButton(int button) {
+    return IsMouseButton(button) && GetKey(MouseButtonKey(button));
+}
+
+bool Input::GetMouseButtonDown(int button) {
+    return IsMouseButton(button) && GetKeyDown(MouseButtonKey(button));
+}
+
+bool Input::GetMouseButtonUp(int button) {
+    return IsMouseButton(button) && GetKeyUp(MouseButtonKey(button));
+}
+
+PointerPosition Input::mousePosition() {
+    return State().mouse;
+}
+
+int Input::touchCount() {
+    return static_cast<int>(State().touches.size());
+}
+
+Touch Input::GetTouch(int index) {
+    const std::vector<Touch>& touches = State().touches;
+    if (index < 0 || static_cast<std::size_t>(index) >= touches.size()) {
+        return Touch{};
+    }
+    return touches[static_cast<std::size_t>(index)];
+}
+
+Acceleration Input::acceleration() {
+    return State().acceleration;
+}
+
+bool Input::accelerationAvailable() {
+    return State().accelerationAvailable;
+}
+
+void Input::BeginFrame(float unscaledDeltaTime) {
+    InputState& state = State();
+    const float deltaTime = unscaledDeltaTime > 0.0f ? unscaledDeltaTime : 0.0f;
+    PublishKeys(state);
+    AdvanceAxes(state, deltaTime);
+    state.mouse = state.pendingMouse;
+    state.acceleration = state.pendingAcceleration;
+    state.accelerationAvailable = state.pendingAccelerationAvailable;
+    PublishTouches(state);
+}
+
+void Input::PressKey(KeyCode key) {
+    if (!IsTrackedKey(key)) {
+        return;
+    }
+    InputState& state = State();
+    const auto index = static_cast<std::size_t>(key);
+    if (!state.live.test(index)) {
+        state.live.set(index);
+        state.pendingDown.set(index);
+    }
+}
+
+void Input::ReleaseKey(KeyCode key) {
+    if (!IsTrackedKey(key)) {
+        return;
+    }
+    InputState& state = State();
+    const auto index = static_cast<std::size_t>(key);
+    if (state.live.test(index)) {
+        state.live.reset(index);
+        state.pendingUp.set(index);
+    }
+}
+
+void Input::ReleaseAll() {
+    InputState& state = State();
+    state.pendingUp |= state.live;
+    state.live.reset();
+    for (InputAxis& axis : state.axes) {
+        axis.SetAnalog(0.0f);
+    }
+    for (TrackedTouch& touch : state.trackedTouches) {
+        if (!touch.ending) {
+            touch.ending = true;
+            touch.endPhase = TouchPhase::Canceled;
+        }
+    }
+}
+
+void Input::SetMousePosition(float x, float y) {
+    State().pendingMouse = {x, y};
+}
+
+void Input::PressMouseButton(int button) {
+    if (IsMouseButton(button)) {
+        PressKey(MouseButtonKey(button));
+    }
+}
+
+void Input::ReleaseMouseButton(int button) {
+    if (IsMouseButton(button)) {
+        ReleaseKey(MouseButtonKey(button));
+    }
+}
+
+void Input::BeginTouch(int fingerId, float x, float y) {
+    if (TrackedTouch* touch = FindActiveTouch(fingerId)) {
+        touch->latest = {x, y};
+        return;
+    }
+    TrackedTouch touch;
+    touch.fingerId = fingerId;
+    touch.latest = {x, y};
+    State().trackedTouches.push_back(touch);
+}
+
+void Input::MoveTouch(int fingerId, float x, float y) {
+    if (TrackedTouch* touch = FindActiveTouch(fingerId)) {
+        touch->latest = {x, y};
+    }
+}
+
+void Input::EndTouch(int fingerId) {
+    EndActiveTouch(fingerId, TouchPhase::Ended);
+}
+
+void Input::CancelTouch(int fingerId) {
+    EndActiveTouch(fingerId, TouchPhase::Canceled);
+}
+
+void Input::SetAcceleration(float x, float y, float z) {
+    InputState& state = State();
+    state.pendingAcceleration = {x, y, z};
+    state.pendingAccelerationAvailable = true;
+}
+
+void Input::SetAnalogAxis(std::string_view axisName, float value) {
+    if (InputAxis* axis = FindAxis(axisName)) {
+        axis->SetAnalog(value);
+    }
+}
+
+void Input::Reset() {
+    State() = InputState{};
+}
