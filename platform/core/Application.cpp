@@ -193,9 +193,11 @@ int Application::targetFrameRate() { return State().targetFrameRate; }
 
 void Application::SetTargetFrameRate(int framesPerSecond) { State().targetFrameRate = framesPerSecond; }
 
+// The engine resolves GHOSTRIDGE_ASSETS when it starts and sets the result here, so this
+// always names the folder Resources reads from.
 std::string Application::dataPath() {
-    const std::string fromEnv = Env("GHOSTRIDGE_ASSETS");
-    return WithoutTrailingSlashes(fromEnv.empty() ? State().dataPath : fromEnv);
+    const std::string& set = State().dataPath;
+    return WithoutTrailingSlashes(set.empty() ? Env("GHOSTRIDGE_ASSETS") : set);
 }
 
 void Application::SetDataPath(const std::string& path) { State().dataPath = path; }

@@ -633,7 +633,8 @@ void Engine::FinishSceneSwitch() {
         return;
     }
     if (m_asyncLoad && m_asyncLoad->parsed.valid() &&
-        m_asyncLoad->parsed.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        (m_options.waitForBackgroundLoads ||
+         m_asyncLoad->parsed.wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
         std::shared_ptr<SceneLoad> load = std::move(m_asyncLoad);
         InstallScene(load->buildIndex, load->parsed.get());
         load->MarkDone();

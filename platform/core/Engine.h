@@ -23,6 +23,10 @@ struct EngineOptions {
     std::string dataPath;     // player data folder; "" keeps preferences in memory only
     bool openLogFile = true;  // write ghostridge.log into dataPath
     float virtualFrameTime = 1.0f / 60.0f; // frame length of RunFrames/RunSeconds
+    // A background scene load still reads and parses on a loading thread, but the frame in which
+    // it was started waits for it at its end, so headless runs and tests are the same every time.
+    // The windowed game turns this off and lets the load finish over as many frames as it takes.
+    bool waitForBackgroundLoads = true;
 };
 
 class Engine {

@@ -287,21 +287,18 @@ TEST(ApplicationTest, SystemLanguageReadsTheFirstSetLocaleVariable) {
     }
 }
 
-TEST(ApplicationTest, DataPathPrefersTheEnvironment) {
+TEST(ApplicationTest, DataPathIsTheEngineChoiceThenTheEnvironment) {
     {
-        const ScopedEnv assets("GHOSTRIDGE_ASSETS", std::nullopt);
+        const ScopedEnv assets("GHOSTRIDGE_ASSETS", "/src/ghostridge/assets");
+        Application::SetDataPath("");
+        EXPECT_EQ(Application::dataPath(), "/src/ghostridge/assets") << "nothing set yet";
         Application::SetDataPath("/opt/game/share/assets/");
-        EXPECT_EQ(Application::dataPath(), "/opt/game/share/assets");
+        EXPECT_EQ(Application::dataPath(), "/opt/game/share/assets") << "the folder Resources reads wins";
         EXPECT_EQ(Application::streamingAssetsPath(), "/opt/game/share/assets/StreamingAssets");
     }
     {
-        const ScopedEnv assets("GHOSTRIDGE_ASSETS", "/src/ghostridge/assets");
-        EXPECT_EQ(Application::dataPath(), "/src/ghostridge/assets");
-        EXPECT_EQ(Application::streamingAssetsPath(), "/src/ghostridge/assets/StreamingAssets");
-    }
-    {
-        const ScopedEnv assets("GHOSTRIDGE_ASSETS", "");
-        EXPECT_EQ(Application::dataPath(), "/opt/game/share/assets") << "empty means unset";
+        const ScopedEnv assets("GHOSTRIDGE_ASSETS", std::nullopt);
+        EXPECT_EQ(Application::dataPath(), "/opt/game/share/assets");
     }
 }
 
@@ -319,6 +316,7 @@ TEST(ApplicationTest, PersistentDataPathFollowsXdgUntilTheEngineSetsIt) {
         {std::nullopt, "/home/racer", "/home/racer/.local/share/ghostridge"},
         {"relative/dir", "/home/racer", "/home/racer/.local/share/ghostridge"},
     };
+    Application::SetPersistentDataPath("");
     for (const Case& c : cases) {
         const ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
         const ScopedEnv home("HOME", c.home);

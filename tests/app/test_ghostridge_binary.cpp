@@ -1,0 +1,109 @@
+// Runs the real ghostridge binary headless with automation scripts.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+struct ProcessResult {
+    int exitCode = -1;
+    std::string output; // stdout and stderr together
+};
+
+class GhostridgeBinaryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/ghostridge-e2e-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string WriteScript(const std::string& text) {
+        const fs::path p = dir / "drive.txt";
+        std::ofstream(p) << text;
+        return p.string();
+    }
+
+    ProcessResult Start(const std::string& args) {
+        const std::string cmd = std::string(GHOSTRIDGE_BIN) + " --data-dir '" + (dir / "data").string() + "' " + args +
+                                " 2>&1";
+        ProcessResult r;
+        FILE* p = popen(cmd.c_str(), "r");
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+            r.output.append(buf, n);
+        const int status = pclose(p);
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return r;
+    }
+
+    fs::path dir;
+};
+} // namespace
+
+TEST_F(GhostridgeBinaryTest, HeadlessFramesExitCleanly) {
+    const ProcessResult r = Start("--headless --frames 10");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(fs::exists(dir / "data" / "ghostridge.log"));
+}
+
+TEST_F(GhostridgeBinaryTest, AScriptDrivesScenesAndChecksTheLog) {
+    const std::string script = WriteScript(R"(# boot into the menu, then jump into a race scene
+expect-scene Main
+expect-log "gamedata"
+expect-no-pref BattleCarID
+keydown Up
+wait 5
+keyup Up
+load Game3
+wait 1
+expect-scene Game3
+load 0
+wait 0.1s
+expect-scene Main
+quit 0
+)");
+    const ProcessResult r = Start("--headless --script '" + script + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
+TEST_F(GhostridgeBinaryTest, AFailedExpectationSaysWhichLineAndExitsNonZero) {
+    const std::string script = WriteScript("wait 2\nexpect-scene Game1\nquit 0\n");
+    const ProcessResult r = Start("--headless --script '" + script + "'");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("drive.txt:2: expected the active scene 'Game1', found 'Main'"), std::string::npos)
+        << r.output;
+}
+
+TEST_F(GhostridgeBinaryTest, ScreenshotWithoutARendererFails) {
+    const std::string script = WriteScript("screenshot shot.png\n");
+    const ProcessResult r = Start("--headless --script '" + script + "'");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("no renderer"), std::string::npos) << r.output;
+}
+
+TEST_F(GhostridgeBinaryTest, LevelOptionStartsTheChaptersRaceScene) {
+    const std::pair<std::string, std::string> table[] = {{"1-3", "Game1"}, {"6-1", "Game2"}, {"4-8", "Game4"}};
+    for (const auto& [level, scene] : table) {
+        const std::string script = WriteScript("expect-scene " + scene + "\n");
+        const ProcessResult r = Start("--headless --level " + level + " --script '" + script + "'");
+        EXPECT_EQ(r.exitCode, 0) << level << ": " << r.output;
+    }
+}
+
+TEST_F(GhostridgeBinaryTest, BadCommandLinesAndScriptsExitWithUsageErrors) {
+    EXPECT_EQ(Start("--frames nine").exitCode, 2);
+    EXPECT_EQ(Start("--headless --script '" + (dir / "missing.txt").string() + "'").exitCode, 2);
+    const ProcessResult r = Start("--headless --script '" + WriteScript("dance\n") + "'");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.output.find("drive.txt:1: unknown command 'dance'"), std::string::npos) << r.output;
+}

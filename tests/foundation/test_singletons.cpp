@@ -1,0 +1,170 @@
+#include "FoundationFixture.h"
+
+#include "foundation/GameData.h"
+#include "foundation/OrnAudioManager.h"
+#include "foundation/OrnGlobal.h"
+#include "foundation/PrefKeys.h"
+#include "platform/core/Application.h"
+#include "platform/core/PlayerPrefs.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
+#include "services/OrnAdmob.h"
+#include "services/OrnAnalysis.h"
+#include "services/OrnGameCenter.h"
+
+#include <atomic>
+#include <thread>
+
+using SingletonTest = FoundationTest;
+
+namespace {
+class SlowSingleton : public OrnSingleton<SlowSingleton> {
+public:
+    static inline std::atomic<int> constructed{0};
+    SlowSingleton() {
+        ++constructed;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+};
+} // namespace
+
+TEST_F(SingletonTest, PlainSingletonIsBuiltOnceEvenWhenThreadsAskTogether) {
+    SlowSingleton::constructed = 0;
+    std::vector<SlowSingleton*> got(8);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < got.size(); ++i)
+        threads.emplace_back([&got, i] { got[i] = &SlowSingleton::Instance(); });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(SlowSingleton::constructed, 1);
+    for (SlowSingleton* p : got)
+        EXPECT_EQ(p, got[0]);
+}
+
+TEST_F(SingletonTest, AComponentSingletonPlacedInTheSceneIsUsed) {
+    GameObject* placed = GameObject::Create("PlacedGlobal");
+    auto* global = placed->AddComponent<OrnGlobal>();
+    EXPECT_EQ(OrnGlobal::Instance(), global);
+    EXPECT_EQ(engine->dontDestroyScene()->objectCount(), 0u) << "no holder object was made";
+}
+
+TEST_F(SingletonTest, ACreatedHolderSurvivesSceneLoadsAndIsNamedAfterTheClass) {
+    OrnAudioManager* audio = OrnAudioManager::Instance();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->gameObject()->name(), "OrnAudioManager");
+    engine->LoadSceneNow(OrnGameConfig::S_Game1);
+    engine->LoadSceneNow(OrnGameConfig::S_Main);
+    EXPECT_EQ(OrnAudioManager::Instance(), audio);
+}
+
+TEST_F(SingletonTest, InstanceIsNullForGoodOnceItsObjectIsDestroyed) {
+    OrnAdmob* ads = OrnAdmob::Instance();
+    ASSERT_NE(ads, nullptr);
+    DestroyImmediate(ads->gameObject());
+    EXPECT_EQ(OrnAdmob::Instance(), nullptr);
+    EXPECT_EQ(OrnAdmob::Instance(), nullptr);
+    EXPECT_EQ(FindObjectOfType<OrnAdmob>(), nullptr) << "no new holder was created";
+}
+
+TEST_F(SingletonTest, ANewEngineStartsWithFreshSingletons) {
+    OrnAdmob* ads = OrnAdmob::Instance();
+    DestroyImmediate(ads->gameObject());
+    GameData::Instance().battleSmallLv = 7;
+    engine.reset();
+    engine = std::make_unique<Engine>(Options(GHOSTRIDGE_TEST_FIXTURES "/foundation"));
+    EXPECT_NE(OrnAdmob::Instance(), nullptr);
+    EXPECT_EQ(GameData::Instance().battleSmallLv, 1);
+}
+
+using GameDataTest = FoundationTest;
+
+TEST_F(GameDataTest, FirstStartDefaults) {
+    GameData& d = GameData::Instance();
+    EXPECT_EQ(d.battleCar, 6);
+    EXPECT_TRUE(d.isAnti);
+    EXPECT_EQ(d.battleBigLv, 1);
+    EXPECT_EQ(d.battleSmallLv, 1);
+    EXPECT_EQ(d.curBigLevelName, "");
+    EXPECT_FALSE(d.isShowBigLevelUI);
+    EXPECT_FALSE(d.isShowSmallLevelUI);
+    EXPECT_EQ(d.failureForCollision, 0);
+    EXPECT_FALSE(d.IsRecommendCar);
+    EXPECT_FALSE(PlayerPrefs::HasKey("BattleCarID")) << "reading a default writes nothing";
+}
+
+TEST_F(GameDataTest, StoredSettingsAreReadAtBoot) {
+    struct Case {
+        int enableAnti;
+        bool expectOn;
+    };
+    for (const Case c : {Case{1, true}, Case{0, false}, Case{2, false}, Case{-1, false}}) {
+        PlayerPrefs::SetInt("EnableAnti", c.enableAnti);
+        PlayerPrefs::SetInt("BattleCarID", 3);
+        engine.reset();
+        // The store is in memory only here, so the values are set again after the new engine.
+        engine = std::make_unique<Engine>(Options(GHOSTRIDGE_TEST_FIXTURES "/foundation"));
+        PlayerPrefs::SetInt("EnableAnti", c.enableAnti);
+        PlayerPrefs::SetInt("BattleCarID", 3);
+        EXPECT_EQ(GameData::Instance().isAnti, c.expectOn) << "EnableAnti " << c.enableAnti;
+        EXPECT_EQ(GameData::Instance().battleCar, 3);
+    }
+}
+
+TEST_F(GameDataTest, SettersPersistTheCarAndThePostProcessingSwitch) {
+    GameData& d = GameData::Instance();
+    d.SetBattleCar(9);
+    d.SetIsAnti(false);
+    EXPECT_EQ(PlayerPrefs::GetInt("BattleCarID", 0), 9);
+    EXPECT_EQ(PlayerPrefs::GetInt("EnableAnti", -1), 0);
+    d.SetIsAnti(true);
+    EXPECT_EQ(PlayerPrefs::GetInt("EnableAnti", -1), 1);
+    d.battleCar = 4; // the plain field persists nothing
+    EXPECT_EQ(PlayerPrefs::GetInt("BattleCarID", 0), 9);
+}
+
+TEST_F(GameDataTest, BootStepSetsUpTheServicesInOrder) {
+    Debug::ClearLines();
+    Application::SetTargetFrameRate(-1);
+    Screen::SetSleepTimeout(SleepTimeout::SystemSetting);
+    GameData::Instance();
+    EXPECT_EQ(Application::targetFrameRate(), 60);
+    EXPECT_EQ(Screen::sleepTimeout(), SleepTimeout::NeverSleep);
+    EXPECT_TRUE(OrnGlobal::Instance()->isInit);
+    EXPECT_TRUE(OrnAudioManager::Instance()->isInit);
+    EXPECT_TRUE(OrnAdmob::Instance()->isInit);
+    EXPECT_TRUE(OrnGameCenter::Instance()->isInit);
+    EXPECT_TRUE(OrnAnalysis::Instance()->isInit);
+    std::vector<std::string> holders;
+    for (GameObject* g : engine->dontDestroyScene()->GetRootGameObjects())
+        holders.push_back(g->name());
+    EXPECT_EQ(holders, (std::vector<std::string>{"OrnGlobal", "OrnAudioManager", "OrnAdmob", "OrnGameCenter",
+                                                 "OrnAnalysis"}));
+    EXPECT_TRUE(Debug::HasLine("游戏gamedata初始化~~~~~~~~~~~~~~~~~~"));
+}
+
+TEST(PrefKeysTest, KeyNamesOfALevel) {
+    EXPECT_EQ(PrefKeys::Star(12, 3), "star12_3");
+    EXPECT_EQ(PrefKeys::Medal(12, 3), "medal12_3");
+    EXPECT_EQ(PrefKeys::UnlockLevel(12, 3), "unlockLevel12_3");
+    EXPECT_EQ(PrefKeys::LvComplete(12, 3), "lvComplete12_3");
+    EXPECT_EQ(PrefKeys::BestTime(12, 3), "12-3bestTime");
+    EXPECT_EQ(PrefKeys::BestTime(3, 5), "3-5bestTime");
+    EXPECT_EQ(PrefKeys::LevelLabel(2, 8), "2-8");
+}
+
+TEST(GameConfigTest, RaceSceneOfEveryChapter) {
+    const std::pair<int, int> table[] = {{1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 2}, {8, 5}, {9, 2}, {12, 5},
+                                         {0, 2}, {-1, 2}, {-2, 2}, {-3, 2}};
+    for (const auto& [chapter, scene] : table)
+        EXPECT_EQ(OrnGameConfig::RaceSceneOfChapter(chapter), scene) << "chapter " << chapter;
+}
+
+TEST(GameConfigTest, ServiceIdentifiersComeFromTheConfigFile) {
+    Debug::SetEchoToStderr(false);
+    Engine engine(Options(GHOSTRIDGE_SOURCE_ASSETS));
+    EXPECT_FALSE(OrnGameConfig::R_Level().empty());
+    EXPECT_NE(OrnGameConfig::R_Level(), OrnGameConfig::R_Star());
+    EXPECT_NE(OrnGameConfig::ShareText_android().find(" \nIt's a fun racing game. \n Download it and have fun together!"),
+              std::string::npos);
+    Debug::SetEchoToStderr(true);
+}
