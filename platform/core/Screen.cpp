@@ -25,7 +25,9 @@ ScreenState& State() {
 }
 
 // Every new engine starts from the default window, as a fresh process would.
-[[maybe_unused]] const bool g_resetRegistered = (StaticReset::Register([] { State() = ScreenState{}; }), true);
+void ResetScreen() { State() = ScreenState{}; }
+
+[[maybe_unused]] const bool g_resetRegistered = (StaticReset::Register(&ResetScreen), true);
 
 } // namespace
 

@@ -297,7 +297,8 @@ TEST_F(PlayerPrefsTest, ParseStoreAcceptsOnlyWhatTheStoreCouldHaveWritten) {
     };
     const std::vector<Case> cases = {
         {StoreText(""), true},
-        {StoreText(R"("ints": {"a": -2147483648, "b": 2147483647}, "floats": {"c": 1, "d": -1.5e-40})"), true},
+        {StoreText(R"("ints": {"a": -2147483648, "b": 2147483647}, "floats": {"c": 1, "d": -1.5e-40})"),
+         true},
         {StoreText(R"("floats": {"n": "nan", "p": "inf", "m": "-inf"}, "strings": {"": ""})"), true},
         // Stray keys beside the sections are harmless; nesting past a section's depth is not a store.
         {StoreText(R"("note": "edited by hand", "extra": {"a": 1})"), true},
@@ -340,7 +341,8 @@ TEST_F(PlayerPrefsTest, ParseStoreAcceptsOnlyWhatTheStoreCouldHaveWritten) {
 
 TEST_F(PlayerPrefsTest, CanonicalFormReadsBackToItself) {
     const std::string input =
-        StoreText(R"("strings": {"b": "x", "a": "\u00e9"}, "floats": {"f": 0.1, "z": -0.0}, "ints": {"i": 7})");
+        StoreText(R"("strings": {"b": "x", "a": "\u00e9"}, "floats": {"f": 0.1, "z": -0.0}, )"
+                  R"("ints": {"i": 7})");
     std::string canonical;
     ASSERT_TRUE(PlayerPrefs::ParseStore(input, nullptr, &canonical));
     std::string again;
@@ -431,7 +433,9 @@ TEST_F(PlayerPrefsTest, FailedSavesKeepTheDataRetryAndLogOncePerError) {
          },
          false},
         {"folder read-only",
-         [](const fs::path& folder) { fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec); },
+         [](const fs::path& folder) {
+             fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+         },
          true},
     };
     const fs::path folder = dir / "data";
