@@ -56,6 +56,17 @@ std::string DefaultAssetsPath() {
     return "assets";
 #endif
 }
+
+std::vector<std::string> DefaultGeneratedAssetsPaths() {
+    if (const char* env = std::getenv("GHOSTRIDGE_GENERATED_ASSETS"); env && *env)
+        return {env};
+#ifdef GHOSTRIDGE_GENERATED_ASSETS
+    std::error_code ec;
+    if (std::filesystem::is_directory(GHOSTRIDGE_GENERATED_ASSETS, ec))
+        return {GHOSTRIDGE_GENERATED_ASSETS};
+#endif
+    return {};
+}
 } // namespace
 
 Engine::Engine(EngineOptions options) : m_options(std::move(options)) {
@@ -71,6 +82,9 @@ Engine::Engine(EngineOptions options) : m_options(std::move(options)) {
     if (m_options.assetsPath.empty())
         m_options.assetsPath = DefaultAssetsPath();
     Resources::SetRoot(m_options.assetsPath);
+    if (m_options.generatedAssetsPaths.empty())
+        m_options.generatedAssetsPaths = DefaultGeneratedAssetsPaths();
+    Resources::SetExtraRoots(m_options.generatedAssetsPaths);
     Application::SetDataPath(m_options.assetsPath);
     if (!m_options.dataPath.empty()) {
         std::error_code ec;

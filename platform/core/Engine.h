@@ -20,6 +20,9 @@ class SceneLoad;
 
 struct EngineOptions {
     std::string assetsPath;   // "" picks GHOSTRIDGE_ASSETS, then the installed or source assets
+    // Searched after assetsPath. Empty picks GHOSTRIDGE_GENERATED_ASSETS, then the build's own
+    // generated folder when running from the build tree.
+    std::vector<std::string> generatedAssetsPaths;
     std::string dataPath;     // player data folder; "" keeps preferences in memory only
     bool openLogFile = true;  // write ghostridge.log into dataPath
     float virtualFrameTime = 1.0f / 60.0f; // frame length of RunFrames/RunSeconds

@@ -23,6 +23,7 @@ struct LoaderEntry {
 
 struct State {
     std::string root = "assets";
+    std::vector<std::string> extraRoots; // searched after root, in order
     std::unordered_map<std::type_index, LoaderEntry> loaders;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> cache;
     std::set<std::string> reportedMissing;
@@ -68,6 +69,8 @@ bool SafeResourcePath(std::string_view path) {
 
 const std::string& Resources::root() { return S().root; }
 void Resources::SetRoot(std::string root) { S().root = std::move(root); }
+const std::vector<std::string>& Resources::extraRoots() { return S().extraRoots; }
+void Resources::SetExtraRoots(std::vector<std::string> roots) { S().extraRoots = std::move(roots); }
 
 void Resources::RegisterLoader(std::type_index type, std::vector<std::string> extensions, Loader loader) {
     S().loaders[type] = {std::move(extensions), std::move(loader)};
@@ -84,11 +87,15 @@ std::string Resources::FindFile(std::type_index type, std::string_view path) {
     auto it = s.loaders.find(type);
     if (it == s.loaders.end() || !SafeResourcePath(path))
         return {};
-    for (const std::string& ext : it->second.extensions) {
-        fs::path file = fs::path(s.root) / (std::string(path) + ext);
-        std::error_code ec;
-        if (fs::is_regular_file(file, ec))
-            return file.string();
+    // The assets folder first, then the folders of generated content.
+    for (size_t r = 0; r <= s.extraRoots.size(); ++r) {
+        const std::string& root = r == 0 ? s.root : s.extraRoots[r - 1];
+        for (const std::string& ext : it->second.extensions) {
+            fs::path file = fs::path(root) / (std::string(path) + ext);
+            std::error_code ec;
+            if (fs::is_regular_file(file, ec))
+                return file.string();
+        }
     }
     return {};
 }
@@ -126,18 +133,21 @@ std::vector<std::shared_ptr<Asset>> Resources::LoadAllAssets(std::type_index typ
     auto loader = s.loaders.find(type);
     if (loader == s.loaders.end() || !SafeResourcePath(folder))
         return out;
-    std::error_code ec;
-    const fs::path dir = fs::path(s.root) / std::string(folder);
-    std::set<std::string> names; // sorted, one per resource even with several extensions
-    for (const auto& e : fs::directory_iterator(dir, ec)) {
-        if (!e.is_regular_file())
-            continue;
-        const std::string file = e.path().filename().string();
-        for (const std::string& ext : loader->second.extensions)
-            if (file.size() > ext.size() && file.compare(file.size() - ext.size(), ext.size(), ext) == 0) {
-                names.insert(file.substr(0, file.size() - ext.size()));
-                break;
-            }
+    std::set<std::string> names; // sorted, one per resource even with several extensions or roots
+    for (size_t r = 0; r <= s.extraRoots.size(); ++r) {
+        const std::string& root = r == 0 ? s.root : s.extraRoots[r - 1];
+        std::error_code ec;
+        const fs::path dir = fs::path(root) / std::string(folder);
+        for (const auto& e : fs::directory_iterator(dir, ec)) {
+            if (!e.is_regular_file())
+                continue;
+            const std::string file = e.path().filename().string();
+            for (const std::string& ext : loader->second.extensions)
+                if (file.size() > ext.size() && file.compare(file.size() - ext.size(), ext.size(), ext) == 0) {
+                    names.insert(file.substr(0, file.size() - ext.size()));
+                    break;
+                }
+        }
     }
     for (const std::string& n : names)
         if (auto a = LoadAsset(type, std::string(folder) + "/" + n))

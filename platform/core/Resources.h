@@ -44,6 +44,9 @@ public:
     // The assets folder; set by the engine at start.
     static const std::string& root();
     static void SetRoot(std::string root);
+    // Folders searched after the root, e.g. content generated at build time.
+    static const std::vector<std::string>& extraRoots();
+    static void SetExtraRoots(std::vector<std::string> roots);
     // Finds the file for a resource path with one of the type's extensions; "" when none.
     static std::string FindFile(std::type_index type, std::string_view path);
     static void Reset(); // drops the cache (a new engine session)
