@@ -8,6 +8,7 @@
 #include "services/OrnAdmob.h"
 #include "services/OrnAnalysis.h"
 #include "services/OrnGameCenter.h"
+#include "services/PelNative.h"
 
 void RegisterGameComponents() {
     // foundation
@@ -18,6 +19,7 @@ void RegisterGameComponents() {
     ComponentRegistry::Register<OrnAdmob>("OrnAdmob");
     ComponentRegistry::Register<OrnGameCenter>("OrnGameCenter");
     ComponentRegistry::Register<OrnAnalysis>("OrnAnalysis");
+    ComponentRegistry::Register<PelNative>("PelNative");
     // menus
     ComponentRegistry::Register<MainCon>("MainCon");
 }

@@ -61,6 +61,7 @@ const std::string& OrnGameConfig::iOS_AppID() { return Value("iOS_AppID"); }
 const std::string& OrnGameConfig::android_AppID() { return Value("android_AppID"); }
 const std::string& OrnGameConfig::ShareText() { return Value("ShareText"); }
 const std::string& OrnGameConfig::ShareText_android() { return Value("ShareText_android"); }
+const std::string& OrnGameConfig::StoreWebAddress() { return Value("StoreWebAddress"); }
 const std::string& OrnGameConfig::R_Level() { return Value("R_Level"); }
 const std::string& OrnGameConfig::R_Star() { return Value("R_Star"); }
 const std::string& OrnGameConfig::R_Medal() { return Value("R_Medal"); }

@@ -68,6 +68,7 @@ public:
     static const std::string& android_AppID();
     static const std::string& ShareText();
     static const std::string& ShareText_android();
+    static const std::string& StoreWebAddress(); // web home of the app store, for details pages
     static const std::string& R_Level();
     static const std::string& R_Star();
     static const std::string& R_Medal();

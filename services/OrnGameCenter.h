@@ -1,12 +1,37 @@
 #pragma once
-// Game services: sign-in and the three leaderboards. The desktop backend and the
-// recording test double arrive with the services module; until then Initial only marks it set up.
+// Game services: one sign-in per process, scores to the three leaderboards, the platform's
+// screens. Everything but the sign-in needs a signed-in player; scores without one are dropped.
 
 #include "foundation/OrnSingletonMono.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Reflector;
+
 class OrnGameCenter : public OrnSingletonMono<OrnGameCenter> {
 public:
+    std::string userInfo;
+    bool isLogin = false;
+    bool isEditor = false;
     bool isInit = false;
-    void Initial() override { isInit = true; }
-    static void Reflect(Reflector& /*r*/) {}
+
+    void Initial() override;
+    void LoginIn();
+    void TipLogin();
+    void ShowLeaderboardUI();
+    void ShowAchievementsUI();
+    void ReportScore(const std::string& board, int64_t score);
+    void LoadUserData(const std::vector<std::string>& users);
+    void LoadScores(const std::string& leaderboardID);
+    void ReportProgress(const std::string& achievementID, double progress);
+    void LoadFriends();
+    void LoadAchievements();
+    void LoadAchievementDescriptions();
+
+    static void Reflect(Reflector& r);
+
+private:
+    bool CanCall() const { return !isEditor && isLogin; }
 };

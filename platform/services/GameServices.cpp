@@ -1,0 +1,108 @@
+#include "platform/services/GameServices.h"
+
+#include "platform/core/StaticReset.h"
+
+namespace {
+std::unique_ptr<GameServices>& Slot() {
+    static std::unique_ptr<GameServices> slot;
+    static const bool registered = [] {
+        StaticReset::Register([] { Slot().reset(); });
+        return true;
+    }();
+    (void)registered;
+    return slot;
+}
+} // namespace
+
+GameServices& GameServices::Current() {
+    auto& s = Slot();
+    if (!s)
+        s = std::make_unique<DesktopGameServices>();
+    return *s;
+}
+
+void GameServices::Install(std::unique_ptr<GameServices> services) {
+    Slot() = std::move(services);
+}
+
+// No platform on the desktop: every request fails at once.
+void DesktopGameServices::Authenticate(Done done) {
+    if (done)
+        done(false);
+}
+void DesktopGameServices::ReportScore(int64_t, const std::string&, Done done) {
+    if (done)
+        done(false);
+}
+void DesktopGameServices::LoadUsers(const std::vector<std::string>&, Listed done) {
+    if (done)
+        done(false, {});
+}
+void DesktopGameServices::LoadScores(const std::string&, Listed done) {
+    if (done)
+        done(false, {});
+}
+void DesktopGameServices::ReportProgress(const std::string&, double, Done done) {
+    if (done)
+        done(false);
+}
+void DesktopGameServices::LoadFriends(Listed done) {
+    if (done)
+        done(false, {});
+}
+void DesktopGameServices::LoadAchievements(Listed done) {
+    if (done)
+        done(false, {});
+}
+void DesktopGameServices::LoadAchievementDescriptions(Listed done) {
+    if (done)
+        done(false, {});
+}
+
+void RecordingGameServices::Authenticate(Done done) {
+    ++authenticateCalls;
+    if (done)
+        done(signInSucceeds);
+}
+void RecordingGameServices::ReportScore(int64_t score, const std::string& board, Done done) {
+    scores.push_back({board, score});
+    if (done)
+        done(requestsSucceed);
+}
+void RecordingGameServices::LoadUsers(const std::vector<std::string>& ids, Listed done) {
+    requests.push_back("LoadUsers " + std::to_string(ids.size()));
+    if (done)
+        done(requestsSucceed, ids);
+}
+void RecordingGameServices::LoadScores(const std::string& board, Listed done) {
+    requests.push_back("LoadScores " + board);
+    if (done)
+        done(requestsSucceed, {});
+}
+void RecordingGameServices::ReportProgress(const std::string& achievement, double progress, Done done) {
+    requests.push_back("ReportProgress " + achievement + " " + std::to_string(progress));
+    if (done)
+        done(requestsSucceed);
+}
+void RecordingGameServices::LoadFriends(Listed done) {
+    requests.push_back("LoadFriends");
+    if (done)
+        done(requestsSucceed, {"Friend A"});
+}
+void RecordingGameServices::LoadAchievements(Listed done) {
+    requests.push_back("LoadAchievements");
+    if (done)
+        done(requestsSucceed, {});
+}
+void RecordingGameServices::LoadAchievementDescriptions(Listed done) {
+    requests.push_back("LoadAchievementDescriptions");
+    if (done)
+        done(requestsSucceed, {});
+}
+
+RecordingGameServices& RecordingGameServices::InstallNew() {
+    auto r = std::make_unique<RecordingGameServices>();
+    RecordingGameServices& ref = *r;
+    Install(std::move(r));
+    return ref;
+}
