@@ -4,6 +4,8 @@
 #include "foundation/OrnAudioManager.h"
 #include "foundation/OrnGlobal.h"
 #include "menus/MainCon.h"
+#include "race/LightCon.h"
+#include "race/MapInfo.h"
 #include "platform/core/ComponentRegistry.h"
 #include "services/OrnAdmob.h"
 #include "services/OrnAnalysis.h"
@@ -20,6 +22,9 @@ void RegisterGameComponents() {
     ComponentRegistry::Register<OrnGameCenter>("OrnGameCenter");
     ComponentRegistry::Register<OrnAnalysis>("OrnAnalysis");
     ComponentRegistry::Register<PelNative>("PelNative");
+    // race
+    ComponentRegistry::Register<MapInfo>("MapInfo");
+    ComponentRegistry::Register<LightCon>("LightCon");
     // menus
     ComponentRegistry::Register<MainCon>("MainCon");
 }
