@@ -3,6 +3,7 @@
 #include "foundation/GameData.h"
 #include "foundation/OrnAudioManager.h"
 #include "foundation/OrnGlobal.h"
+#include "foundation/OrnLocalizedString.h"
 #include "foundation/PrefKeys.h"
 #include "platform/core/Application.h"
 #include "platform/core/PlayerPrefs.h"
@@ -13,6 +14,8 @@
 #include "services/OrnGameCenter.h"
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 using SingletonTest = FoundationTest;
@@ -153,8 +156,8 @@ TEST(PrefKeysTest, KeyNamesOfALevel) {
 }
 
 TEST(GameConfigTest, RaceSceneOfEveryChapter) {
-    const std::pair<int, int> table[] = {{1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 2}, {8, 5}, {9, 2}, {12, 5},
-                                         {0, 2}, {-1, 2}, {-2, 2}, {-3, 2}};
+    const std::pair<int, int> table[] = {{1, 2}, {2, 3},  {3, 4}, {4, 5},  {5, 2},  {8, 5},
+                                         {9, 2}, {12, 5}, {0, 2}, {-1, 2}, {-2, 2}, {-3, 2}};
     for (const auto& [chapter, scene] : table)
         EXPECT_EQ(OrnGameConfig::RaceSceneOfChapter(chapter), scene) << "chapter " << chapter;
 }
@@ -164,7 +167,60 @@ TEST(GameConfigTest, ServiceIdentifiersComeFromTheConfigFile) {
     Engine engine(Options(GHOSTRIDGE_SOURCE_ASSETS));
     EXPECT_FALSE(OrnGameConfig::R_Level().empty());
     EXPECT_NE(OrnGameConfig::R_Level(), OrnGameConfig::R_Star());
-    EXPECT_NE(OrnGameConfig::ShareText_android().find(" \nIt's a fun racing game. \n Download it and have fun together!"),
+    EXPECT_NE(OrnGameConfig::ShareText_android().find(
+                  " \nIt's a fun racing game. \n Download it and have fun together!"),
               std::string::npos);
     Debug::SetEchoToStderr(true);
+}
+
+TEST_F(FoundationTest, AspectRatiosOfCommonScreens) {
+    struct Case {
+        int w, h;
+        bool wide, tall;
+    };
+    for (const Case c :
+         {Case{2340, 1080, true, false}, Case{1024, 768, false, true}, Case{1920, 1080, false, false}}) {
+        Screen::SetSize(c.w, c.h);
+        auto* g = GameObject::Create("probe")->AddComponent<OrnGlobal>();
+        g->Initial();
+        EXPECT_NEAR(g->screenWH, static_cast<float>(c.w) / static_cast<float>(c.h), 1e-6f);
+        EXPECT_EQ(g->isWidthScreen(), c.wide) << c.w << "x" << c.h;
+        EXPECT_EQ(g->isHeighScreen(), c.tall) << c.w << "x" << c.h;
+    }
+}
+
+TEST_F(FoundationTest, LanguageSuffixAndResolutionScale) {
+    Screen::SetSize(1081, 2401);
+    OrnGlobal* g = OrnGlobal::Instance();
+    g->Initial();
+    EXPECT_EQ(g->GetMulLanguageJson("Help"), "Help_en.json");
+    g->SetScreenResolutionScale(0.5f);
+    EXPECT_EQ(Screen::requestedWidth(), 540);
+    EXPECT_EQ(Screen::requestedHeight(), 1200);
+    EXPECT_TRUE(Screen::requestedFullScreen());
+}
+
+TEST_F(FoundationTest, FileReadsCallBackOnlyWithWholeFiles) {
+    const std::string dir = ::testing::TempDir() + "/ornglobal";
+    std::filesystem::create_directories(dir);
+    { std::ofstream(dir + "/a.txt") << "hello\nworld"; }
+    OrnGlobal* g = OrnGlobal::Instance();
+    std::vector<std::string> got;
+    g->GetFileString(dir + "/a.txt", [&](const std::string& t) { got.push_back(t); });
+    g->GetFileStringForIos(dir + "/missing.txt", [&](const std::string& t) { got.push_back("!" + t); });
+    g->StringFromStreaming("file://" + dir + "/a.txt",
+                           [&](const std::string& t) { got.push_back("s:" + t); });
+    g->StringFromStreaming(dir + "/missing.txt", [&](const std::string& t) { got.push_back("m:" + t); });
+    EXPECT_EQ(got, (std::vector<std::string>{"hello\nworld"})); // the streaming reads answer a frame later
+    engine->RunFrames(2);
+    EXPECT_EQ(got, (std::vector<std::string>{"hello\nworld", "s:hello\nworld", "m:"}));
+}
+
+TEST(LocalizedStringTest, TablesByLanguageWithEnglishAsDefault) {
+    Debug::SetEchoToStderr(false);
+    Engine engine(Options(GHOSTRIDGE_SOURCE_ASSETS));
+    auto& s = OrnLocalizedString::Instance();
+    EXPECT_EQ(s.LocalizedString("Retry", "English"), "Retry");
+    EXPECT_EQ(s.LocalizedString("Retry", "Klingon"), "Retry"); // no table: the default language
+    EXPECT_EQ(s.LocalizedString("NoSuchKey", "English"), "");
 }
