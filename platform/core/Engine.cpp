@@ -57,6 +57,16 @@ std::string DefaultAssetsPath() {
 #endif
 }
 
+bool IsSourceAssets(const std::string& path) {
+#ifdef GHOSTRIDGE_SOURCE_ASSETS
+    std::error_code ec;
+    return std::filesystem::equivalent(path, GHOSTRIDGE_SOURCE_ASSETS, ec);
+#else
+    (void)path;
+    return false;
+#endif
+}
+
 std::vector<std::string> DefaultGeneratedAssetsPaths() {
     if (const char* env = std::getenv("GHOSTRIDGE_GENERATED_ASSETS"); env && *env)
         return {env};
@@ -79,10 +89,13 @@ Engine::Engine(EngineOptions options) : m_options(std::move(options)) {
     Resources::Reset();
     SceneManager::Reset();
 
+    // Generated content belongs to the game's own assets: a test's fixture folder gets none
+    // unless it asks for it.
+    const bool gameAssets = m_options.assetsPath.empty() || IsSourceAssets(m_options.assetsPath);
     if (m_options.assetsPath.empty())
         m_options.assetsPath = DefaultAssetsPath();
     Resources::SetRoot(m_options.assetsPath);
-    if (m_options.generatedAssetsPaths.empty())
+    if (m_options.generatedAssetsPaths.empty() && gameAssets)
         m_options.generatedAssetsPaths = DefaultGeneratedAssetsPaths();
     Resources::SetExtraRoots(m_options.generatedAssetsPaths);
     Application::SetDataPath(m_options.assetsPath);

@@ -1,0 +1,71 @@
+#include "tools/soundgen/SoundCatalog.h"
+
+#include "tools/soundgen/EffectSounds.h"
+#include "tools/soundgen/EngineSounds.h"
+#include "tools/soundgen/Mastering.h"
+#include "tools/soundgen/MenuTheme.h"
+#include "tools/soundgen/RaceTheme.h"
+#include "tools/soundgen/WavWriter.h"
+
+#include <cstdio>
+#include <ostream>
+#include <system_error>
+#include <thread>
+
+namespace soundgen {
+
+const std::vector<SoundEntry>& SoundCatalog::Entries() {
+    static const std::vector<SoundEntry> entries{
+        {"Sounds/BGM/MainBg.wav", SoundKind::kMusic, &MenuTheme::Render},
+        {"Sounds/BGM/GameBG.wav", SoundKind::kMusic, &RaceTheme::Render},
+        {"Sounds/Effect/E_Button.wav", SoundKind::kEffect, &EffectSounds::Button},
+        {"Sounds/Effect/E_CarUIMoveEnd.wav", SoundKind::kEffect, &EffectSounds::CarUIMoveEnd},
+        {"Sounds/Effect/E_CarBroken.wav", SoundKind::kEffect, &EffectSounds::CarBroken},
+        {"Sounds/Effect/E_GameOverStar.wav", SoundKind::kEffect, &EffectSounds::GameOverStar},
+        {"Sounds/Effect/E_Star.wav", SoundKind::kEffect, &EffectSounds::Star},
+        {"Sounds/Effect/E_LevelComplete.wav", SoundKind::kEffect, &EffectSounds::LevelComplete},
+        {"Sounds/Effect/E_CarLuoDi.wav", SoundKind::kEffect, &EffectSounds::CarLuoDi},
+        {"Sounds/Car/Engine1.wav", SoundKind::kEngine, &EngineSounds::Engine1},
+        {"Sounds/Car/Engine2.wav", SoundKind::kEngine, &EngineSounds::Engine2},
+        {"Sounds/Car/Engine3.wav", SoundKind::kEngine, &EngineSounds::Engine3},
+    };
+    return entries;
+}
+
+bool SoundCatalog::WriteAll(const std::filesystem::path& assetsRoot, std::ostream& log, std::string& error) {
+    // The clips share nothing, so they render side by side; the music dominates the time.
+    const std::vector<SoundEntry>& entries = Entries();
+    std::vector<Clip> clips(entries.size(), Clip(1, 0));
+    {
+        std::vector<std::jthread> workers;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            workers.emplace_back([&clips, &entries, i] { clips[i] = entries[i].render(); });
+        }
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const SoundEntry& entry = entries[i];
+        const Clip& clip = clips[i];
+        const std::filesystem::path target = assetsRoot / entry.path;
+        // Written beside the target and renamed over it, so a stopped build never leaves
+        // half a file that the game would try to play.
+        std::filesystem::path temporary = target;
+        temporary += ".tmp";
+        if (!WavWriter::Write(temporary, clip, error)) {
+            return false;
+        }
+        std::error_code ec;
+        std::filesystem::rename(temporary, target, ec);
+        if (ec) {
+            error = "cannot replace " + target.string() + ": " + ec.message();
+            return false;
+        }
+        char line[160];
+        std::snprintf(line, sizeof line, "%-34s %6.2f s  %d ch  rms %6.1f dBFS  peak %5.1f dBFS", entry.path,
+                      clip.Seconds(), clip.Channels(), Mastering::GainToDb(Mastering::Rms(clip)),
+                      Mastering::GainToDb(Mastering::Peak(clip)));
+        log << line << '\n';
+    }
+    return true;
+}
+
+} // namespace soundgen
