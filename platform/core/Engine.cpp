@@ -26,6 +26,7 @@ struct Engine::Routine {
     CoroutineId id;
     Ref<Component> owner;
     Coroutine::Handle handle;
+    int waitFrame = 0; // the frame of its last step: NextFrame means a later one
     bool finished = false;
 };
 
@@ -182,21 +183,25 @@ void Engine::Frame(double deltaSeconds) {
             FixedStep();
             ++steps;
         }
-        if (steps == Time::maxFixedStepsPerFrame && m_fixedAccumulator >= step)
-            m_fixedAccumulator = std::fmod(m_fixedAccumulator, step);
+        // Dropped entirely: a remainder just short of a step would give the next
+        // ordinary frame two steps.
+        if (steps == Time::maxFixedStepsPerFrame && m_fixedAccumulator >= step - 1e-7)
+            m_fixedAccumulator = 0;
         if (m_fixedAccumulator < 0)
             m_fixedAccumulator = 0;
     }
 
     // 3. the frame's own work
     RunStarts();
+    // A component made or enabled during this pass has not had its Start yet; its first
+    // frame calls come after it, next pass.
     for (size_t i = 0, n = m_components.size(); i < n; ++i)
-        if (Component* c = m_components[i]; c && c->isActiveAndEnabled())
+        if (Component* c = m_components[i]; c && c->m_started && c->isActiveAndEnabled())
             c->Update();
     ResumeRoutines(WaitKind::NextFrame);
     RunTimers();
     for (size_t i = 0, n = m_components.size(); i < n; ++i)
-        if (Component* c = m_components[i]; c && c->isActiveAndEnabled())
+        if (Component* c = m_components[i]; c && c->m_started && c->isActiveAndEnabled())
             c->LateUpdate();
 
     // 4. draw
@@ -221,7 +226,7 @@ void Engine::FixedStep() {
     Time::s_inFixedStep = true;
     RunStarts();
     for (size_t i = 0, n = m_components.size(); i < n; ++i)
-        if (Component* c = m_components[i]; c && c->isActiveAndEnabled())
+        if (Component* c = m_components[i]; c && c->m_started && c->isActiveAndEnabled())
             c->FixedUpdate();
     ResumeRoutines(WaitKind::FixedUpdate);
     for (auto& m : m_modules)
@@ -495,6 +500,7 @@ bool Engine::Resume(Routine& r) {
     h.promise().until = nullptr;
     h.promise().op.reset();
     h.resume();
+    r.waitFrame = Time::frameCount();
     return !h.done();
 }
 
@@ -507,14 +513,14 @@ void Engine::ResumeRoutines(WaitKind phase) {
         Routine* r = m_routines[i].get();
         if (r->finished || !r->handle)
             continue;
-        if (!r->owner) { // the owner was destroyed
+        if (!r->owner || r->owner->isDestroying()) { // the owner is gone or going
             r->finished = true;
             continue;
         }
         const auto& p = r->handle.promise();
         bool ready = false;
         switch (p.wait) {
-        case WaitKind::NextFrame: ready = phase == WaitKind::NextFrame; break;
+        case WaitKind::NextFrame: ready = phase == WaitKind::NextFrame && Time::frameCount() > r->waitFrame; break;
         case WaitKind::EndOfFrame: ready = phase == WaitKind::EndOfFrame; break;
         case WaitKind::FixedUpdate: ready = phase == WaitKind::FixedUpdate; break;
         case WaitKind::Seconds: ready = phase == WaitKind::NextFrame && now >= p.resumeAt - 1e-9; break;
@@ -522,7 +528,7 @@ void Engine::ResumeRoutines(WaitKind phase) {
         case WaitKind::Until: ready = phase == WaitKind::NextFrame && p.until && p.until(); break;
         case WaitKind::Operation: ready = phase == WaitKind::NextFrame && (!p.op || p.op->isDone()); break;
         case WaitKind::Routine: ready = phase == WaitKind::NextFrame && !IsRoutineRunning(p.routine); break;
-        case WaitKind::None: ready = phase == WaitKind::NextFrame; break;
+        case WaitKind::None: ready = phase == WaitKind::NextFrame && Time::frameCount() > r->waitFrame; break;
         }
         if (!ready)
             continue;
@@ -638,7 +644,11 @@ std::shared_ptr<AsyncOperation> Engine::RequestSceneLoadAsync(int buildIndex) {
     const std::string shown = "scenes/" + name + ".json";
     load->parsed = std::async(std::launch::async, [file, shown] { return Template::LoadFile(file, shown); });
     load->SetProgress(0.1f);
-    m_asyncLoad = load;
+    // One install per frame, in the order asked for, so every operation gets done.
+    if (m_asyncLoad)
+        m_queuedLoads.push_back(load);
+    else
+        m_asyncLoad = load;
     return load;
 }
 
@@ -663,6 +673,11 @@ void Engine::FinishSceneSwitch() {
         (m_options.waitForBackgroundLoads ||
          m_asyncLoad->parsed.wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
         std::shared_ptr<SceneLoad> load = std::move(m_asyncLoad);
+        m_asyncLoad = nullptr;
+        if (!m_queuedLoads.empty()) {
+            m_asyncLoad = std::move(m_queuedLoads.front());
+            m_queuedLoads.erase(m_queuedLoads.begin());
+        }
         InstallScene(load->buildIndex, load->parsed.get());
         load->MarkDone();
     }

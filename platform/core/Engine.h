@@ -142,6 +142,7 @@ private:
 
     int m_requestedScene = -1;
     std::shared_ptr<SceneLoad> m_asyncLoad;
+    std::vector<std::shared_ptr<SceneLoad>> m_queuedLoads; // asked for while another was loading
 };
 
 // Global helpers in the classic engine style.

@@ -112,6 +112,12 @@ std::shared_ptr<Asset> Resources::LoadAsset(std::type_index type, std::string_vi
         Debug::Log("Resources: no loader for the type asked for '" + path + "'");
         return nullptr;
     }
+    if (!SafeResourcePath(path)) {
+        // Said as what it is, not as a missing file: the caller built a wrong path.
+        if (s.reportedMissing.insert(path).second)
+            Debug::Log("Resources: refused resource path '" + path + "' (it leaves the assets folder)");
+        return nullptr;
+    }
     const std::string file = FindFile(type, path);
     if (file.empty()) {
         if (reportMissing && s.reportedMissing.insert(path).second)
@@ -131,8 +137,13 @@ std::vector<std::shared_ptr<Asset>> Resources::LoadAllAssets(std::type_index typ
     State& s = S();
     std::vector<std::shared_ptr<Asset>> out;
     auto loader = s.loaders.find(type);
-    if (loader == s.loaders.end() || !SafeResourcePath(folder))
+    if (loader == s.loaders.end())
         return out;
+    if (!SafeResourcePath(folder)) {
+        if (s.reportedMissing.insert(std::string(folder)).second)
+            Debug::Log("Resources: refused resource folder '" + std::string(folder) + "' (it leaves the assets folder)");
+        return out;
+    }
     std::set<std::string> names; // sorted, one per resource even with several extensions or roots
     for (size_t r = 0; r <= s.extraRoots.size(); ++r) {
         const std::string& root = r == 0 ? s.root : s.extraRoots[r - 1];

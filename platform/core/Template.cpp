@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -85,6 +86,8 @@ private:
     void ApplyComponents(GameObject& go, const json& list, const Scope& scope, const std::string& jsonPath, bool merge);
     void ApplyFields(Component& c, const TypeInfo& type, const json& entry, const Scope& scope, const std::string& jsonPath);
     bool SetValue(Component& c, const FieldInfo& f, const json& v, const Scope& scope, const std::string& jsonPath);
+    // An override of a nested template's reference or binding replaces what the nested file asked for.
+    void DropPending(const Component& c, const FieldInfo& f);
     Object* Resolve(const std::string& path, const FieldInfo* field, const Scope& scope, const std::string& jsonPath,
                     std::string_view what);
 
@@ -134,7 +137,8 @@ GameObject* Builder::BuildNode(const json& node, Transform* parent, const Scope*
                                  "\"" + path + "\" (a template that contains itself?)");
             return nullptr;
         }
-        std::shared_ptr<Template> nested = Resources::Load<Template>(path);
+        // TryLoad: the content error below names the path, one line is enough.
+        std::shared_ptr<Template> nested = Resources::TryLoad<Template>(path);
         if (!nested) {
             --m_depth;
             ContentError::Report(outer->file, jsonPath + ".template", "an existing template", "\"" + path + "\"");
@@ -148,6 +152,9 @@ GameObject* Builder::BuildNode(const json& node, Transform* parent, const Scope*
         --m_depth;
         if (!go)
             return nullptr;
+        // A template whose root is another template: its own paths start at that copy.
+        if (isRoot && !outer->root && !outer->sceneRoots)
+            const_cast<Scope*>(outer)->root = go;
         ApplyObjectKeys(*go, node, *outer, jsonPath);
         if (auto t = node.find("transform"); t != node.end())
             ApplyTransform(*go->transform(), *t, *outer, jsonPath + ".transform");
@@ -378,6 +385,11 @@ template <class T, class Read> bool ReadList(const json& v, std::vector<T>& out,
     return true;
 }
 
+void Builder::DropPending(const Component& c, const FieldInfo& f) {
+    std::erase_if(m_refs, [&](const PendingRef& r) { return r.field == &f && r.component.Get() == &c; });
+    std::erase_if(m_bindings, [&](const PendingBinding& b) { return b.field == &f && b.component.Get() == &c; });
+}
+
 bool Builder::SetValue(Component& c, const FieldInfo& f, const json& v, const Scope& scope, const std::string& jsonPath) {
     void* at = f.address ? f.address(c) : nullptr;
     switch (f.kind) {
@@ -389,8 +401,12 @@ bool Builder::SetValue(Component& c, const FieldInfo& f, const json& v, const Sc
     case FieldKind::Int: {
         if (!v.is_number())
             return false;
+        // Whole and inside what the member holds (narrow enums may be unsigned); anything else
+        // is reported instead of silently wrapping.
         const double d = v.get<double>();
-        if (d != static_cast<double>(static_cast<long long>(d)))
+        const double lo = f.intSize == 1 ? -128.0 : f.intSize == 2 ? -32768.0 : f.intSize == 8 ? -9.2e18 : -2147483648.0;
+        const double hi = f.intSize == 1 ? 255.0 : f.intSize == 2 ? 65535.0 : f.intSize == 8 ? 9.2e18 : 2147483647.0;
+        if (!(d >= lo && d <= hi) || d != std::floor(d))
             return false;
         const long long i = static_cast<long long>(d);
         switch (f.intSize) {
@@ -481,10 +497,13 @@ bool Builder::SetValue(Component& c, const FieldInfo& f, const json& v, const Sc
     case FieldKind::ColorList:
         return ReadList<Color>(v, *static_cast<std::vector<Color>*>(at), ReadColor);
     case FieldKind::ObjectRef:
-        if (v.is_null())
-            return true;
-        if (!v.is_object() || !v.contains("ref") || !v["ref"].is_string())
+        if (!v.is_null() && (!v.is_object() || !v.contains("ref") || !v["ref"].is_string()))
             return false;
+        DropPending(c, f);
+        if (v.is_null()) {
+            f.assignRef(c, nullptr);
+            return true;
+        }
         m_refs.push_back({Ref<Component>(&c), &f, v["ref"].get<std::string>(), jsonPath, &scope});
         return true;
     case FieldKind::ObjectRefList: {
@@ -493,6 +512,7 @@ bool Builder::SetValue(Component& c, const FieldInfo& f, const json& v, const Sc
         for (const json& e : v)
             if (!e.is_null() && (!e.is_object() || !e.contains("ref") || !e["ref"].is_string()))
                 return false;
+        DropPending(c, f);
         f.clearList(c);
         for (size_t i = 0; i < v.size(); ++i)
             m_refs.push_back({Ref<Component>(&c), &f, v[i].is_null() ? std::string() : v[i]["ref"].get<std::string>(),
@@ -532,15 +552,19 @@ bool Builder::SetValue(Component& c, const FieldInfo& f, const json& v, const Sc
         return true;
     }
     case FieldKind::Binding:
-        if (v.is_null())
-            return true;
-        if (!v.is_object())
+        if (!v.is_null() && !v.is_object())
             return false;
+        DropPending(c, f);
+        if (v.is_null()) {
+            *static_cast<MethodBinding*>(at) = MethodBinding{};
+            return true;
+        }
         m_bindings.push_back({Ref<Component>(&c), &f, 0, v, jsonPath, &scope});
         return true;
     case FieldKind::BindingList: {
         if (!v.is_array())
             return false;
+        DropPending(c, f);
         auto& list = *static_cast<std::vector<MethodBinding>*>(at);
         list.assign(v.size(), MethodBinding{});
         for (size_t i = 0; i < v.size(); ++i)
@@ -688,6 +712,8 @@ std::shared_ptr<Template> Template::Parse(std::string_view text, std::string_vie
             (void)again;
         } catch (const json::parse_error& e) {
             where = LineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + e.what();
+        } catch (const json::exception& e) {
+            where = e.what(); // number overflow and the like carry no position
         }
         ContentError::ReportMessage(fileForMessages, "syntax error at " + where);
         return nullptr;
