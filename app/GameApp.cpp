@@ -10,19 +10,19 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Screen.h"
 #include "platform/input/InputModule.h"
+#include "platform/input/sdl/SdlInputModule.h"
+#include "platform/render/RenderComponents.h"
+#include "platform/render/gl/GLDevice.h"
+#include "platform/render/gl/RenderModule.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <thread>
 
 int RunGame(const LaunchOptions& o) {
-    if (!o.headless) {
-        // The window, renderer and sound backends are the next piece of the engine to land.
-        std::cerr << "ghostridge: this build has no window backend yet; run with --headless\n";
-        return 2;
-    }
-
     std::unique_ptr<ScriptRunner> script;
     if (!o.script.empty()) {
         script = std::make_unique<ScriptRunner>();
@@ -33,17 +33,55 @@ int RunGame(const LaunchOptions& o) {
         }
     }
 
+    RegisterRenderComponents();
     RegisterGameComponents();
+    // An interactive window runs on the wall clock; offscreen, scripted and counted runs step a
+    // fixed 1/60 s so they are the same every time.
+    const bool interactive = !o.headless && !o.offscreen && !script && o.frames < 0;
     EngineOptions eo;
     eo.dataPath = o.dataDir.empty() ? Application::DefaultPersistentDataPath() : o.dataDir;
+    eo.waitForBackgroundLoads = !interactive;
     Engine engine(eo);
-    engine.AddModule(std::make_unique<InputModule>());
-    Screen::SetSize(o.width, o.height);
-    OrnGlobal::forceTouch = o.touch;
-    if (script)
-        engine.AddFrameHook([&] { script->Step(); });
 
-    if (!o.screenshot.empty())
+    RenderModule* renderer = nullptr;
+    if (o.headless) {
+        engine.AddModule(std::make_unique<InputModule>());
+        Screen::SetSize(o.width, o.height);
+    } else {
+        // The offscreen driver must be picked before SDL starts: real GL, no display needed.
+        if (o.offscreen)
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        WindowOptions wo;
+        wo.width = o.width;
+        wo.height = o.height;
+        wo.fullscreen = o.fullscreen;
+        wo.offscreen = o.offscreen;
+        std::string error;
+        std::unique_ptr<GLDevice> device = GLDevice::Create(wo, error);
+        if (!device) {
+            std::cerr << "ghostridge: cannot open the game window: " << error
+                      << (o.offscreen ? "\n" : " (try --offscreen or --headless)\n");
+            return 2;
+        }
+        auto sdlInput = std::make_unique<SdlInputModule>();
+        auto render = std::make_unique<RenderModule>(std::move(device));
+        renderer = render.get();
+        sdlInput->SetEventListener([renderer](const SDL_Event& e) { renderer->HandleEvent(e); });
+        // SDL's events first, then the input state publishes them, and the renderer goes last.
+        engine.AddModule(std::move(sdlInput));
+        engine.AddModule(std::make_unique<InputModule>());
+        engine.AddModule(std::move(render));
+    }
+    OrnGlobal::forceTouch = o.touch;
+    if (script) {
+        if (renderer)
+            script->screenshot = [renderer](const std::string& file, std::string& error) {
+                return renderer->SaveScreenshot(file, error);
+            };
+        engine.AddFrameHook([&] { script->Step(); });
+    }
+
+    if (!o.screenshot.empty() && !renderer)
         Debug::Log("--screenshot: a headless run draws nothing; no picture is written");
 
     bool started = false;
@@ -63,16 +101,36 @@ int RunGame(const LaunchOptions& o) {
         return 1;
     }
 
-    // Headless frames are a fixed 1/60 s, so a run is the same every time. Only an endless
-    // run with nothing to drive it is paced to the wall clock.
-    const double dt = 1.0 / 60.0;
-    const bool paced = o.frames < 0 && !script;
-    auto next = std::chrono::steady_clock::now();
+    // Headless, offscreen, scripted and counted frames are a fixed 1/60 s, so a run is the same
+    // every time. Only an endless run with nothing to drive it is paced to the wall clock: by
+    // vsync in a window that has it, else by sleeping to the target frame rate.
+    const bool paced = o.frames < 0 && !script && !(renderer && !o.offscreen && renderer->device().vsync());
+    using Clock = std::chrono::steady_clock;
+    auto next = Clock::now();
+    auto last = next;
     for (int frame = 0; (o.frames < 0 || frame < o.frames) && !engine.quitRequested(); ++frame) {
+        double dt = 1.0 / 60.0;
+        if (interactive) {
+            const auto now = Clock::now();
+            // A stall (dragging the window, a breakpoint) counts as one long frame at most.
+            dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, 0.1);
+            last = now;
+        }
         engine.Frame(dt);
         if (paced) {
-            next += std::chrono::microseconds(16667);
+            const int fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
+            next += std::chrono::microseconds(1000000 / fps);
+            const auto now = Clock::now();
+            if (next < now - std::chrono::milliseconds(100))
+                next = now; // far behind: start over instead of racing to catch up
             std::this_thread::sleep_until(next);
+        }
+    }
+    if (renderer && !o.screenshot.empty()) {
+        std::string error;
+        if (!renderer->SaveScreenshot(o.screenshot, error)) {
+            std::cerr << "ghostridge: --screenshot " << o.screenshot << ": " << error << "\n";
+            return 1;
         }
     }
     if (script && !script->failed() && !script->finished() && o.frames >= 0) {

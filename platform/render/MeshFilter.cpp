@@ -1,0 +1,7 @@
+#include "platform/render/MeshFilter.h"
+
+#include "platform/core/Reflector.h"
+
+void MeshFilter::Reflect(Reflector& r) {
+    r.Field("mesh", &MeshFilter::mesh);
+}

@@ -1,0 +1,126 @@
+#include "platform/render/Texture2D.h"
+
+#include "platform/core/Debug.h"
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+Texture2D::Texture2D(int width, int height) {
+    Reinitialize(width, height);
+}
+
+void Texture2D::Reinitialize(int width, int height) {
+    m_width = std::max(width, 1);
+    m_height = std::max(height, 1);
+    m_pixels.assign(static_cast<size_t>(m_width) * m_height, Color32(0, 0, 0, 0));
+    ++m_version;
+}
+
+Color32 Texture2D::GetPixel32(int x, int y) const {
+    x = std::clamp(x, 0, m_width - 1);
+    y = std::clamp(y, 0, m_height - 1);
+    return m_pixels[static_cast<size_t>(y) * m_width + x];
+}
+
+Color Texture2D::GetPixel(int x, int y) const {
+    return Color(GetPixel32(x, y));
+}
+
+void Texture2D::SetPixel(int x, int y, const Color& c) {
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
+        return;
+    m_pixels[static_cast<size_t>(y) * m_width + x] = Color32(c);
+}
+
+bool Texture2D::SetPixels(const std::vector<Color>& colors) {
+    if (colors.size() != m_pixels.size()) {
+        Debug::Log("Texture2D::SetPixels: " + std::to_string(colors.size()) + " colours for a " +
+                   std::to_string(m_width) + "x" + std::to_string(m_height) + " texture");
+        return false;
+    }
+    std::transform(colors.begin(), colors.end(), m_pixels.begin(), [](const Color& c) { return Color32(c); });
+    return true;
+}
+
+bool Texture2D::SetPixels32(const std::vector<Color32>& colors) {
+    if (colors.size() != m_pixels.size()) {
+        Debug::Log("Texture2D::SetPixels32: " + std::to_string(colors.size()) + " colours for a " +
+                   std::to_string(m_width) + "x" + std::to_string(m_height) + " texture");
+        return false;
+    }
+    m_pixels = colors;
+    return true;
+}
+
+std::vector<Color> Texture2D::GetPixels() const {
+    std::vector<Color> out(m_pixels.size());
+    std::transform(m_pixels.begin(), m_pixels.end(), out.begin(), [](const Color32& c) { return Color(c); });
+    return out;
+}
+
+bool Texture2D::LoadImage(const std::vector<unsigned char>& bytes, std::string* error) {
+    int w = 0, h = 0, n = 0;
+    stbi_uc* data = bytes.size() > static_cast<size_t>(INT32_MAX)
+                        ? nullptr
+                        : stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
+    if (!data) {
+        if (error)
+            *error = std::string("not a readable PNG or JPEG image (") + stbi_failure_reason() + ")";
+        return false;
+    }
+    m_width = w;
+    m_height = h;
+    m_pixels.resize(static_cast<size_t>(w) * h);
+    // Files store the top row first; we keep the bottom row first.
+    const size_t stride = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&m_pixels[static_cast<size_t>(h - 1 - y) * w], data + y * stride, stride);
+    stbi_image_free(data);
+    ++m_version;
+    return true;
+}
+
+std::shared_ptr<Texture2D> Texture2D::LoadFile(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error)
+            *error = "cannot be read";
+        return nullptr;
+    }
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                           std::istreambuf_iterator<char>());
+    auto tex = std::make_shared<Texture2D>();
+    if (!tex->LoadImage(bytes, error))
+        return nullptr;
+    return tex;
+}
+
+std::vector<unsigned char> Texture2D::EncodeToPNG() const {
+    std::vector<unsigned char> out;
+    const int stride = m_width * 4;
+    // A negative stride writes our bottom-up rows top row first.
+    const auto* last = reinterpret_cast<const unsigned char*>(m_pixels.data()) +
+                       static_cast<size_t>(stride) * (m_height - 1);
+    auto append = [](void* context, void* data, int size) {
+        auto* bytes = static_cast<std::vector<unsigned char>*>(context);
+        const auto* p = static_cast<const unsigned char*>(data);
+        bytes->insert(bytes->end(), p, p + size);
+    };
+    stbi_write_png_to_func(append, &out, m_width, m_height, 4, last, -stride);
+    return out;
+}
+
+const std::shared_ptr<Texture2D>& Texture2D::whiteTexture() {
+    static const std::shared_ptr<Texture2D> white = [] {
+        auto t = std::make_shared<Texture2D>(1, 1);
+        t->SetPixel(0, 0, Color::white);
+        t->Apply();
+        return t;
+    }();
+    return white;
+}

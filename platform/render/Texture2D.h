@@ -1,0 +1,50 @@
+#pragma once
+// An RGBA image on the CPU, uploaded by the renderer whenever Apply() marks it changed.
+// Row 0 is the bottom row, as texture coordinates count; pixel (x, y) is at y * width + x.
+
+#include "platform/math/Color.h"
+#include "platform/render/Texture.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Texture2D final : public Texture {
+public:
+    Texture2D() = default;
+    // Transparent black; sizes below one pixel are clamped to one.
+    Texture2D(int width, int height);
+
+    int width() const override { return m_width; }
+    int height() const override { return m_height; }
+    // Resizes to transparent black.
+    void Reinitialize(int width, int height);
+
+    // Out-of-range coordinates are clamped on reads and ignored on writes.
+    Color GetPixel(int x, int y) const;
+    void SetPixel(int x, int y, const Color& c);
+    Color32 GetPixel32(int x, int y) const;
+    // Whole image, bottom row first; a wrong-sized array is refused (false) and logged.
+    bool SetPixels(const std::vector<Color>& colors);
+    bool SetPixels32(const std::vector<Color32>& colors);
+    std::vector<Color> GetPixels() const;
+    const std::vector<Color32>& pixels32() const { return m_pixels; }
+    // Sends the pixels to the GPU on its next use.
+    void Apply() { ++m_version; }
+    uint64_t version() const { return m_version; }
+
+    // Decodes PNG or JPEG bytes (stb_image). On failure the texture is unchanged and error says why.
+    bool LoadImage(const std::vector<unsigned char>& bytes, std::string* error = nullptr);
+    static std::shared_ptr<Texture2D> LoadFile(const std::string& path, std::string* error = nullptr);
+    std::vector<unsigned char> EncodeToPNG() const;
+
+    // One opaque white pixel: what an untextured material samples.
+    static const std::shared_ptr<Texture2D>& whiteTexture();
+
+private:
+    int m_width = 1;
+    int m_height = 1;
+    std::vector<Color32> m_pixels = std::vector<Color32>(1, Color32(0, 0, 0, 0));
+    uint64_t m_version = 1;
+};

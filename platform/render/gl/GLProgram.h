@@ -1,0 +1,38 @@
+#pragma once
+// One linked GLSL program with its uniform locations looked up once.
+
+#include <epoxy/gl.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class GLProgram {
+public:
+    GLProgram() = default;
+    ~GLProgram();
+    GLProgram(const GLProgram&) = delete;
+    GLProgram& operator=(const GLProgram&) = delete;
+
+    // On failure logs the compiler's message and returns false; the program then stays empty.
+    bool Build(const std::string& name, const char* vertex, const char* fragment);
+    bool valid() const { return m_id != 0; }
+    GLuint id() const { return m_id; }
+
+    // Locations of the uniforms every scene shader may have (-1 when the shader lacks one).
+    GLint uModel = -1, uView = -1, uProj = -1, uMainTexST = -1;
+    GLint uColor = -1, uMainTex = -1, uMainTexTexelSize = -1;
+    GLint uLightDir = -1, uLightColor = -1, uAmbient = -1, uFogColor = -1, uFog = -1;
+    GLint uProjector = -1, uShadowTex = -1, uShadowStrength = -1;
+    GLint uSkyTop = -1, uSkyBottom = -1;
+
+    // A material property's uniform, remembered after the first lookup.
+    GLint Location(std::string_view name);
+
+    // Per-camera uniforms are sent once per program and camera; the renderer bumps the serial.
+    unsigned cameraSerial = 0;
+
+private:
+    GLuint m_id = 0;
+    std::vector<std::pair<std::string, GLint>> m_named;
+};

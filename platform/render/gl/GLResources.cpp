@@ -1,0 +1,254 @@
+#include "platform/render/gl/GLResources.h"
+
+#include "platform/core/Debug.h"
+#include "platform/render/gl/GLDevice.h"
+
+#include <algorithm>
+#include <cmath>
+
+GLTextureObject::~GLTextureObject() {
+    if (!GLDevice::IsLive(generation))
+        return; // the context and everything in it is already gone
+    if (framebuffer)
+        glDeleteFramebuffers(1, &framebuffer);
+    if (depth)
+        glDeleteRenderbuffers(1, &depth);
+    if (texture)
+        glDeleteTextures(1, &texture);
+}
+
+namespace {
+void ApplySampler(const Texture& t, bool mipmaps) {
+    const bool point = t.filterMode() == FilterMode::Point;
+    GLint minFilter = point ? GL_NEAREST : GL_LINEAR;
+    if (mipmaps && t.filterMode() == FilterMode::Trilinear)
+        minFilter = GL_LINEAR_MIPMAP_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
+    const GLint wrap = t.wrapMode() == TextureWrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+}
+
+// Our object on the texture, replaced when it belongs to an older context.
+GLTextureObject& NativeOf(Texture& t, uint32_t generation) {
+    auto* o = dynamic_cast<GLTextureObject*>(t.native.get());
+    if (!o || o->generation != generation) {
+        t.native = std::make_unique<GLTextureObject>(generation);
+        o = static_cast<GLTextureObject*>(t.native.get());
+    }
+    return *o;
+}
+} // namespace
+
+GLResources::GLResources(uint32_t generation) : m_generation(generation) {
+    constexpr int size = 64;
+    m_particleTexture = std::make_shared<Texture2D>(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float dx = (x + 0.5f) / size * 2 - 1, dy = (y + 0.5f) / size * 2 - 1;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float a = std::clamp(1.0f - r, 0.0f, 1.0f);
+            m_particleTexture->SetPixel(x, y, Color(1, 1, 1, a * a * (3 - 2 * a)));
+        }
+    m_particleTexture->SetWrapMode(TextureWrapMode::Clamp);
+    m_particleTexture->Apply();
+}
+
+GLResources::~GLResources() {
+    for (auto& [key, g] : m_meshes) {
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ibo);
+    }
+    m_particleTexture->native.reset();
+}
+
+void GLResources::UpdateTexture(GLTextureObject& o, Texture& texture) {
+    if (!o.texture)
+        glGenTextures(1, &o.texture);
+    glBindTexture(GL_TEXTURE_2D, o.texture);
+    if (auto* t2 = dynamic_cast<Texture2D*>(&texture)) {
+        if (o.contentVersion != t2->version()) {
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t2->width(), t2->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         t2->pixels32().data());
+            if (t2->filterMode() == FilterMode::Trilinear)
+                glGenerateMipmap(GL_TEXTURE_2D);
+            o.contentVersion = t2->version();
+            o.width = t2->width();
+            o.height = t2->height();
+            o.samplerVersion = 0;
+        }
+        if (o.samplerVersion != texture.samplerVersion()) {
+            ApplySampler(texture, t2->filterMode() == FilterMode::Trilinear);
+            o.samplerVersion = texture.samplerVersion();
+        }
+    }
+}
+
+void GLResources::BindTexture(int unit, Texture* texture) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    if (!texture)
+        texture = Texture2D::whiteTexture().get();
+    if (auto* rt = dynamic_cast<RenderTexture*>(texture)) {
+        Framebuffer(*rt);
+        auto& o = static_cast<GLTextureObject&>(*rt->native);
+        glBindTexture(GL_TEXTURE_2D, o.texture);
+        if (o.samplerVersion != rt->samplerVersion()) {
+            ApplySampler(*rt, false);
+            o.samplerVersion = rt->samplerVersion();
+        }
+    } else {
+        UpdateTexture(NativeOf(*texture, m_generation), *texture);
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
+GLuint GLResources::Framebuffer(RenderTexture& rt) {
+    GLTextureObject& o = NativeOf(rt, m_generation);
+    if (o.framebuffer && o.contentVersion == rt.layoutVersion())
+        return o.framebuffer;
+    // Made in the middle of drawing (a texture bound for sampling): keep the caller's target.
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    if (!o.texture)
+        glGenTextures(1, &o.texture);
+    if (!o.framebuffer)
+        glGenFramebuffers(1, &o.framebuffer);
+    glBindTexture(GL_TEXTURE_2D, o.texture);
+    const bool half = rt.format() == RenderTextureFormat::ARGBHalf;
+    glTexImage2D(GL_TEXTURE_2D, 0, half ? GL_RGBA16F : GL_RGBA8, rt.width(), rt.height(), 0, GL_RGBA,
+                 half ? GL_HALF_FLOAT : GL_UNSIGNED_BYTE, nullptr);
+    ApplySampler(rt, false);
+    o.samplerVersion = rt.samplerVersion();
+    glBindFramebuffer(GL_FRAMEBUFFER, o.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, o.texture, 0);
+    if (rt.depth() > 0) {
+        if (!o.depth)
+            glGenRenderbuffers(1, &o.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, o.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, rt.width(), rt.height());
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, o.depth);
+    } else {
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+        if (o.depth) {
+            glDeleteRenderbuffers(1, &o.depth);
+            o.depth = 0;
+        }
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Debug::Log("renderer: render texture " + std::to_string(rt.width()) + "x" +
+                   std::to_string(rt.height()) + " is incomplete");
+    // Render textures start out transparent black rather than with whatever memory held.
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | (rt.depth() > 0 ? GL_DEPTH_BUFFER_BIT : 0));
+    if (scissor)
+        glEnable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    o.contentVersion = rt.layoutVersion();
+    o.width = rt.width();
+    o.height = rt.height();
+    return o.framebuffer;
+}
+
+const GLResources::GLMesh* GLResources::Mesh(const std::shared_ptr<::Mesh>& mesh, uint64_t frame) {
+    if (!mesh)
+        return nullptr;
+    GLMesh& g = m_meshes[mesh.get()];
+    // Same address but another mesh (the old one died): start over.
+    const bool sameOwner = !g.owner.expired() && !g.owner.owner_before(mesh) && !mesh.owner_before(g.owner);
+    if (!sameOwner) {
+        g.owner = mesh;
+        g.version = 0;
+    }
+    if (g.version != mesh->version())
+        Upload(g, *mesh);
+    g.lastUsed = frame;
+    return g.indexCount > 0 ? &g : nullptr;
+}
+
+void GLResources::Upload(GLMesh& g, const ::Mesh& mesh) {
+    g.version = mesh.version();
+    g.indexCount = 0;
+    if (!mesh.IsValid()) {
+        Debug::Log("renderer: a mesh with an index outside its " + std::to_string(mesh.vertices.size()) +
+                   " vertices is not drawn");
+        return;
+    }
+    const size_t n = mesh.vertices.size();
+    const bool hasNormals = mesh.normals.size() == n;
+    if (!hasNormals) {
+        // Smooth normals for meshes made without them, so Lit still shades them.
+        m_normals.assign(n, Vector3::zero);
+        for (size_t i = 0; i + 2 < mesh.triangles.size(); i += 3) {
+            const auto a = static_cast<size_t>(mesh.triangles[i]),
+                       b = static_cast<size_t>(mesh.triangles[i + 1]),
+                       c = static_cast<size_t>(mesh.triangles[i + 2]);
+            const Vector3 nn =
+                Vector3::Cross(mesh.vertices[b] - mesh.vertices[a], mesh.vertices[c] - mesh.vertices[a]);
+            m_normals[a] += nn;
+            m_normals[b] += nn;
+            m_normals[c] += nn;
+        }
+    }
+    constexpr size_t stride = 12;
+    m_scratch.resize(n * stride);
+    for (size_t i = 0; i < n; ++i) {
+        float* v = &m_scratch[i * stride];
+        const Vector3& p = mesh.vertices[i];
+        const Vector3 nn = hasNormals ? mesh.normals[i] : m_normals[i].normalized();
+        const Vector2 uv = i < mesh.uv.size() ? mesh.uv[i] : Vector2::zero;
+        const Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::white;
+        v[0] = p.x, v[1] = p.y, v[2] = p.z;
+        v[3] = nn.x, v[4] = nn.y, v[5] = nn.z;
+        v[6] = uv.x, v[7] = uv.y;
+        v[8] = c.r, v[9] = c.g, v[10] = c.b, v[11] = c.a;
+    }
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        const GLsizei bytes = stride * sizeof(float);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, bytes, reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, bytes, reinterpret_cast<void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, bytes, reinterpret_cast<void*>(6 * sizeof(float)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, bytes, reinterpret_cast<void*>(8 * sizeof(float)));
+    } else {
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    }
+    // Meshes that change every frame (lines, particles) reuse their buffers at the same size.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_scratch.size() * sizeof(float)), m_scratch.data(),
+                 GL_DYNAMIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.triangles.size() * sizeof(int)),
+                 mesh.triangles.data(), GL_DYNAMIC_DRAW);
+    glBindVertexArray(0);
+    g.indexCount = static_cast<GLsizei>(mesh.triangles.size());
+}
+
+void GLResources::Collect(uint64_t frame) {
+    // Unused for about two seconds at 60 fps: the mesh is gone or off screen for good.
+    constexpr uint64_t kKeepFrames = 120;
+    for (auto it = m_meshes.begin(); it != m_meshes.end();) {
+        GLMesh& g = it->second;
+        if (g.owner.expired() || frame - g.lastUsed > kKeepFrames) {
+            glDeleteVertexArrays(1, &g.vao);
+            glDeleteBuffers(1, &g.vbo);
+            glDeleteBuffers(1, &g.ibo);
+            it = m_meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}

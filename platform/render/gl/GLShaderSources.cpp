@@ -1,0 +1,267 @@
+#include "platform/render/gl/GLShaderSources.h"
+
+namespace {
+
+// Scene geometry: position, normal, uv, colour. Fog by distance from the eye.
+constexpr const char* kSceneVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uView;
+uniform mat4 uProj;
+uniform vec4 uMainTexST;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+out float vEyeDistance;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 eye = uView * world;
+    vNormal = mat3(uModel) * aNormal;
+    vUV = aUV * uMainTexST.xy + uMainTexST.zw;
+    vColor = aColor;
+    vEyeDistance = length(eye.xyz);
+    gl_Position = uProj * eye;
+}
+)";
+
+#define GR_FOG_GLSL                                                                                          \
+    "uniform vec4 uFogColor;\n"                                                                              \
+    "uniform vec3 uFog; // start, end, on\n"                                                                 \
+    "vec3 ApplyFog(vec3 c, float d) {\n"                                                                     \
+    "    if (uFog.z < 0.5) return c;\n"                                                                      \
+    "    float f = clamp((uFog.y - d) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);\n"                            \
+    "    return mix(uFogColor.rgb, c, f);\n"                                                                 \
+    "}\n"
+
+constexpr const char* kLitFragment =
+    "#version 330 core\n"
+    "in vec3 vNormal; in vec2 vUV; in vec4 vColor; in float vEyeDistance;\n"
+    "uniform vec4 _Color; uniform sampler2D _MainTex;\n"
+    "uniform vec3 uLightDir; uniform vec3 uLightColor; uniform vec3 uAmbient;\n"
+    "out vec4 fragColor;\n" GR_FOG_GLSL "void main() {\n"
+    "    vec4 albedo = _Color * texture(_MainTex, vUV) * vColor;\n"
+    "    vec3 n = normalize(vNormal);\n"
+    "    float diffuse = max(dot(n, -uLightDir), 0.0);\n"
+    "    vec3 c = albedo.rgb * (uAmbient + uLightColor * diffuse);\n"
+    "    fragColor = vec4(ApplyFog(c, vEyeDistance), albedo.a);\n"
+    "}\n";
+
+constexpr const char* kUnlitFragment =
+    "#version 330 core\n"
+    "in vec3 vNormal; in vec2 vUV; in vec4 vColor; in float vEyeDistance;\n"
+    "uniform vec4 _Color; uniform sampler2D _MainTex;\n"
+    "out vec4 fragColor;\n" GR_FOG_GLSL "void main() {\n"
+    "    vec4 c = _Color * texture(_MainTex, vUV);\n"
+    "    fragColor = vec4(ApplyFog(c.rgb, vEyeDistance), c.a);\n"
+    "}\n";
+
+constexpr const char* kVertexColorFragment =
+    "#version 330 core\n"
+    "in vec3 vNormal; in vec2 vUV; in vec4 vColor; in float vEyeDistance;\n"
+    "uniform vec4 _Color;\n"
+    "out vec4 fragColor;\n" GR_FOG_GLSL "void main() {\n"
+    "    vec4 c = _Color * vColor;\n"
+    "    fragColor = vec4(ApplyFog(c.rgb, vEyeDistance), c.a);\n"
+    "}\n";
+
+// Sprites and particles: texture times vertex colour, no lighting, no fog.
+constexpr const char* kSpriteFragment = R"(#version 330 core
+in vec3 vNormal; in vec2 vUV; in vec4 vColor; in float vEyeDistance;
+uniform vec4 _Color; uniform sampler2D _MainTex;
+out vec4 fragColor;
+void main() {
+    fragColor = _Color * texture(_MainTex, vUV) * vColor;
+}
+)";
+
+// Distance-field glyphs: 0.5 in the atlas is the outline; the edge stays one pixel wide at any scale.
+constexpr const char* kTextFragment = R"(#version 330 core
+in vec3 vNormal; in vec2 vUV; in vec4 vColor; in float vEyeDistance;
+uniform vec4 _Color; uniform sampler2D _MainTex;
+out vec4 fragColor;
+void main() {
+    float d = texture(_MainTex, vUV).a;
+    float w = max(fwidth(d) * 0.75, 1e-4);
+    float a = smoothstep(0.5 - w, 0.5 + w, d);
+    vec4 c = _Color * vColor;
+    fragColor = vec4(c.rgb, c.a * a);
+}
+)";
+
+constexpr const char* kShadowCasterFragment = R"(#version 330 core
+out vec4 fragColor;
+void main() { fragColor = vec4(0.0, 0.0, 0.0, 1.0); }
+)";
+
+// Projects _ShadowTex along the projector's view and darkens what it lands on by its alpha.
+constexpr const char* kProjectorVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uView;
+uniform mat4 uProj;
+uniform mat4 uProjector;
+out vec4 vProj;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vProj = uProjector * world;
+    gl_Position = uProj * (uView * world);
+}
+)";
+
+constexpr const char* kProjectorFragment = R"(#version 330 core
+in vec4 vProj;
+uniform sampler2D _ShadowTex;
+uniform vec4 _Color;
+uniform float _ShadowStrength;
+out vec4 fragColor;
+void main() {
+    vec3 p = vProj.xyz / vProj.w;
+    if (any(greaterThan(abs(p), vec3(1.0)))) discard;
+    float s = texture(_ShadowTex, p.xy * 0.5 + 0.5).a * _ShadowStrength;
+    // A shadow darkens: black, as strong as the texture's alpha (times the colour's alpha).
+    fragColor = vec4(0.0, 0.0, 0.0, s * _Color.a);
+}
+)";
+
+// Full-screen passes: one triangle covering the viewport, no vertex buffer.
+constexpr const char* kFullscreenVertex = R"(#version 330 core
+out vec2 vUV;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+    vUV = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kCopyFragment = R"(#version 330 core
+in vec2 vUV;
+uniform sampler2D _MainTex;
+out vec4 fragColor;
+void main() { fragColor = texture(_MainTex, vUV); }
+)";
+
+// Downsample: four bilinear taps around each output pixel.
+constexpr const char* kBlurDownFragment = R"(#version 330 core
+in vec2 vUV;
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
+uniform float _DownSampleValue;
+out vec4 fragColor;
+void main() {
+    vec2 o = _MainTex_TexelSize.xy * 0.5 * max(_DownSampleValue, 1.0);
+    fragColor = 0.25 * (texture(_MainTex, vUV + vec2(o.x, o.y)) + texture(_MainTex, vUV + vec2(-o.x, o.y)) +
+                        texture(_MainTex, vUV + vec2(o.x, -o.y)) + texture(_MainTex, vUV + vec2(-o.x, -o.y)));
+}
+)";
+
+#define GR_GAUSS_GLSL(dirExpr)                                                                               \
+    "#version 330 core\n"                                                                                    \
+    "in vec2 vUV;\n"                                                                                         \
+    "uniform sampler2D _MainTex;\n"                                                                          \
+    "uniform vec4 _MainTex_TexelSize;\n"                                                                     \
+    "uniform float _DownSampleValue;\n"                                                                      \
+    "out vec4 fragColor;\n"                                                                                  \
+    "const float w[4] = float[](0.324, 0.232, 0.0855, 0.0205);\n"                                            \
+    "void main() {\n"                                                                                        \
+    "    vec2 step = " dirExpr " * _MainTex_TexelSize.xy * max(_DownSampleValue, 0.0);\n"                    \
+    "    vec4 c = texture(_MainTex, vUV) * w[0];\n"                                                          \
+    "    for (int i = 1; i < 4; ++i)\n"                                                                      \
+    "        c += (texture(_MainTex, vUV + step * float(i)) + texture(_MainTex, vUV - step * float(i))) * "  \
+    "w[i];\n"                                                                                                \
+    "    fragColor = c / (w[0] + 2.0 * (w[1] + w[2] + w[3]));\n"                                             \
+    "}\n"
+
+constexpr const char* kBlurVerticalFragment = GR_GAUSS_GLSL("vec2(0.0, 1.0)");
+constexpr const char* kBlurHorizontalFragment = GR_GAUSS_GLSL("vec2(1.0, 0.0)");
+
+constexpr const char* kGradeFragment = R"(#version 330 core
+in vec2 vUV;
+uniform sampler2D _MainTex;
+uniform float _Saturation;
+uniform float _Contrast;
+uniform vec4 _Tint;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(_MainTex, vUV);
+    float l = dot(c.rgb, vec3(0.299, 0.587, 0.114));
+    vec3 g = mix(vec3(l), c.rgb, _Saturation);
+    g = (g - 0.5) * _Contrast + 0.5;
+    fragColor = vec4(clamp(g * _Tint.rgb, 0.0, 1.0), c.a);
+}
+)";
+
+// FXAA in the spirit of the console version: blend along the local edge where luma contrast is high.
+constexpr const char* kFxaaFragment = R"(#version 330 core
+in vec2 vUV;
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
+out vec4 fragColor;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    vec2 t = _MainTex_TexelSize.xy;
+    vec4 centre = texture(_MainTex, vUV);
+    float lM = Luma(centre.rgb);
+    float lNW = Luma(texture(_MainTex, vUV + vec2(-t.x, t.y)).rgb);
+    float lNE = Luma(texture(_MainTex, vUV + vec2(t.x, t.y)).rgb);
+    float lSW = Luma(texture(_MainTex, vUV + vec2(-t.x, -t.y)).rgb);
+    float lSE = Luma(texture(_MainTex, vUV + vec2(t.x, -t.y)).rgb);
+    float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
+    float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
+    if (lMax - lMin < max(0.0312, lMax * 0.125)) { fragColor = centre; return; }
+    vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
+    float reduce = max((lNW + lNE + lSW + lSE) * 0.25 * 0.125, 1.0 / 128.0);
+    float rcpMin = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * rcpMin, vec2(-8.0), vec2(8.0)) * t;
+    vec3 a = 0.5 * (texture(_MainTex, vUV + dir * (1.0 / 3.0 - 0.5)).rgb +
+                    texture(_MainTex, vUV + dir * (2.0 / 3.0 - 0.5)).rgb);
+    vec3 b = a * 0.5 + 0.25 * (texture(_MainTex, vUV - dir * 0.5).rgb + texture(_MainTex, vUV + dir * 0.5).rgb);
+    float lB = Luma(b);
+    fragColor = vec4((lB < lMin || lB > lMax) ? a : b, centre.a);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(#version 330 core
+in vec2 vUV;
+uniform vec4 uSkyTop;
+uniform vec4 uSkyBottom;
+out vec4 fragColor;
+void main() { fragColor = mix(uSkyBottom, uSkyTop, vUV.y); }
+)";
+
+} // namespace
+
+GLShaderSource BuiltinShaderSource(BuiltinShader shader, int pass) {
+    switch (shader) {
+    case BuiltinShader::Lit:
+        return {kSceneVertex, kLitFragment};
+    case BuiltinShader::Unlit:
+        return {kSceneVertex, kUnlitFragment};
+    case BuiltinShader::VertexColor:
+        return {kSceneVertex, kVertexColorFragment};
+    case BuiltinShader::Sprite:
+    case BuiltinShader::Particle:
+        return {kSceneVertex, kSpriteFragment};
+    case BuiltinShader::Text:
+        return {kSceneVertex, kTextFragment};
+    case BuiltinShader::ShadowCaster:
+        return {kSceneVertex, kShadowCasterFragment};
+    case BuiltinShader::ProjectorShadow:
+        return {kProjectorVertex, kProjectorFragment};
+    case BuiltinShader::RapidBlur:
+        return {kFullscreenVertex, pass == 1 ? kBlurVerticalFragment
+                                             : (pass == 2 ? kBlurHorizontalFragment : kBlurDownFragment)};
+    case BuiltinShader::PostProcess:
+        return {kFullscreenVertex, pass == 1 ? kFxaaFragment : kGradeFragment};
+    case BuiltinShader::BlitCopy:
+    case BuiltinShader::Count:
+        break;
+    }
+    return {kFullscreenVertex, kCopyFragment};
+}
+
+GLShaderSource SkyShaderSource() {
+    return {kFullscreenVertex, kSkyFragment};
+}

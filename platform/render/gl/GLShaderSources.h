@@ -1,0 +1,14 @@
+#pragma once
+// GLSL 3.30 sources of the built-in shaders, one vertex and fragment pair per pass.
+
+#include "platform/render/Shader.h"
+
+struct GLShaderSource {
+    const char* vertex;
+    const char* fragment;
+};
+
+// Pass index within the shader; passes past the shader's count give the first pass.
+GLShaderSource BuiltinShaderSource(BuiltinShader shader, int pass);
+// The sky gradient, drawn behind everything by cameras that clear to Skybox.
+GLShaderSource SkyShaderSource();

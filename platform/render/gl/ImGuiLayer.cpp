@@ -1,0 +1,60 @@
+#include "platform/render/gl/ImGuiLayer.h"
+
+#include "platform/core/Debug.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/render/gl/GLDevice.h"
+
+#include <SDL2/SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+std::unique_ptr<ImGuiLayer> ImGuiLayer::Create(GLDevice& device) {
+    std::unique_ptr<ImGuiLayer> layer(new ImGuiLayer(device));
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr; // overlays are laid out by code; nothing to remember between runs
+    io.LogFilename = nullptr;
+    ImGui::StyleColorsDark();
+    layer->m_sdlReady = ImGui_ImplSDL2_InitForOpenGL(device.window(), device.context());
+    layer->m_glReady = layer->m_sdlReady && ImGui_ImplOpenGL3_Init("#version 330 core");
+    if (!layer->m_glReady) {
+        Debug::Log("renderer: the immediate-mode GUI does not start; OnGUI overlays are off");
+        return nullptr;
+    }
+    return layer;
+}
+
+ImGuiLayer::~ImGuiLayer() {
+    if (m_glReady)
+        ImGui_ImplOpenGL3_Shutdown();
+    if (m_sdlReady)
+        ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+}
+
+void ImGuiLayer::HandleEvent(const SDL_Event& event) {
+    ImGui_ImplSDL2_ProcessEvent(&event);
+}
+
+void ImGuiLayer::Draw(int width, int height) {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    // The offscreen window may report another size than the frame we draw.
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
+    io.DisplayFramebufferScale = ImVec2(1, 1);
+    const float dt = Time::unscaledDeltaTime();
+    io.DeltaTime = dt > 0 ? dt : 1.0f / 60.0f;
+    ImGui::NewFrame();
+    if (Engine* e = Engine::Current())
+        e->ForEachComponent([](Component* c) {
+            if (c->isActiveAndEnabled() && !c->isDestroying())
+                c->OnGUI();
+        });
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The immediate-mode GUI: after the cameras and the UI, one ImGui frame in which every active,
+// enabled component's OnGUI runs, so developer overlays can call ImGui::Begin / ImGui::Text.
+// It lives with the GL renderer, so headless runs never call OnGUI.
+
+#include <memory>
+
+class GLDevice;
+union SDL_Event;
+
+class ImGuiLayer {
+public:
+    // Null (and a log line) when the GUI backends do not start.
+    static std::unique_ptr<ImGuiLayer> Create(GLDevice& device);
+    ~ImGuiLayer();
+    ImGuiLayer(const ImGuiLayer&) = delete;
+    ImGuiLayer& operator=(const ImGuiLayer&) = delete;
+
+    void HandleEvent(const SDL_Event& event);
+    // Runs the OnGUI pass and draws it into the bound framebuffer.
+    void Draw(int width, int height);
+
+private:
+    explicit ImGuiLayer(GLDevice& device) : m_device(device) {}
+    GLDevice& m_device;
+    bool m_sdlReady = false;
+    bool m_glReady = false;
+};

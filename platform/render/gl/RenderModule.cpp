@@ -1,0 +1,605 @@
+#include "platform/render/gl/RenderModule.h"
+
+#include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ImageEffect.h"
+#include "platform/render/ImageFile.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Projector.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/gl/GLDevice.h"
+#include "platform/render/gl/GLProgram.h"
+#include "platform/render/gl/GLResources.h"
+#include "platform/render/gl/GLShaderSources.h"
+#include "platform/render/gl/ImGuiLayer.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace {
+constexpr int kBlendOff = 0, kBlendAlpha = 1, kBlendAdd = 2;
+
+// Frustum planes (a, b, c, d) from a view-projection matrix, pointing inwards.
+struct Frustum {
+    Vector4 planes[6];
+    explicit Frustum(const Matrix4x4& vp) {
+        const Vector4 r0 = vp.GetRow(0), r1 = vp.GetRow(1), r2 = vp.GetRow(2), r3 = vp.GetRow(3);
+        planes[0] = r3 + r0;
+        planes[1] = r3 - r0;
+        planes[2] = r3 + r1;
+        planes[3] = r3 - r1;
+        planes[4] = r3 + r2;
+        planes[5] = r3 - r2;
+    }
+    bool Overlaps(const Vector3& c, const Vector3& e) const {
+        for (const Vector4& p : planes) {
+            const float d = p.x * c.x + p.y * c.y + p.z * c.z + p.w;
+            const float r = std::fabs(p.x) * e.x + std::fabs(p.y) * e.y + std::fabs(p.z) * e.z;
+            if (d + r < 0.0f)
+                return false;
+        }
+        return true;
+    }
+};
+
+uint32_t FloatKey(float f) {
+    return std::bit_cast<uint32_t>(std::max(f, 0.0f));
+}
+} // namespace
+
+RenderModule::RenderModule(std::unique_ptr<GLDevice> device) : m_device(std::move(device)) {
+    m_resources = std::make_unique<GLResources>(m_device->generation());
+    BuildPrograms();
+    glGenVertexArrays(1, &m_emptyVao);
+    m_gui = ImGuiLayer::Create(*m_device);
+    m_screenTarget = {m_device->screenFramebuffer(), Rect(0, 0, static_cast<float>(m_device->width()),
+                                                          static_cast<float>(m_device->height()))};
+    GraphicsBackend::SetCurrent(this);
+}
+
+RenderModule::~RenderModule() {
+    if (GraphicsBackend::current() == this)
+        GraphicsBackend::SetCurrent(nullptr);
+    // Pooled buffers belong to this context: free them while it still exists.
+    RenderTexture::AgeTemporaries();
+    glDeleteVertexArrays(1, &m_emptyVao);
+    m_gui.reset();
+    m_programs.clear();
+    m_skyProgram.reset();
+    m_resources.reset();
+}
+
+void RenderModule::BuildPrograms() {
+    const int count = static_cast<int>(BuiltinShader::Count);
+    m_programs.resize(count);
+    for (int id = 0; id < count; ++id) {
+        const auto shader = Shader::Get(static_cast<BuiltinShader>(id));
+        for (int pass = 0; pass < shader->passCount(); ++pass) {
+            const GLShaderSource src = BuiltinShaderSource(shader->id(), pass);
+            auto p = std::make_unique<GLProgram>();
+            p->Build(shader->name() + (shader->passCount() > 1 ? " pass " + std::to_string(pass) : ""),
+                     src.vertex, src.fragment);
+            m_programs[id].push_back(std::move(p));
+        }
+    }
+    m_skyProgram = std::make_unique<GLProgram>();
+    const GLShaderSource sky = SkyShaderSource();
+    m_skyProgram->Build("sky", sky.vertex, sky.fragment);
+}
+
+GLProgram* RenderModule::Program(const Shader& shader, int pass) {
+    auto& passes = m_programs[static_cast<size_t>(shader.id())];
+    if (pass < 0 || pass >= static_cast<int>(passes.size()))
+        pass = 0;
+    GLProgram* p = passes[static_cast<size_t>(pass)].get();
+    return p && p->valid() ? p : nullptr;
+}
+
+bool RenderModule::OnBeginFrame(float) {
+    m_device->BeginFrame();
+    return true;
+}
+
+void RenderModule::HandleEvent(const SDL_Event& event) {
+    m_device->HandleEvent(event);
+}
+
+void RenderModule::SetState(int blend, bool depthWrite, bool depthTest, bool cull) {
+    if (blend != m_state.blend) {
+        if (blend == kBlendOff) {
+            glDisable(GL_BLEND);
+        } else {
+            glEnable(GL_BLEND);
+            if (blend == kBlendAdd)
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            else
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        }
+        m_state.blend = blend;
+    }
+    if (static_cast<int>(depthWrite) != m_state.depthWrite) {
+        glDepthMask(depthWrite ? GL_TRUE : GL_FALSE);
+        m_state.depthWrite = depthWrite;
+    }
+    if (static_cast<int>(depthTest) != m_state.depthTest) {
+        if (depthTest)
+            glEnable(GL_DEPTH_TEST);
+        else
+            glDisable(GL_DEPTH_TEST);
+        m_state.depthTest = depthTest;
+    }
+    if (static_cast<int>(cull) != m_state.cull) {
+        if (cull)
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
+        m_state.cull = cull;
+    }
+}
+
+void RenderModule::CollectObjects() {
+    // PrepareDraw may enable or disable renderers: walk a copy of the list.
+    m_renderers.assign(Renderer::enabledRenderers().begin(), Renderer::enabledRenderers().end());
+    m_objects.clear();
+    for (Renderer* r : m_renderers) {
+        if (!r->isActiveAndEnabled() || r->isDestroying())
+            continue;
+        r->PrepareDraw();
+        const std::shared_ptr<Mesh>& mesh = r->drawMesh();
+        if (!mesh || mesh->triangles.empty())
+            continue;
+        Object o{r, &mesh, r->drawMatrix(), {}, {}, 1u << (r->gameObject()->layer() & 31)};
+        const Bounds b = TransformBounds(mesh->bounds(), o.model);
+        o.center = b.center;
+        o.extents = b.extents;
+        m_objects.push_back(o);
+    }
+}
+
+void RenderModule::OnRender() {
+    ++m_frame;
+    m_stats = {};
+    m_settings = &RenderSettings::Active();
+    if (Light* light = Light::main(); light && light->isActiveAndEnabled()) {
+        m_lightDir = light->direction();
+        const Color c = light->color * light->intensity;
+        m_lightColor = {c.r, c.g, c.b};
+    } else {
+        m_lightDir = Vector3::down;
+        m_lightColor = Vector3::zero;
+    }
+    CollectObjects();
+
+    const Rect full(0, 0, static_cast<float>(m_device->width()), static_cast<float>(m_device->height()));
+    m_screenTarget = {m_device->screenFramebuffer(), full};
+    glBindFramebuffer(GL_FRAMEBUFFER, m_device->screenFramebuffer());
+    glViewport(0, 0, m_device->width(), m_device->height());
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    m_state = {};
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // Our world is left-handed: a triangle wound clockwise on screen faces the camera.
+    glFrontFace(GL_CW);
+
+    m_cameras.assign(Camera::allCameras().begin(), Camera::allCameras().end());
+    std::stable_sort(m_cameras.begin(), m_cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    for (Camera* cam : m_cameras)
+        if (cam->isActiveAndEnabled() && !cam->isDestroying())
+            RenderCamera(*cam);
+
+    m_screenTarget = {m_device->screenFramebuffer(), full};
+    glBindFramebuffer(GL_FRAMEBUFFER, m_device->screenFramebuffer());
+    glViewport(0, 0, m_device->width(), m_device->height());
+    m_state = {};
+    for (auto& overlay : m_overlays)
+        overlay();
+    if (m_gui) {
+        glBindFramebuffer(GL_FRAMEBUFFER, m_device->screenFramebuffer());
+        m_gui->Draw(m_device->width(), m_device->height());
+        m_state = {};
+        m_currentProgram = nullptr;
+    }
+    glBindVertexArray(0);
+    m_device->Present();
+}
+
+void RenderModule::OnEndFrame() {
+    RenderTexture::AgeTemporaries();
+    if (m_frame % 60 == 0)
+        m_resources->Collect(m_frame);
+}
+
+RenderModule::Target RenderModule::ResolveTarget(RenderTexture* destination) const {
+    if (!destination)
+        return m_screenTarget;
+    return {m_resources->Framebuffer(*destination),
+            Rect(0, 0, static_cast<float>(destination->width()), static_cast<float>(destination->height()))};
+}
+
+void RenderModule::RenderCamera(Camera& camera) {
+    const Rect px = camera.pixelRect();
+    if (px.width < 1 || px.height < 1)
+        return;
+    ++m_stats.cameras;
+    m_effects.clear();
+    for (const auto& c : camera.gameObject()->components())
+        if (auto* e = dynamic_cast<ImageEffect*>(c.get()); e && e->isActiveAndEnabled() && !e->isDestroying())
+            m_effects.push_back(e);
+
+    RenderTexture* finalTexture = camera.targetTexture.get();
+    m_screenTarget = {m_device->screenFramebuffer(), px};
+    if (m_effects.empty()) {
+        Target t = finalTexture ? Target{m_resources->Framebuffer(*finalTexture), px} : m_screenTarget;
+        DrawScene(camera, t);
+        return;
+    }
+    const int w = static_cast<int>(px.width), h = static_cast<int>(px.height);
+    RenderTexture* image = RenderTexture::GetTemporary(w, h, 24);
+    DrawScene(camera, {m_resources->Framebuffer(*image), Rect(0, 0, px.width, px.height)});
+    RunImageEffects(camera, image);
+    RenderTexture::ReleaseTemporary(image);
+}
+
+void RenderModule::SetCameraUniforms(GLProgram& p) {
+    p.cameraSerial = m_cameraSerial;
+    if (p.uView >= 0)
+        glUniformMatrix4fv(p.uView, 1, GL_FALSE, m_view.m);
+    if (p.uProj >= 0)
+        glUniformMatrix4fv(p.uProj, 1, GL_FALSE, m_proj.m);
+    if (p.uLightDir >= 0)
+        glUniform3f(p.uLightDir, m_lightDir.x, m_lightDir.y, m_lightDir.z);
+    if (p.uLightColor >= 0)
+        glUniform3f(p.uLightColor, m_lightColor.x, m_lightColor.y, m_lightColor.z);
+    const RenderSettings& s = *m_settings;
+    if (p.uAmbient >= 0)
+        glUniform3f(p.uAmbient, s.ambientLight.r, s.ambientLight.g, s.ambientLight.b);
+    if (p.uFogColor >= 0)
+        glUniform4f(p.uFogColor, s.fogColor.r, s.fogColor.g, s.fogColor.b, s.fogColor.a);
+    if (p.uFog >= 0)
+        glUniform3f(p.uFog, s.fogStartDistance, s.fogEndDistance, s.fog ? 1.0f : 0.0f);
+}
+
+void RenderModule::DrawSky(const Camera&) {
+    if (!m_skyProgram->valid())
+        return;
+    SetState(kBlendOff, false, false, false);
+    glUseProgram(m_skyProgram->id());
+    m_currentProgram = m_skyProgram.get();
+    const Color top = m_settings->skyTopColor, bottom = m_settings->skyBottomColor;
+    glUniform4f(m_skyProgram->uSkyTop, top.r, top.g, top.b, top.a);
+    glUniform4f(m_skyProgram->uSkyBottom, bottom.r, bottom.g, bottom.b, bottom.a);
+    glBindVertexArray(m_emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++m_stats.drawCalls;
+}
+
+void RenderModule::DrawScene(Camera& camera, const Target& target) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    const Rect& vp = target.viewport;
+    glViewport(static_cast<GLint>(vp.x), static_cast<GLint>(vp.y), static_cast<GLsizei>(vp.width),
+               static_cast<GLsizei>(vp.height));
+    glScissor(static_cast<GLint>(vp.x), static_cast<GLint>(vp.y), static_cast<GLsizei>(vp.width),
+              static_cast<GLsizei>(vp.height));
+    glEnable(GL_SCISSOR_TEST);
+
+    m_view = camera.worldToCameraMatrix();
+    m_proj = camera.projectionMatrix();
+    m_cameraPosition = camera.transform()->position();
+    ++m_cameraSerial;
+    m_currentProgram = nullptr;
+
+    const Color bg = camera.backgroundColor;
+    glDepthMask(GL_TRUE);
+    m_state.depthWrite = 1;
+    switch (camera.clearFlags) {
+    case CameraClearFlags::Skybox:
+        if (m_settings->sky) {
+            glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            DrawSky(camera);
+            break;
+        }
+        [[fallthrough]];
+    case CameraClearFlags::SolidColor:
+        glClearColor(bg.r, bg.g, bg.b, bg.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        break;
+    case CameraClearFlags::Depth:
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        break;
+    case CameraClearFlags::Nothing:
+        break;
+    }
+
+    // The draw list: one item per renderer and material, sorted by queue, then by order; opaque
+    // items by shader and material to save state changes, transparent ones back to front.
+    const Shader* replacement = camera.replacementShader().get();
+    const Frustum frustum(m_proj * m_view);
+    const uint32_t mask = static_cast<uint32_t>(camera.cullingMask);
+    m_items.clear();
+    for (uint32_t i = 0; i < m_objects.size(); ++i) {
+        const Object& o = m_objects[i];
+        if (!(o.layerBit & mask) || !frustum.Overlaps(o.center, o.extents))
+            continue;
+        const auto& materials = o.renderer->materials;
+        for (uint32_t m = 0; m < materials.size(); ++m) {
+            const Material* mat = materials[m].get();
+            if (!mat)
+                continue;
+            const Shader* shader = replacement ? replacement : mat->shader().get();
+            if (!shader || shader->isEffect())
+                continue;
+            const int queue = std::clamp(replacement ? RenderQueue::Geometry : mat->renderQueue(), 0, 0xFFFF);
+            const uint64_t order =
+                static_cast<uint64_t>(std::clamp(o.renderer->sortingOrder + 32768, 0, 0xFFFF));
+            uint32_t low;
+            if (queue >= RenderQueue::Transparent) {
+                const Vector4 eye = m_view * Vector4(o.center, 1.0f);
+                low = ~FloatKey(-eye.z);
+            } else {
+                low = (static_cast<uint32_t>(shader->id()) << 24) |
+                      static_cast<uint32_t>((reinterpret_cast<uintptr_t>(mat) >> 4) & 0xFFFFFF);
+            }
+            m_items.push_back({(static_cast<uint64_t>(queue) << 48) | (order << 32) | low, i, m});
+        }
+    }
+    std::sort(m_items.begin(), m_items.end(), [](const Item& a, const Item& b) {
+        return a.key != b.key ? a.key < b.key
+                              : (a.object != b.object ? a.object < b.object : a.material < b.material);
+    });
+
+    size_t i = 0;
+    constexpr uint64_t kTransparentKey = static_cast<uint64_t>(RenderQueue::Transparent) << 48;
+    for (; i < m_items.size() && m_items[i].key < kTransparentKey; ++i)
+        DrawItem(m_items[i], replacement);
+    if (!replacement)
+        DrawProjectors(camera);
+    for (; i < m_items.size(); ++i)
+        DrawItem(m_items[i], replacement);
+
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+}
+
+void RenderModule::ApplyDefaults(GLProgram& p, const Shader& shader) {
+    // Programs are shared by materials: give every property a material may leave out its default.
+    switch (shader.id()) {
+    case BuiltinShader::RapidBlur:
+        glUniform1f(p.Location("_DownSampleValue"), 1.0f);
+        break;
+    case BuiltinShader::PostProcess:
+        glUniform1f(p.Location("_Saturation"), 1.0f);
+        glUniform1f(p.Location("_Contrast"), 1.0f);
+        glUniform4f(p.Location("_Tint"), 1, 1, 1, 1);
+        break;
+    case BuiltinShader::ProjectorShadow:
+        if (p.uShadowStrength >= 0)
+            glUniform1f(p.uShadowStrength, 0.6f);
+        break;
+    default:
+        break;
+    }
+}
+
+void RenderModule::ApplyMaterial(GLProgram& p, const Material& mat, const Shader& shader,
+                                 Texture* mainTexture) {
+    ApplyDefaults(p, shader);
+    if (p.uColor >= 0)
+        glUniform4f(p.uColor, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+    if (p.uMainTexST >= 0) {
+        const Vector4& st = mat.mainTextureScaleOffset;
+        glUniform4f(p.uMainTexST, st.x, st.y, st.z, st.w);
+    }
+    if (p.uMainTex >= 0) {
+        Texture* tex = mainTexture ? mainTexture : mat.mainTexture.get();
+        if (!tex && shader.id() == BuiltinShader::Particle)
+            tex = &m_resources->defaultParticleTexture();
+        m_resources->BindTexture(0, tex);
+    }
+    int unit = 2;
+    for (const Material::Property& prop : mat.properties()) {
+        const GLint loc = p.Location(prop.name);
+        if (loc < 0)
+            continue;
+        switch (prop.kind) {
+        case Material::PropertyKind::Float:
+            glUniform1f(loc, prop.value.x);
+            break;
+        case Material::PropertyKind::Vector:
+            glUniform4f(loc, prop.value.x, prop.value.y, prop.value.z, prop.value.w);
+            break;
+        case Material::PropertyKind::Texture:
+            if (loc == p.uShadowTex) {
+                m_resources->BindTexture(1, prop.texture.get());
+            } else if (unit < 8) {
+                m_resources->BindTexture(unit, prop.texture.get());
+                glUniform1i(loc, unit++);
+            }
+            break;
+        }
+    }
+}
+
+void RenderModule::DrawItem(const Item& item, const Shader* replacement) {
+    const Object& o = m_objects[item.object];
+    const Material& mat = *o.renderer->materials[item.material];
+    const Shader& shader = replacement ? *replacement : *mat.shader();
+    GLProgram* p = Program(shader, 0);
+    if (!p)
+        return;
+    const GLResources::GLMesh* gm = m_resources->Mesh(*o.mesh, m_frame);
+    if (!gm)
+        return;
+    if (p != m_currentProgram) {
+        glUseProgram(p->id());
+        m_currentProgram = p;
+    }
+    if (p->cameraSerial != m_cameraSerial)
+        SetCameraUniforms(*p);
+
+    const bool blended = !replacement && mat.renderQueue() >= RenderQueue::Transparent;
+    switch (shader.id()) {
+    case BuiltinShader::Sprite:
+    case BuiltinShader::Text:
+        SetState(kBlendAlpha, false, true, false);
+        break;
+    case BuiltinShader::Particle:
+        SetState(mat.GetFloat("_Additive") > 0.5f ? kBlendAdd : kBlendAlpha, false, true, false);
+        break;
+    default:
+        SetState(blended ? kBlendAlpha : kBlendOff, !blended, true, !blended);
+        break;
+    }
+    if (p->uModel >= 0)
+        glUniformMatrix4fv(p->uModel, 1, GL_FALSE, o.model.m);
+    ApplyMaterial(*p, mat, shader, o.renderer->mainTextureOverride());
+    glBindVertexArray(gm->vao);
+    glDrawElements(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++m_stats.drawCalls;
+}
+
+void RenderModule::DrawProjectors(const Camera& camera) {
+    const uint32_t mask = static_cast<uint32_t>(camera.cullingMask);
+    const Frustum frustum(m_proj * m_view);
+    for (Projector* pr : Projector::enabledProjectors()) {
+        const Material* mat = pr->material.get();
+        if (!mat || !mat->shader() || !pr->isActiveAndEnabled())
+            continue;
+        GLProgram* p = Program(*mat->shader(), 0);
+        if (!p || p->uProjector < 0)
+            continue;
+        glUseProgram(p->id());
+        m_currentProgram = p;
+        if (p->cameraSerial != m_cameraSerial)
+            SetCameraUniforms(*p);
+        const Matrix4x4 projector = pr->projectionMatrix() * pr->worldToProjectorMatrix();
+        glUniformMatrix4fv(p->uProjector, 1, GL_FALSE, projector.m);
+        ApplyMaterial(*p, *mat, *mat->shader());
+        // Drawn over the receivers' own surfaces: equal depth passes, nothing is written.
+        SetState(kBlendAlpha, false, true, true);
+        glDepthFunc(GL_LEQUAL);
+        const uint32_t ignore = static_cast<uint32_t>(pr->ignoreLayers);
+        for (const Object& o : m_objects) {
+            if (!(o.layerBit & mask) || (o.layerBit & ignore) || o.renderer->kind() != RendererKind::Mesh ||
+                !frustum.Overlaps(o.center, o.extents))
+                continue;
+            const GLResources::GLMesh* gm = m_resources->Mesh(*o.mesh, m_frame);
+            if (!gm)
+                continue;
+            glUniformMatrix4fv(p->uModel, 1, GL_FALSE, o.model.m);
+            glBindVertexArray(gm->vao);
+            glDrawElements(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr);
+            ++m_stats.drawCalls;
+        }
+        glDepthFunc(GL_LESS);
+    }
+}
+
+void RenderModule::RunImageEffects(Camera& camera, RenderTexture* image) {
+    const int w = image->width(), h = image->height();
+    RenderTexture* finalTexture = camera.targetTexture.get();
+    RenderTexture* src = image;
+    bool srcIsTemporary = false;
+    for (size_t i = 0; i < m_effects.size(); ++i) {
+        const bool last = i + 1 == m_effects.size();
+        RenderTexture* dst = last ? finalTexture : RenderTexture::GetTemporary(w, h, 0);
+        m_watchedTarget = dst;
+        m_watchScreen = dst == nullptr;
+        m_watchedWrites = 0;
+        m_effects[i]->OnRenderImage(src, dst);
+        const bool wrote = m_watchedWrites > 0;
+        m_watchedTarget = nullptr;
+        m_watchScreen = false;
+        if (!wrote) {
+            // An effect that drew nothing passes its image on.
+            if (last)
+                Blit(src, dst, nullptr, -1);
+            else
+                RenderTexture::ReleaseTemporary(dst);
+            continue;
+        }
+        if (srcIsTemporary)
+            RenderTexture::ReleaseTemporary(src);
+        src = dst;
+        srcIsTemporary = !last;
+    }
+    if (srcIsTemporary)
+        RenderTexture::ReleaseTemporary(src);
+}
+
+void RenderModule::Blit(Texture* source, RenderTexture* destination, const Material* material, int pass) {
+    if ((destination == nullptr && m_watchScreen) || (destination && destination == m_watchedTarget))
+        ++m_watchedWrites;
+    if (!source)
+        return;
+    ++m_stats.blits;
+    RenderTexture* copy = nullptr;
+    if (destination && source == destination) {
+        // Reading and writing one texture is undefined in GL: read from a copy.
+        copy = RenderTexture::GetTemporary(destination->width(), destination->height(), 0,
+                                           destination->format());
+        Blit(source, copy, nullptr, -1);
+        source = copy;
+    }
+    const Shader* shader = material ? material->shader().get() : nullptr;
+    if (!shader || !shader->isEffect())
+        shader = Shader::Get(BuiltinShader::BlitCopy).get();
+    int first = pass < 0 ? 0 : pass, last = pass < 0 ? shader->passCount() - 1 : pass;
+    if (pass >= shader->passCount()) {
+        Debug::Log("Graphics.Blit: shader '" + shader->name() + "' has no pass " + std::to_string(pass));
+        first = last = 0;
+    }
+    const Target t = ResolveTarget(destination);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    glViewport(static_cast<GLint>(t.viewport.x), static_cast<GLint>(t.viewport.y),
+               static_cast<GLsizei>(t.viewport.width), static_cast<GLsizei>(t.viewport.height));
+    glDisable(GL_SCISSOR_TEST);
+    SetState(kBlendOff, false, false, false);
+    glBindVertexArray(m_emptyVao);
+    for (int p = first; p <= last; ++p) {
+        GLProgram* program = Program(*shader, p);
+        if (!program)
+            continue;
+        glUseProgram(program->id());
+        m_currentProgram = program;
+        if (material && material->shader().get() == shader)
+            ApplyMaterial(*program, *material, *shader);
+        else
+            ApplyDefaults(*program, *shader);
+        m_resources->BindTexture(0, source);
+        if (program->uMainTexTexelSize >= 0)
+            glUniform4f(program->uMainTexTexelSize, 1.0f / source->width(), 1.0f / source->height(),
+                        static_cast<float>(source->width()), static_cast<float>(source->height()));
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    glBindVertexArray(0);
+    if (copy)
+        RenderTexture::ReleaseTemporary(copy);
+}
+
+bool RenderModule::ReadScreen(ImageRGBA& image) const {
+    return m_device->ReadScreen(image);
+}
+
+bool RenderModule::SaveScreenshot(const std::string& path, std::string& error) const {
+    ImageRGBA image;
+    if (!m_device->ReadScreen(image)) {
+        error = "the frame could not be read back";
+        return false;
+    }
+    // Cameras may clear to transparent colours; a screenshot shows what the window shows.
+    for (size_t i = 3; i < image.pixels.size(); i += 4)
+        image.pixels[i] = 255;
+    return ImageFile::WritePNG(path, image, &error);
+}

@@ -1,0 +1,139 @@
+#pragma once
+// The renderer in the frame loop: after LateUpdate it draws every enabled camera in depth
+// order (each followed by its image effects), then the overlays (UI, then the immediate-mode
+// GUI), and presents. Headless runs simply have no RenderModule.
+
+#include "platform/core/EngineModule.h"
+#include "platform/math/Matrix4x4.h"
+#include "platform/math/Rect.h"
+#include "platform/render/Graphics.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Camera;
+class Component;
+class GLDevice;
+class GLProgram;
+class GLResources;
+class ImGuiLayer;
+class ImageEffect;
+class Material;
+class Mesh;
+class Renderer;
+class Shader;
+struct ImageRGBA;
+union SDL_Event;
+
+class RenderModule final : public EngineModule, public GraphicsBackend {
+public:
+    explicit RenderModule(std::unique_ptr<GLDevice> device);
+    ~RenderModule() override;
+
+    bool OnBeginFrame(float unscaledDeltaTime) override;
+    void OnRender() override;
+    void OnEndFrame() override;
+
+    // Window events from the event pump (the input backend polls SDL and hands them on).
+    void HandleEvent(const SDL_Event& event);
+
+    // The last frame shown; PNG with opaque pixels.
+    bool ReadScreen(ImageRGBA& image) const;
+    bool SaveScreenshot(const std::string& path, std::string& error) const;
+
+    // Drawn after the cameras, in the order added (the UI module draws its canvases here); the
+    // immediate-mode GUI with every component's OnGUI comes after them.
+    void AddOverlay(std::function<void()> draw) { m_overlays.push_back(std::move(draw)); }
+
+    GLDevice& device() { return *m_device; }
+
+    struct Stats {
+        int cameras = 0;
+        int drawCalls = 0;
+        int blits = 0;
+    };
+    const Stats& lastFrameStats() const { return m_stats; }
+
+    void Blit(Texture* source, RenderTexture* destination, const Material* material, int pass) override;
+
+private:
+    struct Object {
+        Renderer* renderer;
+        const std::shared_ptr<Mesh>* mesh;
+        Matrix4x4 model;
+        Vector3 center;
+        Vector3 extents;
+        uint32_t layerBit;
+    };
+    struct Item {
+        uint64_t key;
+        uint32_t object;
+        uint32_t material;
+    };
+    struct Target {
+        unsigned framebuffer = 0;
+        Rect viewport;
+    };
+
+    void BuildPrograms();
+    GLProgram* Program(const Shader& shader, int pass);
+    void CollectObjects();
+    void RenderCamera(Camera& camera);
+    void DrawScene(Camera& camera, const Target& target);
+    void DrawSky(const Camera& camera);
+    void DrawItem(const Item& item, const Shader* replacement);
+    void DrawProjectors(const Camera& camera);
+    void RunImageEffects(Camera& camera, RenderTexture* image);
+    void SetCameraUniforms(GLProgram& program);
+    void ApplyMaterial(GLProgram& program, const Material& material, const Shader& shader,
+                       Texture* mainTexture = nullptr);
+    Target ResolveTarget(RenderTexture* destination) const;
+
+    std::unique_ptr<GLDevice> m_device;
+    std::unique_ptr<GLResources> m_resources;
+    std::vector<std::vector<std::unique_ptr<GLProgram>>> m_programs; // by built-in id, then pass
+    std::unique_ptr<GLProgram> m_skyProgram;
+    std::unique_ptr<ImGuiLayer> m_gui;
+    unsigned m_emptyVao = 0;
+
+    std::vector<std::function<void()>> m_overlays;
+    std::vector<Camera*> m_cameras;
+    std::vector<Object> m_objects;
+    std::vector<Item> m_items;
+    std::vector<ImageEffect*> m_effects;
+    std::vector<Component*> m_components;
+
+    // The camera being drawn: its matrices and where a null Blit destination goes.
+    Matrix4x4 m_view;
+    Matrix4x4 m_proj;
+    Vector3 m_cameraPosition;
+    unsigned m_cameraSerial = 0;
+    Target m_screenTarget;
+    GLProgram* m_currentProgram = nullptr;
+    const RenderTexture* m_watchedTarget = nullptr;
+    bool m_watchScreen = false;
+    int m_watchedWrites = 0;
+
+    // GL state as last set, so draws only change what differs; -1 is unknown.
+    struct GLState {
+        int blend = -1; // 0 off, 1 alpha, 2 additive
+        int depthWrite = -1;
+        int depthTest = -1;
+        int cull = -1;
+    };
+    void SetState(int blend, bool depthWrite, bool depthTest, bool cull);
+    void ApplyDefaults(GLProgram& program, const Shader& shader);
+    GLState m_state;
+
+    // The frame's light and scene settings.
+    Vector3 m_lightDir;
+    Vector3 m_lightColor;
+    const struct RenderSettings* m_settings = nullptr;
+    std::vector<Renderer*> m_renderers;
+
+    uint64_t m_frame = 0;
+    Stats m_stats;
+};
