@@ -5,15 +5,21 @@
 #include "foundation/GameData.h"
 #include "foundation/OrnGameConfig.h"
 #include "foundation/OrnGlobal.h"
+#include "platform/audio/AudioComponents.h"
+#include "platform/audio/AudioModule.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Screen.h"
 #include "platform/input/InputModule.h"
 #include "platform/input/sdl/SdlInputModule.h"
+#include "platform/physics/PhysicsComponents.h"
+#include "platform/physics/PhysicsModule.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/render/gl/GLDevice.h"
 #include "platform/render/gl/RenderModule.h"
+#include "platform/ui/UIComponents.h"
+#include "platform/ui/UIModule.h"
 
 #include <algorithm>
 #include <chrono>
@@ -33,7 +39,10 @@ int RunGame(const LaunchOptions& o) {
         }
     }
 
+    RegisterPhysicsComponents();
     RegisterRenderComponents();
+    RegisterAudioComponents();
+    RegisterUIComponents();
     RegisterGameComponents();
     // An interactive window runs on the wall clock; offscreen, scripted and counted runs step a
     // fixed 1/60 s so they are the same every time.
@@ -44,8 +53,16 @@ int RunGame(const LaunchOptions& o) {
     Engine engine(eo);
 
     RenderModule* renderer = nullptr;
+    // After input: the UI's pointer events, then the physics step, then sound; drawing last.
+    auto addSimulation = [&engine, &o] {
+        engine.AddModule(std::make_unique<UIModule>());
+        engine.AddModule(std::make_unique<PhysicsModule>());
+        engine.AddModule(
+            AudioModule::Create(o.headless ? AudioModule::Mode::Null : AudioModule::Mode::Device));
+    };
     if (o.headless) {
         engine.AddModule(std::make_unique<InputModule>());
+        addSimulation();
         Screen::SetSize(o.width, o.height);
     } else {
         // The offscreen driver must be picked before SDL starts: real GL, no display needed.
@@ -70,6 +87,7 @@ int RunGame(const LaunchOptions& o) {
         // SDL's events first, then the input state publishes them, and the renderer goes last.
         engine.AddModule(std::move(sdlInput));
         engine.AddModule(std::make_unique<InputModule>());
+        addSimulation();
         engine.AddModule(std::move(render));
     }
     OrnGlobal::forceTouch = o.touch;

@@ -31,6 +31,9 @@ public:
         return _instance.Get();
     }
 
+    // The instance when one exists now, without creating one (clean-up code asks this).
+    static T* Existing() { return _applicationIsQuitting ? nullptr : _instance.Get(); }
+
     virtual void Initial() {}
 
     void OnDestroy() override { MarkQuitting(); }

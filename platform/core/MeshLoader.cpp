@@ -1,0 +1,220 @@
+#include "platform/core/MeshLoader.h"
+
+#include "platform/core/ContentError.h"
+#include "platform/core/Mesh.h"
+#include "platform/core/Resources.h"
+#include "platform/math/Color.h"
+#include "platform/math/Mathf.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+using json = nlohmann::json;
+
+namespace {
+struct Builder {
+    Mesh& mesh;
+    Vector3 partCenter;
+    Color color = Color::white;
+
+    // One triangle, turned to face away from the part's centre.
+    void Tri(Vector3 a, Vector3 b, Vector3 c, Vector3 na, Vector3 nb, Vector3 nc) {
+        const Vector3 n = Vector3::Cross(b - a, c - a);
+        const Vector3 mid = (a + b + c) / 3.0f;
+        if (Vector3::Dot(n, mid - partCenter) < 0) {
+            std::swap(b, c);
+            std::swap(nb, nc);
+        }
+        const int k = static_cast<int>(mesh.vertices.size());
+        mesh.vertices.insert(mesh.vertices.end(), {a, b, c});
+        mesh.normals.insert(mesh.normals.end(), {na, nb, nc});
+        mesh.uv.insert(mesh.uv.end(), {Vector2(0, 0), Vector2(0, 1), Vector2(1, 1)});
+        mesh.colors.insert(mesh.colors.end(), {color, color, color});
+        mesh.triangles.insert(mesh.triangles.end(), {k, k + 1, k + 2});
+    }
+    void FlatTri(const Vector3& a, const Vector3& b, const Vector3& c) {
+        Vector3 n = Vector3::Cross(b - a, c - a).normalized();
+        if (Vector3::Dot(n, (a + b + c) / 3.0f - partCenter) < 0)
+            n = n * -1.0f;
+        Tri(a, b, c, n, n, n);
+    }
+    void FlatQuad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d) {
+        FlatTri(a, b, c);
+        FlatTri(a, c, d);
+    }
+};
+
+Vector3 Axis(const std::string& axis, float u, float v, float w) {
+    // (u, v) across the axis, w along it.
+    if (axis == "x")
+        return Vector3(w, u, v);
+    if (axis == "y")
+        return Vector3(u, w, v);
+    return Vector3(u, v, w);
+}
+
+bool ReadVec(const json& j, Vector3& out) {
+    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
+        return false;
+    out = Vector3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+    return true;
+}
+
+void Box(Builder& b, const Vector3& c, const Vector3& size) {
+    const Vector3 h = size * 0.5f;
+    Vector3 p[8];
+    for (int i = 0; i < 8; ++i)
+        p[i] = c + Vector3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z);
+    b.FlatQuad(p[0], p[1], p[3], p[2]); // -z
+    b.FlatQuad(p[4], p[5], p[7], p[6]); // +z
+    b.FlatQuad(p[0], p[2], p[6], p[4]); // -x
+    b.FlatQuad(p[1], p[3], p[7], p[5]); // +x
+    b.FlatQuad(p[0], p[1], p[5], p[4]); // -y
+    b.FlatQuad(p[2], p[3], p[7], p[6]); // +y
+}
+
+void Cylinder(Builder& b, const Vector3& c, float radius, float length, int segments,
+              const std::string& axis) {
+    segments = std::clamp(segments, 3, 128);
+    const float half = length * 0.5f;
+    for (int i = 0; i < segments; ++i) {
+        const float a0 = 2 * Mathf::PI * static_cast<float>(i) / static_cast<float>(segments);
+        const float a1 = 2 * Mathf::PI * static_cast<float>(i + 1) / static_cast<float>(segments);
+        const Vector3 n0 = Axis(axis, std::cos(a0), std::sin(a0), 0),
+                      n1 = Axis(axis, std::cos(a1), std::sin(a1), 0);
+        const Vector3 p0 = c + Axis(axis, radius * std::cos(a0), radius * std::sin(a0), -half);
+        const Vector3 p1 = c + Axis(axis, radius * std::cos(a1), radius * std::sin(a1), -half);
+        const Vector3 q0 = c + Axis(axis, radius * std::cos(a0), radius * std::sin(a0), half);
+        const Vector3 q1 = c + Axis(axis, radius * std::cos(a1), radius * std::sin(a1), half);
+        b.Tri(p0, p1, q1, n0, n1, n1);
+        b.Tri(p0, q1, q0, n0, n1, n0);
+        b.FlatTri(c + Axis(axis, 0, 0, -half), p0, p1);
+        b.FlatTri(c + Axis(axis, 0, 0, half), q0, q1);
+    }
+}
+
+void Star(Builder& b, const Vector3& c, int points, float outer, float inner, float depth,
+          const std::string& axis) {
+    points = std::clamp(points, 3, 32);
+    const int n = points * 2;
+    const float half = depth * 0.5f;
+    auto rim = [&](int i, float w) {
+        const float a = Mathf::PI * 0.5f + 2 * Mathf::PI * static_cast<float>(i) / static_cast<float>(n);
+        const float r = (i % 2 == 0) ? outer : inner;
+        return c + Axis(axis, r * std::cos(a), r * std::sin(a), w);
+    };
+    const Vector3 front = c + Axis(axis, 0, 0, -half), back = c + Axis(axis, 0, 0, half);
+    for (int i = 0; i < n; ++i) {
+        // A faceted star: each face rises from the rim to the centre point of its side.
+        b.FlatTri(front, rim(i, 0), rim(i + 1, 0));
+        b.FlatTri(back, rim(i, 0), rim(i + 1, 0));
+    }
+}
+// A range of hills seen from the side: a silhouette along z, extruded along x, with heights
+// from a seeded sum of waves. The top edge takes the part's colour, the foot colorBottom.
+void Ridge(Builder& b, const Vector3& c, const json& r, const Color& bottom) {
+    const float length = r.value("length", 200.0f), height = r.value("height", 10.0f);
+    const float depth = r.value("depth", 2.0f), base = r.value("base", -10.0f);
+    const int segments = std::clamp(r.value("segments", 64), 4, 512);
+    uint32_t seed = r.value("seed", 1u) * 2654435761u + 1u;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    float phase[3], freq[3];
+    for (int i = 0; i < 3; ++i) {
+        phase[i] = next() * 2 * Mathf::PI;
+        freq[i] = (1.5f + 2.5f * next()) * static_cast<float>(i + 1);
+    }
+    auto top = [&](float t) {
+        float h = 0.55f;
+        for (int i = 0; i < 3; ++i)
+            h += 0.45f / static_cast<float>(i + 1) * std::sin(freq[i] * t * 2 * Mathf::PI + phase[i]);
+        return c.y + std::max(0.05f, h) * height;
+    };
+    const Color topColor = b.color;
+    const float x1 = c.x + depth * 0.5f;
+    const Vector3 n(1, 0, 0);
+    for (int i = 0; i < segments; ++i) {
+        const float t0 = static_cast<float>(i) / static_cast<float>(segments);
+        const float t1 = static_cast<float>(i + 1) / static_cast<float>(segments);
+        const float z0 = c.z - length * 0.5f + length * t0, z1 = c.z - length * 0.5f + length * t1;
+        const float y0 = top(t0), y1 = top(t1), yb = c.y + base;
+        // The face toward +x (the camera's side), coloured from the crest down to the foot.
+        const int k = static_cast<int>(b.mesh.vertices.size());
+        b.mesh.vertices.insert(b.mesh.vertices.end(), {Vector3(x1, yb, z0), Vector3(x1, y0, z0),
+                                                       Vector3(x1, y1, z1), Vector3(x1, yb, z1)});
+        b.mesh.normals.insert(b.mesh.normals.end(), {n, n, n, n});
+        b.mesh.uv.insert(b.mesh.uv.end(), {Vector2(t0, 0), Vector2(t0, 1), Vector2(t1, 1), Vector2(t1, 0)});
+        b.mesh.colors.insert(b.mesh.colors.end(), {bottom, topColor, topColor, bottom});
+        // Seen from +x (z to the right): foot, crest, next crest runs clockwise.
+        b.mesh.triangles.insert(b.mesh.triangles.end(), {k, k + 1, k + 2, k, k + 2, k + 3});
+    }
+}
+} // namespace
+
+std::shared_ptr<Mesh> MeshLoader::FromJson(std::string_view text, const std::string& file) {
+    const json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("parts") || !doc["parts"].is_array()) {
+        ContentError::Report(file, "", "an object with \"parts\"",
+                             doc.is_discarded() ? "text that is not JSON" : "something else");
+        return nullptr;
+    }
+    auto mesh = std::make_shared<Mesh>();
+    for (size_t i = 0; i < doc["parts"].size(); ++i) {
+        const json& part = doc["parts"][i];
+        const std::string at = "parts[" + std::to_string(i) + "]";
+        if (!part.is_object()) {
+            ContentError::Report(file, at, "an object", "something else");
+            continue;
+        }
+        Builder b{*mesh, Vector3::zero, Color::white};
+        if (part.contains("center") && !ReadVec(part["center"], b.partCenter))
+            ContentError::Report(file, at + ".center", "[x, y, z]", part["center"].dump());
+        if (part.contains("color") &&
+            !(part["color"].is_string() && Color::FromHex(part["color"].get<std::string>(), b.color)))
+            ContentError::Report(file, at + ".color", "\"#RRGGBB\"", part["color"].dump());
+        const std::string axis = part.value("axis", std::string("z"));
+        Vector3 size;
+        if (part.contains("box")) {
+            if (ReadVec(part["box"], size))
+                Box(b, b.partCenter, size);
+            else
+                ContentError::Report(file, at + ".box", "[x, y, z]", part["box"].dump());
+        } else if (part.contains("cylinder") && part["cylinder"].is_object()) {
+            const json& c = part["cylinder"];
+            Cylinder(b, b.partCenter, c.value("radius", 0.5f), c.value("length", 1.0f),
+                     c.value("segments", 16), axis);
+        } else if (part.contains("ridge") && part["ridge"].is_object()) {
+            Color bottom = b.color;
+            if (part.contains("colorBottom") && part["colorBottom"].is_string())
+                Color::FromHex(part["colorBottom"].get<std::string>(), bottom);
+            Ridge(b, b.partCenter, part["ridge"], bottom);
+        } else if (part.contains("star") && part["star"].is_object()) {
+            const json& s = part["star"];
+            Star(b, b.partCenter, s.value("points", 5), s.value("outer", 0.5f), s.value("inner", 0.25f),
+                 s.value("depth", 0.2f), axis);
+        } else {
+            ContentError::Report(file, at, "a box, cylinder, star or ridge part", part.dump());
+        }
+    }
+    mesh->MarkChanged();
+    return mesh;
+}
+
+void MeshLoader::RegisterLoader() {
+    Resources::RegisterLoader(typeid(Mesh), {".mesh.json"},
+                              [](const std::string& file, const std::string&) -> std::shared_ptr<Asset> {
+                                  std::ifstream in(file, std::ios::binary);
+                                  if (!in) {
+                                      ContentError::ReportMessage(file, "cannot be read");
+                                      return nullptr;
+                                  }
+                                  std::ostringstream ss;
+                                  ss << in.rdbuf();
+                                  return MeshLoader::FromJson(ss.str(), file);
+                              });
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Meshes described in JSON ("*.mesh.json" under assets/), built from simple parts with a
+// colour each, for content that needs no modelling tool: car bodies, wheels, stars, gates.
+//
+//   {"parts": [
+//     {"box": [2, 0.6, 4], "center": [0, 0.5, 0], "color": "#d23c2a"},
+//     {"cylinder": {"radius": 0.4, "length": 0.3, "segments": 16}, "axis": "x", "color": "#222222"},
+//     {"star": {"points": 5, "outer": 0.6, "inner": 0.28, "depth": 0.2}, "color": "#ffd23a"}
+//   ]}
+// Every face is wound clockwise seen from outside, with flat normals on flat faces.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+class Mesh;
+
+class MeshLoader {
+public:
+    MeshLoader() = delete;
+    static void RegisterLoader();
+    // Builds a mesh from the JSON text; null and a content error naming file on bad input.
+    static std::shared_ptr<Mesh> FromJson(std::string_view text, const std::string& file);
+};

@@ -1,0 +1,288 @@
+#include "race/CarManager.h"
+
+#include "foundation/GameData.h"
+#include "foundation/OrnEvents.h"
+#include "foundation/OrnGameConfig.h"
+#include "platform/core/Application.h"
+#include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/JSONBinary.h"
+#include "platform/core/Reflector.h"
+#include "platform/core/Template.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/Rigidbody.h"
+#include "race/CarController.h"
+#include "race/CarReplay.h"
+#include "race/GameCon.h"
+#include "race/GroundManager.h"
+#include "race/MapInfo.h"
+
+#include <filesystem>
+
+void CarManager::Reflect(Reflector& /*r*/) {}
+
+std::string CarManager::FilePath() {
+    return Application::persistentDataPath() + "/Editor/Replay/";
+}
+
+std::string CarManager::DefaultFilePath() {
+    return Application::streamingAssetsPath() + "/Replay/";
+}
+
+std::string CarManager::CurLvReplayJsonPath() const {
+    const GameData& d = GameData::Instance();
+    return FilePath() + "Replay_" + std::to_string(d.battleBigLv) + "_" + std::to_string(d.battleSmallLv) +
+           ".json";
+}
+
+std::string CarManager::DefaultLvReplayJsonPath() const {
+    const GameData& d = GameData::Instance();
+    return DefaultFilePath() + "Replay_" + std::to_string(d.battleBigLv) + "_" +
+           std::to_string(d.battleSmallLv) + ".json";
+}
+
+void CarManager::InitData() {
+    tipIsYou = Ref<GameObject>(InstantiatePath("GameUI/TipYou", transform()));
+    CreatCar();
+    isStartGame = false;
+    auto& bus = OrnEvents::Instance();
+    bus.AddAction(OrnGameConfig::N_CarOil, this, &CarManager::CarOil);
+    bus.AddAction(OrnGameConfig::N_CarRotationForce, this, &CarManager::CarRotationForce);
+    bus.AddAction(OrnGameConfig::N_CarBrake, this, &CarManager::CarBrake);
+
+    replayDatas.clear();
+    oldReplayDatas.clear();
+    isSaveReplayData = false;
+    replayData = JSONNode::Object();
+    replayData.Add("CarID", JSONNode::Int(GameData::Instance().battleCar));
+
+    // A file that cannot be read (damaged, or without samples) counts as absent: the player's
+    // own then gets replaced by the next finish, and a shipped one is simply not raced.
+    std::error_code ec;
+    const std::string user = CurLvReplayJsonPath();
+    const std::string shipped = DefaultLvReplayJsonPath();
+    isUserReplayExists = std::filesystem::is_regular_file(user, ec) && ReadReplay(user);
+    isReplayExists =
+        isUserReplayExists || (std::filesystem::is_regular_file(shipped, ec) && ReadReplay(shipped));
+
+    if (isReplayExists) {
+        if (GameCon* gc = GameCon::Instance(); gc && gc->groundManager)
+            gc->groundManager->ReplayCar();
+        const int carId = oldReplayData["CarID"].AsInt();
+        GameObject* ghost = InstantiatePath("RoleCar/RoleCar" + std::to_string(carId), transform());
+        if (ghost) {
+            carReplay = Ref<CarReplay>(ghost->AddComponent<CarReplay>());
+            if (roleCar)
+                carReplay->UpdatePosition(roleCar->CarPosition());
+        } else {
+            // No template for the recorded car: race without a ghost rather than half of one.
+            isReplayExists = false;
+            oldReplayDatas.clear();
+        }
+        oldReplayIndex = 0;
+    }
+    bus.AddAction(OrnGameConfig::N_ChangeCar_InGame, this, &CarManager::OnChangeCar);
+}
+
+bool CarManager::ReadReplay(const std::string& path) {
+    JSONParseResult r = JSONBinary::LoadFile(path);
+    if (!r.ok()) {
+        Debug::Log("CarManager: replay not used: " + r.error);
+        return false;
+    }
+    const JSONNode& samples = r.node["PosData"];
+    if (!samples.IsArray() || samples.Count() == 0) {
+        Debug::Log("CarManager: replay not used: " + path + " holds no samples");
+        return false;
+    }
+    oldReplayDatas.clear();
+    oldReplayDatas.reserve(static_cast<size_t>(samples.Count()));
+    for (int i = 0; i < samples.Count(); ++i) {
+        const JSONNode& s = samples[i];
+        ReplayData d;
+        d.pos = Vector3(s["pos_x"].AsFloat(), s["pos_y"].AsFloat(), s["pos_z"].AsFloat());
+        d.rotation = Vector3(s["rot_x"].AsFloat(), s["rot_y"].AsFloat(), s["rot_z"].AsFloat());
+        d.showTail = s["showTail"].AsBool();
+        d.time = s["time"].AsFloat();
+        oldReplayDatas.push_back(d);
+    }
+    oldReplayData = std::move(r.node);
+    return true;
+}
+
+void CarManager::CreatCar() {
+    const int car = GameData::Instance().battleCar;
+    GameObject* go = InstantiatePath("RoleCar/RoleCar" + std::to_string(car), transform());
+    if (!go) {
+        Debug::Log("CarManager: no car template \"RoleCar/RoleCar" + std::to_string(car) + "\"");
+        return;
+    }
+    GameCon* gc = GameCon::Instance();
+    if (gc && gc->groundManager && gc->groundManager->GetMapInfo())
+        go->transform()->SetPosition(gc->groundManager->GetMapInfo()->startPosition);
+    roleCar = Ref<CarController>(go->GetComponent<CarController>());
+    if (roleCar)
+        roleCar->InitData();
+    if (gc)
+        gc->UpdateCameraTarget(go->transform());
+    if (tipIsYou)
+        tipIsYou->transform()->SetPosition(go->transform()->position());
+}
+
+void CarManager::StartGame() {
+    isStartGame = true;
+    if (GameCon* gc = GameCon::Instance())
+        gc->StartGame();
+    if (roleCar)
+        roleCar->StartGame();
+    if (tipIsYou)
+        tipIsYou->SetActive(false);
+}
+
+void CarManager::CarOil(const PelArg& _oil) {
+    if (!std::holds_alternative<float>(_oil)) {
+        Debug::Log("CarManager: N_CarOil needs a float");
+        return;
+    }
+    const float value = std::get<float>(_oil);
+    if (!roleCar)
+        return;
+    roleCar->UpdateInputeVertical(value);
+    if (!isStartGame && std::fabs(value) > 0.5f) {
+        StartGame();
+        roleCar->StartRun();
+    }
+}
+
+void CarManager::CarRotationForce(const PelArg& _force) {
+    if (!std::holds_alternative<float>(_force)) {
+        Debug::Log("CarManager: N_CarRotationForce needs a float");
+        return;
+    }
+    if (roleCar)
+        roleCar->inputHorizontal = std::get<float>(_force);
+}
+
+void CarManager::CarBrake(const PelArg& _isBrake) {
+    if (!std::holds_alternative<bool>(_isBrake)) {
+        Debug::Log("CarManager: N_CarBrake needs a bool");
+        return;
+    }
+    const bool value = std::get<bool>(_isBrake);
+    if (!roleCar)
+        return;
+    roleCar->isBrake = value;
+    if (!isStartGame && value) {
+        StartGame();
+        roleCar->StartRun();
+    }
+}
+
+void CarManager::OnChangeCar() {
+    if (roleCar)
+        roleCar->DestroyCar();
+    CreatCar();
+    // The saved run must name the car that drives it, or its ghost would come back as another.
+    replayData.Add("CarID", JSONNode::Int(GameData::Instance().battleCar));
+}
+
+void CarManager::GameCompelete() {
+    isStartGame = false;
+    SaveReplayFile();
+}
+
+void CarManager::GameFailure() {
+    isStartGame = false;
+    if (isReplayExists && carReplay)
+        carReplay->FinishReplay();
+}
+
+float CarManager::RoleSpeed() const {
+    return roleCar ? roleCar->Speed() : 0.0f;
+}
+
+Vector3 CarManager::RolePosition() const {
+    return roleCar ? roleCar->CarPosition() : Vector3::zero;
+}
+
+bool CarManager::IsRunFoward() const {
+    return roleCar && roleCar->IsRunFoward();
+}
+
+void CarManager::FixedUpdate() {
+    if (!isStartGame)
+        return;
+    GameCon* gc = GameCon::Instance();
+    const float clock = gc ? gc->GameTime() : 0.0f;
+    if (roleCar) {
+        ReplayData s;
+        s.showTail = roleCar->isShowTail;
+        s.time = clock;
+        s.pos = roleCar->CarPosition();
+        s.rotation = roleCar->CarRotation();
+        replayDatas.push_back(s);
+    }
+    if (!isReplayExists || !carReplay || carReplay->isFinish || oldReplayDatas.empty())
+        return;
+    const int count = static_cast<int>(oldReplayDatas.size());
+    if (oldReplayIndex < count) {
+        const int i = oldReplayIndex;
+        ++oldReplayIndex;
+        // The cursor moves one sample a step; the clock only decides whether this step shows
+        // the sample just reached or holds the one before.
+        if (oldReplayIndex < count && oldReplayDatas[static_cast<size_t>(oldReplayIndex)].time < clock)
+            ShowSample(oldReplayDatas[static_cast<size_t>(oldReplayIndex)]);
+        else
+            ShowSample(oldReplayDatas[static_cast<size_t>(i)]);
+    } else {
+        carReplay->FinishReplay();
+        ShowSample(oldReplayDatas.back());
+    }
+}
+
+void CarManager::ShowSample(const ReplayData& s) {
+    carReplay->UpdatePosition(s.pos);
+    carReplay->UpdateAngle(s.rotation);
+    carReplay->EnableTailEffect(s.showTail);
+}
+
+void CarManager::SaveReplayFile() {
+    if (isSaveReplayData)
+        return;
+    isSaveReplayData = true;
+    GameCon* gc = GameCon::Instance();
+    const float clock = gc ? gc->GameTime() : 0.0f;
+    if (isUserReplayExists) {
+        if (clock < oldReplayData["GameTime"].AsFloat()) {
+            Debug::Log("新的记录~~~~");
+            SaveJson();
+        }
+        return;
+    }
+    Debug::Log("保存记录~~~~");
+    SaveJson();
+}
+
+void CarManager::SaveJson() {
+    JSONNode samples = JSONNode::Array();
+    samples.Reserve(static_cast<int>(replayDatas.size()));
+    for (const ReplayData& d : replayDatas) {
+        JSONNode s = JSONNode::Object();
+        s.Reserve(8);
+        s.AppendEntry("pos_x", JSONNode::Float(d.pos.x));
+        s.AppendEntry("pos_y", JSONNode::Float(d.pos.y));
+        s.AppendEntry("pos_z", JSONNode::Float(d.pos.z));
+        s.AppendEntry("rot_x", JSONNode::Float(d.rotation.x));
+        s.AppendEntry("rot_y", JSONNode::Float(d.rotation.y));
+        s.AppendEntry("rot_z", JSONNode::Float(d.rotation.z));
+        s.AppendEntry("showTail", JSONNode::Bool(d.showTail));
+        s.AppendEntry("time", JSONNode::Float(d.time));
+        samples.Append(std::move(s));
+    }
+    GameCon* gc = GameCon::Instance();
+    replayData.Add("PosData", std::move(samples));
+    replayData.Add("GameTime", JSONNode::Float(gc ? gc->GameTime() : 0.0f));
+    std::string error;
+    if (!JSONBinary::SaveFile(CurLvReplayJsonPath(), replayData, &error))
+        Debug::Log("CarManager: the replay could not be saved: " + error);
+}

@@ -1,0 +1,63 @@
+#pragma once
+// Owns the player's car: creates it at the level's start, hands it the driver's input, starts
+// the race on the first decisive input, records one sample per physics step, saves the run as
+// the level's replay when it is the first or a faster finish, and plays the best earlier run
+// back as a ghost on the second road.
+
+#include "foundation/PelArg.h"
+#include "platform/core/Component.h"
+#include "platform/core/JSONNode.h"
+#include "platform/core/Ref.h"
+#include "race/ReplayData.h"
+
+#include <string>
+#include <vector>
+
+class CarController;
+class CarReplay;
+class Reflector;
+
+class CarManager : public Component {
+public:
+    Ref<CarController> roleCar;
+    bool isStartGame = false;
+    Ref<CarReplay> carReplay;
+    JSONNode replayData;
+    bool isSaveReplayData = false;
+    std::vector<ReplayData> replayDatas;
+    bool isUserReplayExists = false;
+    bool isReplayExists = false;
+    JSONNode oldReplayData;
+    std::vector<ReplayData> oldReplayDatas;
+    int oldReplayIndex = 0;
+    Ref<GameObject> tipIsYou;
+
+    void InitData();
+    void CreatCar();
+    void StartGame();
+    void CarOil(const PelArg& _oil);
+    void CarRotationForce(const PelArg& _force);
+    void CarBrake(const PelArg& _isBrake);
+    void GameCompelete();
+    void GameFailure();
+    void SaveReplayFile();
+    void SaveJson();
+
+    float RoleSpeed() const;
+    Vector3 RolePosition() const;
+    bool IsRunFoward() const;
+    std::string CurLvReplayJsonPath() const;
+    std::string DefaultLvReplayJsonPath() const;
+    static std::string FilePath();
+    static std::string DefaultFilePath();
+
+    void FixedUpdate() override;
+
+    static void Reflect(Reflector& r);
+
+private:
+    void OnChangeCar();
+    // Reads a replay file into the ghost's samples; false when it cannot serve as one.
+    bool ReadReplay(const std::string& path);
+    void ShowSample(const ReplayData& s);
+};

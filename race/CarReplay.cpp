@@ -1,0 +1,75 @@
+#include "race/CarReplay.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/ProjectSettings.h"
+#include "platform/core/Transform.h"
+#include "platform/math/Quaternion.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/ParticleSystem.h"
+#include "race/CarController.h"
+#include "race/CarSound.h"
+#include "race/RoleCollision.h"
+
+#include <functional>
+
+void CarReplay::Awake() {
+    if (CarController* car = GetComponent<CarController>()) {
+        tailEffect = car->tailEffect;
+        if (tailEffect)
+            for (ParticleSystem* p : tailEffect->GetComponentsInChildren<ParticleSystem>(true))
+                tailPars.emplace_back(p);
+        isShowTail = true;
+        EnableTailEffect(false);
+        DestroyImmediate(car);
+    }
+    if (CarSound* sound = GetComponentInChildren<CarSound>(true))
+        DestroyImmediate(sound->gameObject());
+    if (RoleCollision* sensor = GetComponentInChildren<RoleCollision>(true))
+        DestroyImmediate(sensor);
+    // The ghost follows its recording exactly: no gravity or contact may move it between samples.
+    if (Rigidbody* body = GetComponent<Rigidbody>()) {
+        body->isKinematic = true;
+        body->SetVelocity(Vector3::zero);
+        body->SetAngularVelocity(Vector3::zero);
+    }
+    // Its own layer keeps it out of the player's way and off the player's triggers.
+    if (const int ghost = LayerMask::NameToLayer("Ghost"); ghost >= 0) {
+        std::function<void(Transform*)> setLayer = [&](Transform* t) {
+            t->gameObject()->SetLayer(ghost);
+            for (int i = 0; i < t->childCount(); ++i)
+                setLayer(t->GetChild(i));
+        };
+        setLayer(transform());
+    }
+}
+
+void CarReplay::UpdatePosition(const Vector3& _pos) {
+    transform()->SetPosition(_pos - Vector3(kRoadOffset, 0, 0));
+}
+
+void CarReplay::UpdateAngle(const Vector3& _angle) {
+    transform()->SetEulerAngles(_angle);
+}
+
+void CarReplay::EnableTailEffect(bool isEnable) {
+    if (isEnable == isShowTail)
+        return;
+    isShowTail = isEnable;
+    for (const auto& p : tailPars) {
+        if (!p)
+            continue;
+        if (isEnable)
+            p->Play();
+        else
+            p->Stop();
+    }
+}
+
+void CarReplay::FinishReplay() {
+    if (Rigidbody* body = GetComponent<Rigidbody>()) {
+        body->useGravity = false;
+        body->constraints = FreezeAll;
+    }
+    isFinish = true;
+}

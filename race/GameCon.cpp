@@ -1,0 +1,216 @@
+#include "race/GameCon.h"
+
+#include "foundation/ClearSceneData.h"
+#include "foundation/GameData.h"
+#include "foundation/OrnAudioManager.h"
+#include "foundation/OrnEvents.h"
+#include "foundation/OrnGameConfig.h"
+#include "foundation/PrefKeys.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/PlayerPrefs.h"
+#include "platform/core/Reflector.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Template.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Physics.h"
+#include "race/BgManager.h"
+#include "race/CameraFllow.h"
+#include "race/CarManager.h"
+#include "race/GroundManager.h"
+#include "race/MapInfo.h"
+#include "screens/BattleUICon.h"
+#include "screens/CarUIIngameCon.h"
+#include "screens/FailureUICon.h"
+#include "screens/GameOverUICon.h"
+#include "screens/PauseUICon.h"
+#include "screens/RaceScreens.h"
+#include "services/OrnAnalysis.h"
+#include "services/PelNative.h"
+
+void GameCon::Reflect(Reflector& r) {
+    r.Field("uiCamera", &GameCon::uiCamera);
+    r.Field("cameraFllow", &GameCon::cameraFllow);
+    r.Field("bgManager", &GameCon::bgManager);
+    r.Field("groundManager", &GameCon::groundManager);
+    r.Field("carManager", &GameCon::carManager);
+    r.Field("postProcessLayer", &GameCon::postProcessLayer);
+}
+
+void GameCon::Awake() {
+    instance = Ref<GameCon>(this);
+}
+
+void GameCon::Start() {
+    InitUI();
+    if (groundManager)
+        groundManager->InitData();
+    if (carManager)
+        carManager->InitData();
+    if (bgManager)
+        bgManager->InitData();
+    auto& bus = OrnEvents::Instance();
+    bus.AddAction(OrnGameConfig::N_GameComplete, this, &GameCon::GameComplete);
+    bus.AddAction(OrnGameConfig::N_GameFailure, this, &GameCon::GameFailure);
+    Physics::autoSimulation = false;
+    gameTime = 0;
+    starNumber = 0;
+    bus.AddAction(OrnGameConfig::N_EatStar, this, &GameCon::OnEatStar);
+    bus.AddAction(OrnGameConfig::N_GamePause, this, &GameCon::OnGamePause);
+    bus.AddAction(OrnGameConfig::N_GameResume, &GameCon::OnGameResume);
+    if (postProcessLayer)
+        postProcessLayer->SetEnabled(GameData::Instance().isAnti);
+    bus.AddAction(OrnGameConfig::N_ShowGameCarUI, this, &GameCon::OnShowGameCarUI);
+    bus.AddAction(OrnGameConfig::N_HideGameCarUI, this, &GameCon::OnHideGameCarUI);
+    if (OrnAudioManager* audio = OrnAudioManager::Instance())
+        audio->PlayBgm(OrnGameConfig::E_BGM_GAME);
+}
+
+void GameCon::InitUI() {
+    Component* camera = uiCamera.Get();
+    if (GameObject* go = InstantiatePath("GameUI/BattleUI")) {
+        battleUI = Ref<BattleUICon>(go->GetComponent<BattleUICon>());
+        RaceScreens::SetCanvasCamera(*go, camera);
+    }
+    if (GameObject* go = InstantiatePath("GameUI/PauseUI")) {
+        pauseUICon = Ref<PauseUICon>(go->GetComponent<PauseUICon>());
+        RaceScreens::SetCanvasCamera(*go, camera);
+    }
+    if (GameObject* go = InstantiatePath("GameUI/CarUI"))
+        if (pauseUICon)
+            pauseUICon->carUIIngame = Ref<CarUIIngameCon>(go->GetComponent<CarUIIngameCon>());
+    if (GameObject* go = InstantiatePath("GameUI/GameOverUI")) {
+        gameOverUI = Ref<GameOverUICon>(go->GetComponent<GameOverUICon>());
+        RaceScreens::SetCanvasCamera(*go, camera);
+    }
+    if (GameObject* go = InstantiatePath("GameUI/FailureUI")) {
+        failureUICon = Ref<FailureUICon>(go->GetComponent<FailureUICon>());
+        RaceScreens::SetCanvasCamera(*go, camera);
+    }
+}
+
+void GameCon::FixedUpdate() {
+    if (!isStartGame)
+        return;
+    gameTime += Time::fixedDeltaTime();
+    if (battleUI) {
+        battleUI->UpdateTime(gameTime);
+        battleUI->UpdateCarSpeed(carManager ? carManager->RoleSpeed() : 0.0f);
+    }
+}
+
+void GameCon::StartGame() {
+    Physics::autoSimulation = true;
+    gameTime = 0;
+    isStartGame = true;
+    OrnEvents::Instance().PostEvent(OrnGameConfig::N_StartGame);
+    if (OrnAnalysis* a = OrnAnalysis::Instance())
+        a->EventLevelStart(GameData::Instance().battleBigLv, GameData::Instance().battleSmallLv);
+}
+
+void GameCon::GameComplete() {
+    // A wreck sliding over the line after a crash is no completion.
+    if (isFailed)
+        return;
+    GameData& data = GameData::Instance();
+    MapInfo* info = groundManager ? groundManager->GetMapInfo() : nullptr;
+    const int curMedal = info ? info->GetMedalLevel(gameTime) : 0;
+    const float nextTime = info ? info->NextMedalTime(curMedal) : 0.0f;
+    if (battleUI)
+        battleUI->HideUI();
+    if (gameOverUI) {
+        gameOverUI->ShowUI();
+        gameOverUI->GameOver(starNumber, starNumber > 2, gameTime, curMedal, curMedal + 1, nextTime);
+    }
+    Physics::autoSimulation = false;
+    isStartGame = false;
+    if (OrnAudioManager* audio = OrnAudioManager::Instance())
+        audio->PlayEffect(OrnGameConfig::E_LevelComplete, 1.0f);
+    if (data.battleBigLv == 1 && data.battleSmallLv == 2 &&
+        PlayerPrefs::GetInt(PrefKeys::UserEvalution, 0) <= 0) {
+        if (PelNative* native = PelNative::Instance())
+            native->ShowRateInApp();
+        PlayerPrefs::SetInt(PrefKeys::UserEvalution, 1);
+        if (OrnAnalysis* a = OrnAnalysis::Instance())
+            a->EventCustom("Show_Review");
+    }
+    if (carManager) {
+        carManager->isStartGame = false;
+        carManager->SaveReplayFile();
+    }
+    if (OrnAnalysis* a = OrnAnalysis::Instance())
+        a->EventLevelComplete(data.battleBigLv, data.battleSmallLv, starNumber, curMedal);
+    if (data.battleSmallLv <= 7)
+        PlayerPrefs::SetInt(PrefKeys::UnlockLevel(data.battleBigLv, data.battleSmallLv + 1), 1);
+}
+
+void GameCon::GameFailure() {
+    isFailed = true;
+    if (battleUI)
+        battleUI->HideUI();
+    if (failureUICon)
+        failureUICon->ShowUI(true);
+    StopCameraFollow();
+    isStartGame = false;
+    if (carManager)
+        carManager->GameFailure();
+    if (OrnAnalysis* a = OrnAnalysis::Instance())
+        a->EventLevelFailure(GameData::Instance().battleBigLv, GameData::Instance().battleSmallLv);
+}
+
+void GameCon::ReplayGame() {
+    if (Scene* s = SceneManager::GetActiveScene())
+        SceneManager::LoadScene(s->name());
+}
+
+void GameCon::UpdateCameraTarget(Transform* targetTran) {
+    if (cameraFllow)
+        cameraFllow->UpdateTargetFollow(targetTran);
+}
+
+void GameCon::StopCameraFollow() {
+    if (cameraFllow)
+        cameraFllow->isFollow = false;
+}
+
+void GameCon::OnEatStar() {
+    starNumber += 1;
+    if (OrnAudioManager* audio = OrnAudioManager::Instance())
+        audio->PlayEffect(OrnGameConfig::E_Star, 1.0f);
+}
+
+void GameCon::OnGamePause() {
+    Time::SetTimeScale(0);
+    if (pauseUICon)
+        pauseUICon->ShowUI(true);
+}
+
+void GameCon::OnGameResume(const PelArg&) {
+    Time::SetTimeScale(1);
+}
+
+void GameCon::OnShowGameCarUI() {
+    if (!GameData::Instance().isAnti)
+        return;
+    if (postProcessLayer)
+        postProcessLayer->SetEnabled(false);
+    if (cameraFllow)
+        cameraFllow->EnablePostProcess(false);
+}
+
+void GameCon::OnHideGameCarUI() {
+    if (!GameData::Instance().isAnti)
+        return;
+    if (postProcessLayer)
+        postProcessLayer->SetEnabled(true);
+    if (cameraFllow)
+        cameraFllow->EnablePostProcess(true);
+}
+
+void GameCon::OnDestroy() {
+    if (instance.Get() == this)
+        instance.Reset();
+    Physics::autoSimulation = true;
+    if (OrnAudioManager* audio = OrnAudioManager::Instance())
+        audio->StopBGM();
+}

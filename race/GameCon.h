@@ -1,0 +1,66 @@
+#pragma once
+// The controller of a race scene: builds the race (screens, map, car and ghost, background),
+// holds physics until the first decisive input, runs the race clock in simulated time, counts
+// stars, and ends the race at the finish (results, records, replay, next level) or at a crash.
+
+#include "foundation/PelArg.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+class BattleUICon;
+class BgManager;
+class CameraFllow;
+class CarManager;
+class FailureUICon;
+class GameOverUICon;
+class GroundManager;
+class PauseUICon;
+class Reflector;
+
+class GameCon : public Component {
+public:
+    static GameCon* Instance() { return instance.Get(); }
+
+    Ref<Component> uiCamera; // the camera that draws the race screens
+    Ref<CameraFllow> cameraFllow;
+    Ref<BgManager> bgManager;
+    Ref<GroundManager> groundManager;
+    Ref<CarManager> carManager;
+    Ref<BattleUICon> battleUI;
+    Ref<GameOverUICon> gameOverUI;
+    Ref<FailureUICon> failureUICon;
+    Ref<PauseUICon> pauseUICon;
+    bool isStartGame = false;
+    float gameTime = 0;
+    int starNumber = 0;
+    Ref<Component> postProcessLayer; // the post-processing layer on this object, if any
+    // Set when the run has failed: a finish reached by the wreck afterwards is no completion.
+    bool isFailed = false;
+
+    float GameTime() const { return gameTime; }
+
+    void Awake() override;
+    void Start() override;
+    void FixedUpdate() override;
+    void OnDestroy() override;
+
+    void StartGame();
+    void GameComplete();
+    void GameFailure();
+    void ReplayGame();
+    void UpdateCameraTarget(Transform* targetTran);
+    void StopCameraFollow();
+    void InitUI();
+
+    static void Reflect(Reflector& r);
+
+private:
+    void OnEatStar();
+    void OnGamePause();
+    // One handler shared by every race scene ever loaded: it is not bound to this controller.
+    static void OnGameResume(const PelArg&);
+    void OnShowGameCarUI();
+    void OnHideGameCarUI();
+
+    static inline Ref<GameCon> instance;
+};

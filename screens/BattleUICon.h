@@ -1,0 +1,61 @@
+#pragma once
+// The race HUD: turns touches, tilt or the keyboard into the driver's input events, shows the
+// level, the clock, the speed and the stars, and offers the map view, pause, home and the
+// recommended car.
+
+#include "foundation/PelArg.h"
+#include "platform/core/Coroutine.h"
+#include "platform/core/Ref.h"
+#include "platform/math/Vector2.h"
+#include "screens/CanvasCon.h"
+
+#include <vector>
+
+class RecommendUI;
+class RectTransform;
+class Reflector;
+class Text;
+
+class BattleUICon : public CanvasCon {
+public:
+    Ref<GameObject> enlargeBtn;
+    Ref<GameObject> narrowBtn;
+    Ref<GameObject> mainBtn;
+    Ref<GameObject> pauseBtn;
+    Ref<Text> levelText;
+    Ref<Text> timeText;
+    Ref<Text> carSpeedText;
+    bool isMobile = false;
+    float carOil = 0;
+    float carRotationForce = 0;
+    bool isCarBrake = false;
+    std::vector<Ref<GameObject>> starsObj;
+    int starNum = 0;
+    bool isGamePause = false;
+    Ref<RecommendUI> recommendUI;
+    Ref<RectTransform> rectSpeedUp;
+    Ref<RectTransform> rectSpeedBack;
+    Vector2 speedUpOPos;
+    Vector2 speedBackOPos;
+
+    void Start() override;
+    void FixedUpdate() override;
+
+    void UpdateTime(float _time);
+    void UpdateCarSpeed(float sp);
+    void OnClickOil(bool isOil);
+    void OnClickBrake(bool isBrake);
+    void OnClickEnlargeMap();
+    void OnClickNarrowMap();
+    void OnClickPauseBtn();
+    void OnClickMain();
+    void OnClickRecommend();
+
+    static void Reflect(Reflector& r);
+
+private:
+    Coroutine SetUp();
+    void OnEatStar();
+    void OnStartGame();
+    void OnGameResume() { isGamePause = false; }
+};

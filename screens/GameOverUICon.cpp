@@ -1,0 +1,196 @@
+#include "screens/GameOverUICon.h"
+
+#include "foundation/ClearSceneData.h"
+#include "foundation/GameData.h"
+#include "foundation/OrnAudioManager.h"
+#include "foundation/OrnGameConfig.h"
+#include "foundation/PrefKeys.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/PlayerPrefs.h"
+#include "platform/core/Reflector.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIAnimation.h"
+#include "race/GameCon.h"
+#include "screens/RaceScreens.h"
+#include "services/OrnAdmob.h"
+#include "services/OrnAnalysis.h"
+#include "services/OrnGameCenter.h"
+#include "services/PelNative.h"
+
+void GameOverUICon::Reflect(Reflector& r) {
+    r.Field("levelText", &GameOverUICon::levelText);
+    r.Field("starsObj", &GameOverUICon::starsObj);
+    r.Field("medals", &GameOverUICon::medals);
+    r.Field("curMedal", &GameOverUICon::curMedal);
+    r.Field("nextMedal", &GameOverUICon::nextMedal);
+    r.Field("curMedalTime", &GameOverUICon::curMedalTime);
+    r.Field("nextMedalTime", &GameOverUICon::nextMedalTime);
+    r.Field("medalTipObj", &GameOverUICon::medalTipObj);
+    r.Field("medalRootObj", &GameOverUICon::medalRootObj);
+    r.Field("medalAni", &GameOverUICon::medalAni);
+    r.Field("isNewTime", &GameOverUICon::isNewTime);
+    r.Field("bestTime", &GameOverUICon::bestTime);
+    r.Method("OnClickNextLevel", &GameOverUICon::OnClickNextLevel);
+    r.Method("OnClickReplay", &GameOverUICon::OnClickReplay);
+    r.Method("OnClickBack", &GameOverUICon::OnClickBack);
+    r.Method("OnClickShare", &GameOverUICon::OnClickShare);
+    r.Method("OnClickEvalution", &GameOverUICon::OnClickEvalution);
+}
+
+namespace {
+void SetActive(const Ref<GameObject>& go, bool active) {
+    if (go)
+        go->SetActive(active);
+}
+} // namespace
+
+void GameOverUICon::GameOver(int _starNum, bool isMedal, float lvTime, int curM, int nextM, float nextTime) {
+    starNum = _starNum;
+    for (const auto& s : starsObj)
+        SetActive(s, false);
+    const GameData& data = GameData::Instance();
+    const std::string label = RaceScreens::LevelLabel(data.battleBigLv, data.battleSmallLv);
+    RaceScreens::SetText(levelText.Get(), label);
+    if (starNum > 0)
+        StartCoroutine(ShowStar());
+    if (isMedal) {
+        if (curMedal && curM >= 0 && static_cast<size_t>(curM) < medals.size())
+            curMedal->sprite = medals[static_cast<size_t>(curM)];
+        RaceScreens::SetText(curMedalTime.Get(), RaceScreens::Fixed(lvTime, 1) + "s");
+        if (nextM >= 0 && static_cast<size_t>(nextM) < medals.size()) {
+            if (nextMedal) {
+                nextMedal->sprite = medals[static_cast<size_t>(nextM)];
+                nextMedal->gameObject()->SetActive(true);
+            }
+            RaceScreens::SetText(nextMedalTime.Get(), RaceScreens::Fixed(nextTime, 1) + "s");
+        } else if (nextMedal) {
+            nextMedal->gameObject()->SetActive(false);
+        }
+        SaveLevelMedal(curM);
+    } else {
+        if (nextMedal)
+            nextMedal->gameObject()->SetActive(false);
+        RaceScreens::SetText(curMedalTime.Get(), RaceScreens::Fixed(lvTime, 1) + "s");
+        SetActive(medalTipObj, true);
+        const std::string key = PrefKeys::Medal(data.battleBigLv, data.battleSmallLv);
+        if (!PlayerPrefs::HasKey(key)) {
+            medalAniName = "MedalAni0";
+            PlayerPrefs::SetInt(key, 0);
+        }
+    }
+    SaveLevelStarNumber(starNum);
+
+    const std::string bestKey = label + "bestTime";
+    const float stored = PlayerPrefs::GetFloat(bestKey, 1000.0f);
+    float shown = stored;
+    if (lvTime < stored) {
+        PlayerPrefs::SetFloat(bestKey, lvTime);
+        SetActive(isNewTime, true);
+        shown = lvTime;
+    } else {
+        SetActive(isNewTime, false);
+    }
+    RaceScreens::SetText(bestTime.Get(), RaceScreens::Fixed(shown, 1) + "s");
+    CheckLevelComplete();
+}
+
+void GameOverUICon::SaveLevelMedal(int newMedal) {
+    const GameData& data = GameData::Instance();
+    const std::string key = PrefKeys::Medal(data.battleBigLv, data.battleSmallLv);
+    const bool existed = PlayerPrefs::HasKey(key);
+    const int old = PlayerPrefs::GetInt(key, 0);
+    if (old < newMedal) {
+        if (newMedal > 2) {
+            const int total = PlayerPrefs::GetInt(PrefKeys::TotalGlodMedalNum, 0) + 1;
+            PlayerPrefs::SetInt(PrefKeys::TotalGlodMedalNum, total);
+            if (OrnGameCenter* gc = OrnGameCenter::Instance())
+                gc->ReportScore(OrnGameConfig::R_Medal(), total);
+        }
+        PlayerPrefs::SetInt(key, newMedal);
+        medalAniName = "MedalAni";
+    } else if (!existed) {
+        medalAniName = "MedalAni0";
+    }
+    SetActive(medalTipObj, false);
+}
+
+void GameOverUICon::SaveLevelStarNumber(int starNumber) {
+    const GameData& data = GameData::Instance();
+    const std::string key = PrefKeys::Star(data.battleBigLv, data.battleSmallLv);
+    const int old = PlayerPrefs::GetInt(key, 0);
+    if (old >= starNumber)
+        return;
+    const int total = PlayerPrefs::GetInt(PrefKeys::TotalStarNum, 0) + (starNumber - old);
+    PlayerPrefs::SetInt(PrefKeys::TotalStarNum, total);
+    PlayerPrefs::SetInt(key, starNumber);
+    if (OrnGameCenter* gc = OrnGameCenter::Instance())
+        gc->ReportScore(OrnGameConfig::R_Star(), total);
+}
+
+void GameOverUICon::CheckLevelComplete() {
+    const GameData& data = GameData::Instance();
+    const std::string key = PrefKeys::LvComplete(data.battleBigLv, data.battleSmallLv);
+    if (PlayerPrefs::GetInt(key, 0) >= 1)
+        return;
+    const int total = PlayerPrefs::GetInt(PrefKeys::TotalCompleteLvNum, 0) + 1;
+    PlayerPrefs::SetInt(PrefKeys::TotalCompleteLvNum, total);
+    if (OrnGameCenter* gc = OrnGameCenter::Instance())
+        gc->ReportScore(OrnGameConfig::R_Level(), total);
+    PlayerPrefs::SetInt(key, 1);
+}
+
+Coroutine GameOverUICon::ShowStar() {
+    co_await WaitForSeconds{0.3f};
+    for (int i = 0; i < starNum; ++i) {
+        if (static_cast<size_t>(i) < starsObj.size())
+            SetActive(starsObj[static_cast<size_t>(i)], true);
+        if (OrnAudioManager* audio = OrnAudioManager::Instance())
+            audio->PlayEffect(OrnGameConfig::E_GameOverStar, 1.0f);
+        co_await WaitForSeconds{0.5f};
+    }
+    SetActive(medalRootObj, true);
+    if (!medalAniName.empty() && medalAni)
+        medalAni->Play(medalAniName);
+}
+
+void GameOverUICon::OnClickNextLevel() {
+    GameData& data = GameData::Instance();
+    if (data.battleSmallLv > 7) {
+        data.isShowBigLevelUI = true;
+        ClearSceneData::LoadLevel(OrnGameConfig::S_Main);
+        return;
+    }
+    data.battleSmallLv += 1;
+    if (GameCon* gc = GameCon::Instance())
+        gc->ReplayGame();
+}
+
+void GameOverUICon::OnClickReplay() {
+    if (GameCon* gc = GameCon::Instance())
+        gc->ReplayGame();
+}
+
+void GameOverUICon::OnClickBack() {
+    GameData::Instance().isShowSmallLevelUI = true;
+    ClearSceneData::LoadLevel(OrnGameConfig::S_Main);
+}
+
+void GameOverUICon::OnClickShare() {
+    if (PelNative* n = PelNative::Instance())
+        n->NativeShare(OrnGameConfig::ShareText_android());
+    if (OrnAnalysis* a = OrnAnalysis::Instance())
+        a->EventCustom("Click_Share_GameOver");
+}
+
+void GameOverUICon::OnClickEvalution() {
+    if (PelNative* n = PelNative::Instance())
+        n->AppEvalution(OrnGameConfig::android_AppID());
+    if (OrnAnalysis* a = OrnAnalysis::Instance())
+        a->EventCustom("Click_Review_GameOver");
+}
+
+void GameOverUICon::OnDestroy() {
+    if (OrnAdmob* ad = OrnAdmob::Existing())
+        ad->ShowInterstitialRandom(0.8f);
+}

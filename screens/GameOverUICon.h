@@ -1,0 +1,49 @@
+#pragma once
+// The results screen: the level, the stars one by one, the time and medal, the best time; and
+// the one place where a level's records and the running totals are saved.
+
+#include "platform/core/Coroutine.h"
+#include "platform/core/Ref.h"
+#include "screens/CanvasCon.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class Image;
+class Reflector;
+class Text;
+class UIAnimation;
+class UISprite;
+
+class GameOverUICon : public CanvasCon {
+public:
+    Ref<Text> levelText;
+    std::vector<Ref<GameObject>> starsObj;
+    int starNum = 0;
+    std::vector<std::shared_ptr<UISprite>> medals;
+    Ref<Image> curMedal;
+    Ref<Image> nextMedal;
+    Ref<Text> curMedalTime;
+    Ref<Text> nextMedalTime;
+    Ref<GameObject> medalTipObj;
+    Ref<GameObject> medalRootObj;
+    Ref<UIAnimation> medalAni;
+    std::string medalAniName;
+    Ref<GameObject> isNewTime;
+    Ref<Text> bestTime;
+
+    void GameOver(int _starNum, bool isMedal, float lvTime, int curM, int nextM, float nextTime);
+    void SaveLevelStarNumber(int starNumber);
+    void SaveLevelMedal(int newMedal);
+    void CheckLevelComplete();
+    Coroutine ShowStar();
+    void OnClickNextLevel();
+    void OnClickReplay();
+    void OnClickBack();
+    void OnClickShare();
+    void OnClickEvalution();
+
+    void OnDestroy() override;
+    static void Reflect(Reflector& r);
+};

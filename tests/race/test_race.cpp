@@ -1,0 +1,391 @@
+// Real races on the game's own content: a Bullet world, the race scene, the HUD's keyboard path,
+// the replay file on disk and the ghost on its road.
+
+#include "RaceFixture.h"
+
+#include "foundation/ClearSceneData.h"
+#include "foundation/OrnAudioManager.h"
+#include "foundation/OrnEvents.h"
+#include "foundation/PrefKeys.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Application.h"
+#include "platform/core/JSONBinary.h"
+#include "platform/core/PlayerPrefs.h"
+#include "platform/core/ProjectSettings.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/RaycastHit.h"
+#include "platform/physics/Rigidbody.h"
+#include "race/CarReplay.h"
+#include "race/FinishPointCon.h"
+#include "race/GroundManager.h"
+#include "race/MapInfo.h"
+#include "race/StarCon.h"
+#include "screens/BattleUICon.h"
+#include "screens/FailureUICon.h"
+#include "screens/GameOverUICon.h"
+#include "screens/PauseUICon.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+int g_failures = 0;
+int g_completions = 0;
+void CountFailure(const PelArg&) {
+    ++g_failures;
+}
+void CountCompletion(const PelArg&) {
+    ++g_completions;
+}
+
+class RaceFlowTest : public RaceTest {
+protected:
+    void SetUp() override {
+        RaceTest::SetUp();
+        g_failures = g_completions = 0;
+    }
+    void Listen() {
+        OrnEvents::Instance().AddAction(OrnGameConfig::N_GameFailure, &CountFailure);
+        OrnEvents::Instance().AddAction(OrnGameConfig::N_GameComplete, &CountCompletion);
+    }
+    // Full throttle on the keyboard until the race ends or the time runs out; the frames run.
+    int DriveToTheEnd(float seconds = 120) {
+        Input::PressKey(KeyCode::UpArrow);
+        int frames = 0;
+        while (frames < static_cast<int>(seconds * 60)) {
+            engine->RunFrames(1);
+            ++frames;
+            if (frames > 60 && gc() && !gc()->isStartGame)
+                break;
+        }
+        Input::ReleaseKey(KeyCode::UpArrow);
+        return frames;
+    }
+    void StartRace() {
+        OrnEvents::Instance().PostEvent(OrnGameConfig::N_CarOil, 1.0f);
+        engine->RunFrames(1);
+    }
+    std::string ReplayPath() const { return gc()->carManager->CurLvReplayJsonPath(); }
+};
+} // namespace
+
+TEST_F(RaceFlowTest, BeforeTheFirstInputNothingMovesAndTheClockReadsZero) {
+    StartLevel(1, 1);
+    ASSERT_NE(car(), nullptr);
+    const Vector3 start = car()->CarPosition();
+    OrnEvents::Instance().PostEvent(OrnGameConfig::N_CarRotationForce, 1.0f); // rotation alone starts nothing
+    OrnEvents::Instance().PostEvent(OrnGameConfig::N_CarOil, 0.5f);           // nor a throttle of exactly 0.5
+    OrnEvents::Instance().PostEvent(OrnGameConfig::N_CarBrake, false);
+    engine->RunFrames(120);
+    EXPECT_FALSE(gc()->isStartGame);
+    EXPECT_FALSE(Physics::autoSimulation);
+    EXPECT_EQ(gc()->gameTime, 0.0f);
+    EXPECT_EQ(car()->CarPosition().y, start.y);
+    EXPECT_EQ(car()->Speed(), 0.0f);
+    EXPECT_EQ(gc()->starNumber, 0);
+    OrnEvents::Instance().PostEvent(OrnGameConfig::N_CarOil, 0.51f);
+    EXPECT_TRUE(gc()->isStartGame);
+    EXPECT_TRUE(Physics::autoSimulation);
+    ASSERT_EQ(analytics->events.back().name, "Level_Start");
+}
+
+TEST_F(RaceFlowTest, FullThrottleFinishesTheFirstLevelAndSavesItsRecords) {
+    StartLevel(1, 1);
+    Listen();
+    DriveToTheEnd();
+    ASSERT_EQ(g_completions, 1);
+    EXPECT_EQ(g_failures, 0);
+    EXPECT_FALSE(Physics::autoSimulation);
+    ASSERT_TRUE(gc()->gameOverUI && gc()->gameOverUI->gameObject()->activeSelf());
+    EXPECT_FALSE(gc()->battleUI->gameObject()->activeSelf());
+    const int stars = gc()->starNumber;
+    EXPECT_EQ(stars, 3) << "full throttle on 1-1 picks up every star";
+
+    // The clock counts physics steps; the recording holds one sample a step.
+    const auto& samples = gc()->carManager->replayDatas;
+    const float clock = gc()->gameTime;
+    EXPECT_NEAR(clock, static_cast<float>(samples.size()) * Time::fixedDeltaTime(), 1e-3f);
+    JSONParseResult file = JSONBinary::LoadFile(ReplayPath());
+    ASSERT_TRUE(file.ok()) << file.error;
+    EXPECT_EQ(file.node.Count(), 3);
+    EXPECT_EQ(file.node.KeyAt(0), "CarID");
+    EXPECT_EQ(file.node["CarID"].AsInt(), 6);
+    ASSERT_EQ(file.node["PosData"].Count(), static_cast<int>(samples.size()));
+    EXPECT_EQ(file.node["PosData"][0].Count(), 8);
+    EXPECT_FLOAT_EQ(file.node["GameTime"].AsFloat(), clock);
+    EXPECT_TRUE(Debug::HasLine("保存记录~~~~"));
+
+    // The records of the level and the totals.
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::Star(1, 1), 0), 3);
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::TotalStarNum, 0), 3);
+    EXPECT_NEAR(PlayerPrefs::GetFloat("1-1bestTime", 0), clock, 1e-4f);
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::LvComplete(1, 1), 0), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::TotalCompleteLvNum, 0), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::UnlockLevel(1, 2), 0), 1);
+    const int grade = gc()->groundManager->GetMapInfo()->GetMedalLevel(clock);
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::Medal(1, 1), -1), grade);
+    std::printf("[figure] 1-1 full throttle: %.2f s, %d stars, grade %d, %zu samples\n", clock, stars, grade,
+                samples.size());
+}
+
+TEST_F(RaceFlowTest, TheNextRunRacesTheGhostOnItsOwnRoadExactlyOnItsRecording) {
+    StartLevel(1, 1);
+    DriveToTheEnd();
+    ASSERT_FALSE(gc()->isFailed);
+    std::vector<ReplayData> recorded = gc()->carManager->replayDatas;
+    ASSERT_FALSE(recorded.empty());
+
+    NewEngine();
+    StartLevel(1, 1);
+    CarManager* cm = gc()->carManager.Get();
+    ASSERT_TRUE(cm->isUserReplayExists);
+    ASSERT_TRUE(cm->carReplay);
+    GroundManager* ground = gc()->groundManager.Get();
+    ASSERT_TRUE(ground->secondRoad);
+    EXPECT_FLOAT_EQ(ground->secondRoad->transform()->position().x, -6.0f);
+    for (StarCon* s : ground->secondRoad->GetComponentsInChildren<StarCon>(true))
+        EXPECT_FALSE(s->gameObject()->activeSelf());
+    EXPECT_FALSE(ground->secondRoad->GetComponentInChildren<FinishPointCon>(true)->isEnableTrigger);
+    EXPECT_TRUE(ground->firstRoad->GetComponentInChildren<FinishPointCon>(true)->isFirstRoad);
+    EXPECT_EQ(cm->carReplay->gameObject()->layer(), LayerMask::NameToLayer("Ghost"));
+
+    StartRace();
+    Input::PressKey(KeyCode::UpArrow);
+    Transform* ghost = cm->carReplay->transform();
+    int checked = 0;
+    for (int step = 0; step < 600 && gc()->isStartGame; ++step) {
+        engine->RunFrames(1);
+        const int shown = cm->oldReplayIndex; // the cursor has moved past the sample it showed, or holds it
+        ASSERT_GE(shown, 1);
+        const Vector3 p = ghost->position();
+        // The ghost stands on the sample of its cursor or the one before, moved 6 toward -x.
+        const Vector3 a = recorded[static_cast<size_t>(shown - 1)].pos - Vector3(6, 0, 0);
+        const Vector3 b =
+            recorded[static_cast<size_t>(std::min<int>(shown, static_cast<int>(recorded.size()) - 1))].pos -
+            Vector3(6, 0, 0);
+        const bool onA = (p - a).magnitude() < 1e-4f, onB = (p - b).magnitude() < 1e-4f;
+        EXPECT_TRUE(onA || onB) << "step " << step << " ghost at " << p.z;
+        ++checked;
+    }
+    EXPECT_GT(checked, 100);
+}
+
+TEST_F(RaceFlowTest, AFasterFinishReplacesTheReplayAndAnEqualOrSlowerOneKeepsIt) {
+    struct Case {
+        float stored, finish;
+        bool replaced;
+    };
+    for (const Case c : {Case{20.0f, 25.0f, false}, Case{20.0f, 20.0f, false}, Case{20.0f, 19.9833f, true}}) {
+        NewEngine();
+        Debug::ClearLines();
+        GameData::Instance().battleSmallLv = 1;
+        const std::string path = CarManager::FilePath() + "Replay_1_1.json";
+        JSONNode old = JSONNode::Object();
+        old.Add("CarID", JSONNode::Int(6));
+        JSONNode samples = JSONNode::Array();
+        JSONNode s = JSONNode::Object();
+        for (const char* k : {"pos_x", "pos_y", "pos_z", "rot_x", "rot_y", "rot_z", "time"})
+            s.Add(k, JSONNode::Float(0));
+        s.Add("showTail", JSONNode::Bool(false));
+        samples.Append(s);
+        old.Add("PosData", samples);
+        old.Add("GameTime", JSONNode::Float(c.stored));
+        std::string error;
+        ASSERT_TRUE(JSONBinary::SaveFile(path, old, &error)) << error;
+
+        StartLevel(1, 1);
+        ASSERT_TRUE(gc()->carManager->isUserReplayExists);
+        StartRace();
+        engine->RunFrames(5);
+        gc()->gameTime = c.finish;
+        gc()->GameComplete();
+        const JSONParseResult now = JSONBinary::LoadFile(path);
+        ASSERT_TRUE(now.ok());
+        // The old file holds one sample; this run recorded several.
+        EXPECT_EQ(now.node["PosData"].Count() > 1, c.replaced) << c.finish;
+        EXPECT_EQ(Debug::HasLine("新的记录~~~~"), c.replaced) << c.finish;
+    }
+}
+
+TEST_F(RaceFlowTest, AShippedReplayRacesWhenThePlayerHasNoneAndTheRunIsSavedEvenWhenSlower) {
+    const std::string streaming = dataDir + "/shipped";
+    Application::SetDataPath(streaming);
+    JSONNode shipped = JSONNode::Object();
+    shipped.Add("CarID", JSONNode::Int(6));
+    JSONNode samples = JSONNode::Array();
+    JSONNode s = JSONNode::Object();
+    s.Add("pos_z", JSONNode::Float(10));
+    samples.Append(s);
+    shipped.Add("PosData", samples);
+    shipped.Add("GameTime", JSONNode::Float(1.0f));
+    std::string error;
+    ASSERT_TRUE(JSONBinary::SaveFile(CarManager::DefaultFilePath() + "Replay_1_1.json", shipped, &error))
+        << error;
+
+    StartLevel(1, 1);
+    CarManager* cm = gc()->carManager.Get();
+    EXPECT_FALSE(cm->isUserReplayExists);
+    EXPECT_TRUE(cm->isReplayExists);
+    ASSERT_TRUE(cm->carReplay);
+    StartRace();
+    engine->RunFrames(3); // past its only sample the ghost freezes there
+    EXPECT_TRUE(cm->carReplay->isFinish);
+    EXPECT_FLOAT_EQ(cm->carReplay->transform()->position().z, 10.0f);
+    gc()->gameTime = 50; // far slower than the shipped 1 s
+    gc()->GameComplete();
+    EXPECT_TRUE(Debug::HasLine("保存记录~~~~"));
+    EXPECT_TRUE(std::filesystem::exists(cm->CurLvReplayJsonPath()));
+    EXPECT_FLOAT_EQ(
+        JSONBinary::LoadFile(CarManager::DefaultFilePath() + "Replay_1_1.json").node["GameTime"].AsFloat(),
+        1.0f);
+}
+
+TEST_F(RaceFlowTest, ADamagedReplayCountsAsAbsent) {
+    std::filesystem::create_directories(CarManager::FilePath());
+    for (const char* bytes : {"\x02\x03\x00", "\x09", ""}) {
+        NewEngine();
+        { std::ofstream(CarManager::FilePath() + "Replay_1_1.json", std::ios::binary) << bytes; }
+        StartLevel(1, 1);
+        EXPECT_FALSE(gc()->carManager->isReplayExists);
+        EXPECT_FALSE(gc()->carManager->carReplay);
+        EXPECT_FALSE(gc()->groundManager->secondRoad);
+    }
+}
+
+TEST_F(RaceFlowTest, FallingOffTheWorldFailsOnceAndSilently) {
+    StartLevel(1, 1);
+    Listen();
+    StartRace();
+    car()->body()->SetPosition(Vector3(0, -10, 50));
+    engine->RunFrames(30);
+    EXPECT_EQ(g_failures, 1);
+    EXPECT_TRUE(gc()->isFailed);
+    EXPECT_TRUE(gc()->failureUICon->gameObject()->activeSelf());
+    EXPECT_EQ(OrnAudioManager::Instance()->audioSource->oneShotsPlaying(), 0)
+        << "a fall makes no break sound";
+    EXPECT_TRUE(Physics::autoSimulation); // the wreck goes on falling
+    EXPECT_EQ(analytics->events.back().name, "Level_Failure");
+}
+
+TEST_F(RaceFlowTest, ABodyCrashBreaksTheCarIntoDebrisThatMovesOnlyInYAndZ) {
+    StartLevel(1, 1);
+    Listen();
+    const int crashesBefore = GameData::Instance().failureForCollision;
+    StartRace();
+    // Upside down onto the flat start: the roof meets the road.
+    const Vector3 p = car()->CarPosition();
+    car()->body()->SetRotation(Quaternion::Euler(180, 0, 0));
+    car()->body()->SetPosition(p + Vector3(0, 0.3f, 0));
+    Transform* carRoot = car()->transform();
+    engine->RunFrames(20);
+    EXPECT_EQ(g_failures, 1);
+    EXPECT_EQ(GameData::Instance().failureForCollision, crashesBefore + 1);
+    EXPECT_EQ(OrnAudioManager::Instance()->audioSource->oneShotsPlaying(), 1) << "the break sound";
+    const int carBoom = LayerMask::NameToLayer("CarBoom");
+    int pieces = 0;
+    for (int i = 0; i < carRoot->childCount(); ++i) {
+        GameObject* go = carRoot->GetChild(i)->gameObject();
+        if (go->layer() != carBoom)
+            continue;
+        Rigidbody* rb = go->GetComponent<Rigidbody>();
+        ASSERT_NE(rb, nullptr);
+        EXPECT_EQ(rb->mass, 30.0f);
+        EXPECT_EQ(rb->velocity().x, 0.0f);
+        ++pieces;
+    }
+    EXPECT_GE(pieces, 2);
+    EXPECT_FALSE(carRoot->Find("Body")->gameObject()->activeSelf());
+}
+
+TEST_F(RaceFlowTest, AFinishReachedAfterACrashIsNoCompletion) {
+    StartLevel(1, 1);
+    StartRace();
+    OrnEvents::Instance().PostEvent(OrnGameConfig::N_CarCollisionGround);
+    ASSERT_TRUE(gc()->isFailed);
+    OrnEvents::Instance().PostEvent(OrnGameConfig::N_GameComplete);
+    EXPECT_FALSE(gc()->gameOverUI->gameObject()->activeSelf());
+    EXPECT_FALSE(PlayerPrefs::HasKey(PrefKeys::LvComplete(1, 1)));
+    EXPECT_FALSE(std::filesystem::exists(gc()->carManager->CurLvReplayJsonPath()));
+}
+
+TEST_F(RaceFlowTest, APauseAddsNothingToTheClockAndLeavingItRestoresTime) {
+    StartLevel(1, 1);
+    StartRace();
+    Input::PressKey(KeyCode::UpArrow);
+    engine->RunFrames(30);
+    gc()->battleUI->OnClickPauseBtn();
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_TRUE(gc()->pauseUICon->gameObject()->activeSelf());
+    const float clock = gc()->gameTime;
+    const Vector3 pos = car()->CarPosition();
+    engine->RunFrames(300);
+    EXPECT_EQ(gc()->gameTime, clock);
+    EXPECT_EQ(car()->CarPosition().z, pos.z);
+    gc()->pauseUICon->OnClickContinueBtn();
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    engine->RunFrames(2);
+    EXPECT_GT(gc()->gameTime, clock);
+
+    // Paused again, then home: the menu runs at full speed.
+    gc()->battleUI->OnClickPauseBtn();
+    gc()->pauseUICon->OnClickBackMainBtn();
+    engine->RunFrames(5);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_TRUE(GameData::Instance().isShowSmallLevelUI);
+}
+
+TEST_F(RaceFlowTest, CompletionUnlocksTheNextLevelButNotAfterTheLast) {
+    StartLevel(1, 7);
+    gc()->GameComplete();
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::UnlockLevel(1, 8), 0), 1);
+    StartLevel(1, 8);
+    gc()->GameComplete();
+    EXPECT_FALSE(PlayerPrefs::HasKey(PrefKeys::UnlockLevel(1, 9)));
+}
+
+TEST_F(RaceFlowTest, ChapterOneLevelTwoAsksForARatingOnce) {
+    for (int run = 0; run < 2; ++run) {
+        StartLevel(1, 2);
+        analytics->events.clear();
+        gc()->GameComplete();
+        const bool asked = std::count(os->calls.begin(), os->calls.end(), "RequestInAppReview") == 1;
+        EXPECT_TRUE(asked);
+        std::vector<std::string> names;
+        for (const auto& e : analytics->events)
+            names.push_back(e.name);
+        if (run == 0)
+            EXPECT_EQ(names, (std::vector<std::string>{"Show_Review", "Level_Complete"}));
+        else
+            EXPECT_EQ(names, (std::vector<std::string>{"Level_Complete"}));
+    }
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::UserEvalution, 0), 1);
+}
+
+TEST_F(RaceFlowTest, ReplayGameReloadsTheLevelWithTheSameCar) {
+    StartLevel(1, 3, 6);
+    StartRace();
+    engine->RunFrames(10);
+    gc()->ReplayGame();
+    engine->RunFrames(3);
+    EXPECT_EQ(gc()->gameTime, 0.0f);
+    EXPECT_EQ(gc()->starNumber, 0);
+    EXPECT_FALSE(gc()->isStartGame);
+    EXPECT_EQ(GameData::Instance().battleSmallLv, 3);
+    ASSERT_NE(car(), nullptr);
+}
+
+TEST_F(RaceFlowTest, TheFinishSettlesOntoTheGround) {
+    StartLevel(1, 1);
+    engine->RunFrames(3);
+    FinishPointCon* finish = gc()->groundManager->firstRoad->GetComponentInChildren<FinishPointCon>(true);
+    ASSERT_NE(finish, nullptr);
+    RaycastHit hit;
+    const Vector3 p = finish->transform()->position();
+    ASSERT_TRUE(Physics::Raycast(p + Vector3(0, 5, 0), Vector3::down, 20,
+                                 1 << LayerMask::NameToLayer("Ground"), hit));
+    EXPECT_NEAR(p.y, hit.point.y, 1e-3f);
+    EXPECT_TRUE(finish->gameObject()->CompareTag("LevelFinish"));
+}
