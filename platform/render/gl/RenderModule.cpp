@@ -247,7 +247,19 @@ void RenderModule::RenderCamera(Camera& camera) {
     }
     const int w = static_cast<int>(px.width), h = static_cast<int>(px.height);
     RenderTexture* image = RenderTexture::GetTemporary(w, h, 24);
-    DrawScene(camera, {m_resources->Framebuffer(*image), Rect(0, 0, px.width, px.height)});
+    const GLuint imageFb = m_resources->Framebuffer(*image);
+    if (camera.clearFlags == CameraClearFlags::Depth || camera.clearFlags == CameraClearFlags::Nothing) {
+        // A camera that keeps what earlier cameras drew must start its image from it, or its
+        // effects would hand a black background on to the screen.
+        const GLuint from = finalTexture ? m_resources->Framebuffer(*finalTexture) : m_screenTarget.framebuffer;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, imageFb);
+        glDisable(GL_SCISSOR_TEST);
+        glBlitFramebuffer(static_cast<GLint>(px.x), static_cast<GLint>(px.y), static_cast<GLint>(px.x + px.width),
+                          static_cast<GLint>(px.y + px.height), 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    DrawScene(camera, {imageFb, Rect(0, 0, px.width, px.height)});
     RunImageEffects(camera, image);
     RenderTexture::ReleaseTemporary(image);
 }
