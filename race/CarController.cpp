@@ -14,6 +14,7 @@
 #include "platform/physics/WheelHit.h"
 #include "platform/render/ParticleSystem.h"
 #include "race/CarSound.h"
+#include "race/TailParticles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,10 +52,7 @@ void CarController::Awake() {
 void CarController::InitData() {
     isStartGame = false;
     m_body = Ref<Rigidbody>(GetComponent<Rigidbody>());
-    tailPars.clear();
-    if (tailEffect)
-        for (ParticleSystem* p : tailEffect->GetComponentsInChildren<ParticleSystem>(true))
-            tailPars.emplace_back(p);
+    tailPars = TailParticles::Collect(tailEffect.Get());
     isShowTail = true;
     EnableTailEffect(false);
     auto& bus = OrnEvents::Instance();
@@ -79,17 +77,7 @@ void CarController::UpdateInputeVertical(float ver) {
 }
 
 void CarController::EnableTailEffect(bool isEnable) {
-    if (isEnable == isShowTail)
-        return;
-    isShowTail = isEnable;
-    for (const auto& p : tailPars) {
-        if (!p)
-            continue;
-        if (isEnable)
-            p->Play();
-        else
-            p->Stop();
-    }
+    TailParticles::Enable(tailPars, isShowTail, isEnable);
 }
 
 float CarController::Speed() const {

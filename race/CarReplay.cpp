@@ -10,15 +10,14 @@
 #include "race/CarController.h"
 #include "race/CarSound.h"
 #include "race/RoleCollision.h"
+#include "race/TailParticles.h"
 
 #include <functional>
 
 void CarReplay::Awake() {
     if (CarController* car = GetComponent<CarController>()) {
         tailEffect = car->tailEffect;
-        if (tailEffect)
-            for (ParticleSystem* p : tailEffect->GetComponentsInChildren<ParticleSystem>(true))
-                tailPars.emplace_back(p);
+        tailPars = TailParticles::Collect(tailEffect.Get());
         isShowTail = true;
         EnableTailEffect(false);
         DestroyImmediate(car);
@@ -53,17 +52,7 @@ void CarReplay::UpdateAngle(const Vector3& _angle) {
 }
 
 void CarReplay::EnableTailEffect(bool isEnable) {
-    if (isEnable == isShowTail)
-        return;
-    isShowTail = isEnable;
-    for (const auto& p : tailPars) {
-        if (!p)
-            continue;
-        if (isEnable)
-            p->Play();
-        else
-            p->Stop();
-    }
+    TailParticles::Enable(tailPars, isShowTail, isEnable);
 }
 
 void CarReplay::FinishReplay() {
