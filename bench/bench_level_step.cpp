@@ -25,6 +25,7 @@
 #include "race/CarManager.h"
 #include "race/DrawCube.h"
 #include "race/GameCon.h"
+#include "race/RoleCollision.h"
 
 #include <benchmark/benchmark.h>
 
@@ -72,6 +73,9 @@ struct Level {
         }
         track.MarkChanged();
         Physics::autoSimulation = true;
+        // Only the physics is measured: no crash may break the car into debris between resets.
+        if (RoleCollision* sensor = car->gameObject()->GetComponentInChildren<RoleCollision>())
+            DestroyImmediate(sensor);
         // The controller is left out: the wheels get a steady drive, as a held throttle gives.
         for (RaycastWheel* w : car->gameObject()->GetComponentsInChildren<RaycastWheel>())
             w->motorTorque = 400;
