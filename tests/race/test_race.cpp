@@ -92,6 +92,20 @@ TEST_F(RaceFlowTest, BeforeTheFirstInputNothingMovesAndTheClockReadsZero) {
     ASSERT_EQ(analytics->events.back().name, "Level_Start");
 }
 
+TEST_F(RaceFlowTest, InputOfTheWrongTypeChangesNothing) {
+    StartLevel(1, 1);
+    auto& bus = OrnEvents::Instance();
+    bus.PostEvent(OrnGameConfig::N_CarOil, true);
+    bus.PostEvent(OrnGameConfig::N_CarBrake, 1.0f);
+    bus.PostEvent(OrnGameConfig::N_CarRotationForce, PelArg{});
+    EXPECT_FALSE(gc()->isStartGame);
+    EXPECT_EQ(car()->inputVertical, 0.0f);
+    EXPECT_TRUE(Debug::HasLine("CarManager: N_CarOil needs a float"));
+    EXPECT_TRUE(Debug::HasLine("CarManager: N_CarBrake needs a bool"));
+    bus.PostEvent(OrnGameConfig::N_CarBrake, true); // a brake press starts the race
+    EXPECT_TRUE(gc()->isStartGame);
+}
+
 TEST_F(RaceFlowTest, FullThrottleFinishesTheFirstLevelAndSavesItsRecords) {
     StartLevel(1, 1);
     Listen();
