@@ -37,11 +37,7 @@
 #include "services/OrnGameCenter.h"
 #include "services/PelNative.h"
 #include "visual/AutoDestroy.h"
-#include "visual/DebugLog.h"
-#include "visual/FpsShow.h"
 #include "visual/RapidBlurEffect.h"
-#include "visual/ShadowObject.h"
-#include "visual/ShadowProjector.h"
 #include "visual/Spin.h"
 
 void RegisterGameComponents() {
@@ -86,10 +82,6 @@ void RegisterGameComponents() {
     ComponentRegistry::Register<RapidBlurEffect>("RapidBlurEffect");
     ComponentRegistry::Register<AutoDestroy>("AutoDestroy");
     ComponentRegistry::Register<Spin>("Spin");
-    ComponentRegistry::Register<ShadowObject>("ShadowObject");
-    ComponentRegistry::Register<ShadowProjector>("ShadowProjector");
-    ComponentRegistry::Register<DebugLog>("DebugLog");
-    ComponentRegistry::Register<FpsShow>("FpsShow");
     // menus
     ComponentRegistry::Register<MainCon>("MainCon");
     ComponentRegistry::Register<LevelPicker>("LevelPicker");
