@@ -27,16 +27,22 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
 }
 
 bool GameObject::activeInHierarchy() const {
-    for (const GameObject* g = this; g; g = g->m_transform->parent() ? g->m_transform->parent()->gameObject() : nullptr)
-        if (!g->m_activeSelf)
-            return false;
-    return true;
+    if (m_activeCacheVersion == s_hierarchyVersion)
+        return m_activeCache;
+    bool active = m_activeSelf;
+    if (active)
+        if (Transform* parent = m_transform->parent())
+            active = parent->gameObject()->activeInHierarchy();
+    m_activeCache = active;
+    m_activeCacheVersion = s_hierarchyVersion;
+    return active;
 }
 
 void GameObject::SetActive(bool active) {
     if (m_activeSelf == active)
         return;
     m_activeSelf = active;
+    ++s_hierarchyVersion;
     Engine::Current()->SyncActivation(this);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Ref.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,7 +29,12 @@ public:
     bool activeInHierarchy() const;
     void SetActive(bool active);
     // For the template loader, which wakes whole trees once they are built.
-    void SetActiveWithoutNotify(bool active) { m_activeSelf = active; }
+    void SetActiveWithoutNotify(bool active) {
+        m_activeSelf = active;
+        ++s_hierarchyVersion;
+    }
+    // Bumped by every change of an active flag or a parent: cached activity is stale then.
+    static void HierarchyChanged() { ++s_hierarchyVersion; }
 
     const std::string& tag() const { return m_tag; }
     void SetTag(std::string tag) { m_tag = std::move(tag); }
@@ -77,6 +83,11 @@ private:
     std::string m_tag = "Untagged";
     int m_layer = 0;
     bool m_activeSelf = true;
+    // activeInHierarchy is asked for every component several times a frame: keep the answer
+    // until the next change anywhere in the hierarchy.
+    mutable uint64_t m_activeCacheVersion = 0;
+    mutable bool m_activeCache = true;
+    static inline uint64_t s_hierarchyVersion = 1;
 };
 
 template <class T> T* GameObject::GetComponent() const {

@@ -123,6 +123,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     m_parent = parent;
+    GameObject::HierarchyChanged();
     if (parent) {
         parent->m_children.push_back(this);
         // An object follows its parent into the parent's scene.
