@@ -15,11 +15,13 @@
 #include "platform/input/sdl/SdlInputModule.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/PhysicsModule.h"
+#include "platform/render/Camera.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/render/gl/GLDevice.h"
 #include "platform/render/gl/RenderModule.h"
 #include "platform/ui/UIComponents.h"
 #include "platform/ui/UIModule.h"
+#include "platform/ui/UIRenderer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -54,8 +56,16 @@ int RunGame(const LaunchOptions& o) {
 
     RenderModule* renderer = nullptr;
     // After input: the UI's pointer events, then the physics step, then sound; drawing last.
-    auto addSimulation = [&engine, &o] {
-        engine.AddModule(std::make_unique<UIModule>());
+    UIModule* ui = nullptr;
+    auto addSimulation = [&engine, &o, &ui] {
+        auto uiModule = std::make_unique<UIModule>();
+        ui = uiModule.get();
+        // Camera canvases stack by their camera's depth, as the cameras themselves do.
+        ui->SetCameraOrder([](const Component& c) {
+            const auto* camera = dynamic_cast<const Camera*>(&c);
+            return camera ? camera->depth : 0.0f;
+        });
+        engine.AddModule(std::move(uiModule));
         engine.AddModule(std::make_unique<PhysicsModule>());
         engine.AddModule(
             AudioModule::Create(o.headless ? AudioModule::Mode::Null : AudioModule::Mode::Device));
@@ -88,6 +98,9 @@ int RunGame(const LaunchOptions& o) {
         engine.AddModule(std::move(sdlInput));
         engine.AddModule(std::make_unique<InputModule>());
         addSimulation();
+        // The UI's canvases draw over every camera, in the draw list's order.
+        auto uiRenderer = std::make_shared<UIRenderer>(*renderer);
+        renderer->AddOverlay([ui, uiRenderer] { uiRenderer->Draw(ui->drawList()); });
         engine.AddModule(std::move(render));
     }
     OrnGlobal::forceTouch = o.touch;

@@ -3,12 +3,15 @@
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/KeyCode.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIModule.h"
 
 #include <charconv>
 #include <cmath>
@@ -60,10 +63,11 @@ struct Verb {
     int maxArgs;
 };
 constexpr Verb kVerbs[] = {
-    {"load", 1, 1},       {"keydown", 1, 1},     {"keyup", 1, 1},       {"tap", 1, 1},
-    {"axis", 2, 2},       {"wait", 1, 1},        {"expect-pref", 3, -1}, {"expect-no-pref", 1, 1},
-    {"expect-log", 1, -1}, {"expect-scene", 1, 1}, {"screenshot", 1, 1},  {"log", 0, -1},
-    {"quit", 0, 1},
+    {"load", 1, 1},         {"keydown", 1, 1},      {"keyup", 1, 1},         {"tap", 1, 1},
+    {"axis", 2, 2},         {"wait", 1, 1},         {"expect-pref", 3, -1},  {"expect-no-pref", 1, 1},
+    {"expect-log", 1, -1},  {"expect-scene", 1, 1}, {"screenshot", 1, 1},    {"log", 0, -1},
+    {"quit", 0, 1},         {"click", 1, 1},        {"expect-active", 1, 1}, {"expect-inactive", 1, 1},
+    {"expect-text", 1, -1},
 };
 } // namespace
 
@@ -231,7 +235,8 @@ bool ScriptRunner::Execute(const Command& c) {
                 return false;
             }
             if (got != want) {
-                Fail(c, "expected int preference '" + key + "' = " + expected + ", found " + std::to_string(got));
+                Fail(c, "expected int preference '" + key + "' = " + expected + ", found " +
+                            std::to_string(got));
                 return false;
             }
         } else if (type == "float") {
@@ -242,13 +247,15 @@ bool ScriptRunner::Execute(const Command& c) {
                 return false;
             }
             if (std::fabs(got - want) > 1e-4f * std::max(1.0f, std::fabs(want))) {
-                Fail(c, "expected float preference '" + key + "' = " + expected + ", found " + std::to_string(got));
+                Fail(c, "expected float preference '" + key + "' = " + expected + ", found " +
+                            std::to_string(got));
                 return false;
             }
         } else {
             const std::string got = PlayerPrefs::GetString(key, "");
             if (got != expected) {
-                Fail(c, "expected string preference '" + key + "' = \"" + expected + "\", found \"" + got + "\"");
+                Fail(c, "expected string preference '" + key + "' = \"" + expected + "\", found \"" + got +
+                            "\"");
                 return false;
             }
         }
@@ -282,6 +289,56 @@ bool ScriptRunner::Execute(const Command& c) {
         std::string error = "this run has no renderer (use --offscreen or a window)";
         if (!screenshot || !screenshot(a[0], error)) {
             Fail(c, "screenshot " + a[0] + ": " + error);
+            return false;
+        }
+        return true;
+    }
+    if (c.verb == "click") {
+        UIModule* ui = Engine::Current()->FindModule<UIModule>();
+        if (!ui) {
+            Fail(c, "click " + a[0] + ": this run has no UI module");
+            return false;
+        }
+        if (!ui->ClickPath(a[0])) {
+            // The UI said why in the log ("UI: cannot click 'PATH': ..."); repeat it here.
+            std::string why = "cannot click '" + a[0] + "'";
+            const std::vector<std::string> lines = Debug::Lines();
+            for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+                if (it->starts_with("UI: cannot click '" + a[0] + "'")) {
+                    why = it->substr(4);
+                    break;
+                }
+            Fail(c, why);
+            return false;
+        }
+        return true;
+    }
+    if (c.verb == "expect-active" || c.verb == "expect-inactive") {
+        const bool wantActive = c.verb == "expect-active";
+        GameObject* go = UIModule::FindObject(a[0]);
+        if (!go) {
+            Fail(c, "no object '" + a[0] + "' in the loaded scenes");
+            return false;
+        }
+        if (go->activeInHierarchy() != wantActive) {
+            Fail(c, "expected '" + a[0] + "' to be " + (wantActive ? "active" : "inactive") + ", but it is " +
+                        (wantActive ? "inactive" : "active"));
+            return false;
+        }
+        return true;
+    }
+    if (c.verb == "expect-text") {
+        GameObject* go = UIModule::FindObject(a[0]);
+        const Text* text = go ? go->GetComponent<Text>() : nullptr;
+        if (!text) {
+            Fail(c, go ? "'" + a[0] + "' has no Text" : "no object '" + a[0] + "' in the loaded scenes");
+            return false;
+        }
+        // The text is everything after the path, so it may hold spaces; quotes keep outer ones.
+        const std::string expected = Unquote(Trim(c.rest.substr(c.rest.find(a[0]) + a[0].size())));
+        if (text->text != expected) {
+            Fail(c, "expected the text of '" + a[0] + "' to be \"" + expected + "\", found \"" + text->text +
+                        "\"");
             return false;
         }
         return true;

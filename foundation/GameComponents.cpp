@@ -37,7 +37,11 @@
 #include "services/OrnGameCenter.h"
 #include "services/PelNative.h"
 #include "visual/AutoDestroy.h"
+#include "visual/DebugLog.h"
+#include "visual/FpsShow.h"
 #include "visual/RapidBlurEffect.h"
+#include "visual/ShadowObject.h"
+#include "visual/ShadowProjector.h"
 #include "visual/Spin.h"
 
 void RegisterGameComponents() {
@@ -82,6 +86,10 @@ void RegisterGameComponents() {
     ComponentRegistry::Register<RapidBlurEffect>("RapidBlurEffect");
     ComponentRegistry::Register<AutoDestroy>("AutoDestroy");
     ComponentRegistry::Register<Spin>("Spin");
+    ComponentRegistry::Register<ShadowObject>("ShadowObject");
+    ComponentRegistry::Register<ShadowProjector>("ShadowProjector");
+    ComponentRegistry::Register<DebugLog>("DebugLog");
+    ComponentRegistry::Register<FpsShow>("FpsShow");
     // menus
     ComponentRegistry::Register<MainCon>("MainCon");
     ComponentRegistry::Register<LevelPicker>("LevelPicker");

@@ -49,7 +49,8 @@ void RapidBlurEffect::OnRenderImage(RenderTexture* source, RenderTexture* destin
         Graphics::Blit(source, destination);
         return;
     }
-    const int shift = std::clamp(DownSampleNum, 0, 31);
+    // Shift counts wrap at 32, as integer shifts do; the settings keep it within 0..6 anyway.
+    const int shift = DownSampleNum & 31;
     const float m = 1.0f / static_cast<float>(1u << shift);
     mat->SetFloat("_DownSampleValue", BlurSpreadSize * m);
     source->SetFilterMode(FilterMode::Bilinear);

@@ -252,6 +252,8 @@ bool SdlInputModule::HandleEvent(const SDL_Event& e) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
+        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID)
+            break; // touches SDL makes up from the mouse: the mouse is already a pointer
         const float x = e.tfinger.x * static_cast<float>(Screen::width());
         const float y = (1.0f - e.tfinger.y) * static_cast<float>(Screen::height());
         const int slot = FingerSlot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);

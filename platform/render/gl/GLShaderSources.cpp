@@ -71,9 +71,12 @@ constexpr const char* kVertexColorFragment =
 constexpr const char* kSpriteFragment = R"(#version 330 core
 in vec3 vNormal; in vec2 vUV; in vec4 vColor; in float vEyeDistance;
 uniform vec4 _Color; uniform sampler2D _MainTex;
+uniform float _AlphaClip; // 0 keeps everything; the UI raises it to cut mask shapes
 out vec4 fragColor;
 void main() {
-    fragColor = _Color * texture(_MainTex, vUV) * vColor;
+    vec4 c = _Color * texture(_MainTex, vUV) * vColor;
+    if (c.a < _AlphaClip) discard;
+    fragColor = c;
 }
 )";
 
@@ -81,11 +84,13 @@ void main() {
 constexpr const char* kTextFragment = R"(#version 330 core
 in vec3 vNormal; in vec2 vUV; in vec4 vColor; in float vEyeDistance;
 uniform vec4 _Color; uniform sampler2D _MainTex;
+uniform float _Dilate; // moves the outline outwards: bold without a second atlas
 out vec4 fragColor;
 void main() {
     float d = texture(_MainTex, vUV).a;
     float w = max(fwidth(d) * 0.75, 1e-4);
-    float a = smoothstep(0.5 - w, 0.5 + w, d);
+    float edge = 0.5 - _Dilate;
+    float a = smoothstep(edge - w, edge + w, d);
     vec4 c = _Color * vColor;
     fragColor = vec4(c.rgb, c.a * a);
 }

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -61,6 +62,24 @@ RenderModule::RenderModule(std::unique_ptr<GLDevice> device) : m_device(std::mov
     m_resources = std::make_unique<GLResources>(m_device->generation());
     BuildPrograms();
     glGenVertexArrays(1, &m_emptyVao);
+    // Overlay vertices: position (z = 0), uv and colour at the scene shaders' locations; the
+    // normal is left to its constant default.
+    glGenVertexArrays(1, &m_overlayVao);
+    glGenBuffers(1, &m_overlayVbo);
+    glBindVertexArray(m_overlayVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_overlayVbo);
+    constexpr GLsizei stride = sizeof(OverlayVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(OverlayVertex, position)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(OverlayVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(OverlayVertex, color)));
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     m_gui = ImGuiLayer::Create(*m_device);
     m_screenTarget = {m_device->screenFramebuffer(), Rect(0, 0, static_cast<float>(m_device->width()),
                                                           static_cast<float>(m_device->height()))};
@@ -73,6 +92,8 @@ RenderModule::~RenderModule() {
     // Pooled buffers belong to this context: free them while it still exists.
     RenderTexture::AgeTemporaries();
     glDeleteVertexArrays(1, &m_emptyVao);
+    glDeleteVertexArrays(1, &m_overlayVao);
+    glDeleteBuffers(1, &m_overlayVbo);
     m_gui.reset();
     m_programs.clear();
     m_skyProgram.reset();
@@ -251,12 +272,14 @@ void RenderModule::RenderCamera(Camera& camera) {
     if (camera.clearFlags == CameraClearFlags::Depth || camera.clearFlags == CameraClearFlags::Nothing) {
         // A camera that keeps what earlier cameras drew must start its image from it, or its
         // effects would hand a black background on to the screen.
-        const GLuint from = finalTexture ? m_resources->Framebuffer(*finalTexture) : m_screenTarget.framebuffer;
+        const GLuint from =
+            finalTexture ? m_resources->Framebuffer(*finalTexture) : m_screenTarget.framebuffer;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, imageFb);
         glDisable(GL_SCISSOR_TEST);
-        glBlitFramebuffer(static_cast<GLint>(px.x), static_cast<GLint>(px.y), static_cast<GLint>(px.x + px.width),
-                          static_cast<GLint>(px.y + px.height), 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(static_cast<GLint>(px.x), static_cast<GLint>(px.y),
+                          static_cast<GLint>(px.x + px.width), static_cast<GLint>(px.y + px.height), 0, 0, w,
+                          h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     DrawScene(camera, {imageFb, Rect(0, 0, px.width, px.height)});
@@ -614,4 +637,84 @@ bool RenderModule::SaveScreenshot(const std::string& path, std::string& error) c
     for (size_t i = 3; i < image.pixels.size(); i += 4)
         image.pixels[i] = 255;
     return ImageFile::WritePNG(path, image, &error);
+}
+
+int RenderModule::overlayWidth() const {
+    return m_device->width();
+}
+
+int RenderModule::overlayHeight() const {
+    return m_device->height();
+}
+
+void RenderModule::ClearOverlayStencil() {
+    glBindFramebuffer(GL_FRAMEBUFFER, m_device->screenFramebuffer());
+    glDisable(GL_SCISSOR_TEST);
+    glStencilMask(0xFF);
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+}
+
+void RenderModule::DrawOverlayTriangles(std::span<const OverlayVertex> vertices, const OverlayDrawState& st) {
+    if (vertices.size() < 3)
+        return;
+    const Shader& shader =
+        *Shader::Get(st.shader == OverlayShader::Text ? BuiltinShader::Text : BuiltinShader::Sprite);
+    GLProgram* p = Program(shader, 0);
+    if (!p)
+        return;
+    const int w = m_device->width(), h = m_device->height();
+    glBindFramebuffer(GL_FRAMEBUFFER, m_device->screenFramebuffer());
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    SetState(kBlendAlpha, false, false, false);
+    glUseProgram(p->id());
+    m_currentProgram = p;
+    p->cameraSerial = 0; // our matrices replace the camera's: the next camera sends its own again
+    const Matrix4x4 proj = Matrix4x4::Ortho(0, static_cast<float>(w), 0, static_cast<float>(h), -1, 1);
+    glUniformMatrix4fv(p->uModel, 1, GL_FALSE, Matrix4x4::identity.m);
+    glUniformMatrix4fv(p->uView, 1, GL_FALSE, Matrix4x4::identity.m);
+    glUniformMatrix4fv(p->uProj, 1, GL_FALSE, proj.m);
+    if (p->uMainTexST >= 0)
+        glUniform4f(p->uMainTexST, 1, 1, 0, 0);
+    if (p->uColor >= 0)
+        glUniform4f(p->uColor, 1, 1, 1, 1);
+    if (const GLint clip = p->Location("_AlphaClip"); clip >= 0)
+        glUniform1f(clip, st.alphaClip);
+    if (const GLint dilate = p->Location("_Dilate"); dilate >= 0)
+        glUniform1f(dilate, st.dilate);
+    m_resources->BindTexture(0, st.texture);
+
+    const bool stencil =
+        st.stencilTest != OverlayStencilTest::Always || st.stencilOp != OverlayStencilOp::Keep;
+    if (stencil) {
+        glEnable(GL_STENCIL_TEST);
+        const GLenum func = st.stencilTest == OverlayStencilTest::Equal      ? GL_EQUAL
+                            : st.stencilTest == OverlayStencilTest::NotEqual ? GL_NOTEQUAL
+                                                                             : GL_ALWAYS;
+        glStencilFunc(func, st.stencilRef, 0xFF);
+        const GLenum op = st.stencilOp == OverlayStencilOp::Increment   ? GL_INCR
+                          : st.stencilOp == OverlayStencilOp::Decrement ? GL_DECR
+                                                                        : GL_KEEP;
+        glStencilOp(GL_KEEP, GL_KEEP, op);
+        glStencilMask(0xFF);
+    }
+    if (!st.colorWrite)
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+
+    glBindVertexArray(m_overlayVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_overlayVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+    ++m_stats.drawCalls;
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    if (!st.colorWrite)
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (stencil) {
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        glDisable(GL_STENCIL_TEST);
+    }
 }

@@ -7,6 +7,7 @@
 #include "platform/math/Matrix4x4.h"
 #include "platform/math/Rect.h"
 #include "platform/render/Graphics.h"
+#include "platform/render/OverlayRenderer.h"
 
 #include <cstdint>
 #include <functional>
@@ -28,7 +29,7 @@ class Shader;
 struct ImageRGBA;
 union SDL_Event;
 
-class RenderModule final : public EngineModule, public GraphicsBackend {
+class RenderModule final : public EngineModule, public GraphicsBackend, public OverlayRenderer {
 public:
     explicit RenderModule(std::unique_ptr<GLDevice> device);
     ~RenderModule() override;
@@ -58,6 +59,13 @@ public:
     const Stats& lastFrameStats() const { return m_stats; }
 
     void Blit(Texture* source, RenderTexture* destination, const Material* material, int pass) override;
+
+    // 2D drawing for overlays onto the screen framebuffer; call from an overlay.
+    int overlayWidth() const override;
+    int overlayHeight() const override;
+    void DrawOverlayTriangles(std::span<const OverlayVertex> vertices,
+                              const OverlayDrawState& state) override;
+    void ClearOverlayStencil() override;
 
 private:
     struct Object {
@@ -98,6 +106,8 @@ private:
     std::unique_ptr<GLProgram> m_skyProgram;
     std::unique_ptr<ImGuiLayer> m_gui;
     unsigned m_emptyVao = 0;
+    unsigned m_overlayVao = 0;
+    unsigned m_overlayVbo = 0;
 
     std::vector<std::function<void()>> m_overlays;
     std::vector<Camera*> m_cameras;

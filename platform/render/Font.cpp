@@ -1,0 +1,228 @@
+#include "platform/render/Font.h"
+
+#include "platform/core/Debug.h"
+#include "platform/core/Resources.h"
+#include "platform/render/Texture2D.h"
+
+#include <stb_truetype.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+// Symbols the screens draw beyond Latin-1, and the typographic marks text tends to carry.
+constexpr uint32_t kExtraCodepoints[] = {0x25B6, 0x25C0, 0x2302, 0x2605, 0x2606, 0x2190, 0x2192, 0x2013,
+                                         0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC};
+
+bool ReadFile(const std::string& path, std::vector<unsigned char>& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+} // namespace
+
+struct Font::Impl {
+    std::vector<unsigned char> ttf;
+    stbtt_fontinfo info{};
+    float scale = 1;
+};
+
+Font::Font() = default;
+Font::~Font() = default;
+
+std::string Font::FindSystemFont(std::string_view fileName) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> roots;
+    if (const char* home = std::getenv("HOME"))
+        roots.push_back(fs::path(home) / ".local/share/fonts");
+    roots.push_back("/usr/share/fonts/truetype/dejavu");
+    roots.push_back("/usr/share/fonts");
+    roots.push_back("/usr/local/share/fonts");
+    for (const fs::path& root : roots) {
+        std::error_code ec;
+        if (fs::is_regular_file(root / fileName, ec))
+            return (root / fileName).string();
+        if (!fs::is_directory(root, ec))
+            continue;
+        for (auto it =
+                 fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+            if (it->path().filename() == fileName && it->is_regular_file(ec))
+                return it->path().string();
+    }
+    return {};
+}
+
+std::shared_ptr<Font> Font::Default() {
+    // Baked once per process: the atlas is the same for every engine session.
+    static std::shared_ptr<Font> font;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        const std::string path = FindSystemFont("DejaVuSans.ttf");
+        std::string error;
+        if (path.empty())
+            Debug::Log("Font: DejaVuSans.ttf is not among the system fonts (install fonts-dejavu-core); "
+                       "texts are not drawn");
+        else if (!(font = LoadFile(path, &error)))
+            Debug::Log("Font: " + error + "; texts are not drawn");
+    }
+    return font;
+}
+
+std::shared_ptr<Font> Font::LoadFile(const std::string& path, std::string* error) {
+    std::vector<unsigned char> bytes;
+    if (!ReadFile(path, bytes)) {
+        if (error)
+            *error = path + ": cannot be read";
+        return nullptr;
+    }
+    auto font = std::make_shared<Font>();
+    std::string why;
+    if (!font->Load(std::move(bytes), &why)) {
+        if (error)
+            *error = path + ": " + why;
+        return nullptr;
+    }
+    return font;
+}
+
+void Font::RegisterLoader() {
+    if (Resources::HasLoader(typeid(Font)))
+        return;
+    Resources::RegisterLoader(typeid(Font), {".ttf", ".otf"},
+                              [](const std::string& file, const std::string&) -> std::shared_ptr<Asset> {
+                                  std::string error;
+                                  auto font = LoadFile(file, &error);
+                                  if (!font)
+                                      Debug::Log("Font: " + error);
+                                  return font;
+                              });
+}
+
+bool Font::Load(std::vector<unsigned char> ttf, std::string* error) {
+    auto impl = std::make_unique<Impl>();
+    impl->ttf = std::move(ttf);
+    const int offset = impl->ttf.empty() ? -1 : stbtt_GetFontOffsetForIndex(impl->ttf.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&impl->info, impl->ttf.data(), offset)) {
+        if (error)
+            *error = "not a TrueType font";
+        return false;
+    }
+    stbtt_fontinfo& info = impl->info;
+    impl->scale = stbtt_ScaleForPixelHeight(&info, m_bakeSize);
+    const float scale = impl->scale;
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+    m_ascent = ascent * scale;
+    m_descent = descent * scale;
+    m_lineGap = gap * scale;
+
+    auto atlas = std::make_shared<Texture2D>(kAtlasSize, kAtlasSize);
+    // White everywhere, the distance in alpha: the Text shader reads .a, a plain sprite draw of
+    // the atlas still shows the glyphs.
+    std::vector<Color32> pixels(static_cast<size_t>(kAtlasSize) * kAtlasSize, Color32(255, 255, 255, 0));
+    int penX = 1, penY = 1, rowHeight = 0; // shelves from the bottom row up
+    bool full = false;
+    const int pad = static_cast<int>(m_padding);
+    const float distScale = 128.0f / m_padding;
+
+    auto bake = [&](int glyphIndex) {
+        FontGlyph g;
+        g.glyphIndex = glyphIndex;
+        int advance = 0, lsb = 0;
+        stbtt_GetGlyphHMetrics(&info, glyphIndex, &advance, &lsb);
+        g.advance = advance * scale;
+        int w = 0, h = 0, xoff = 0, yoff = 0;
+        unsigned char* sdf =
+            stbtt_GetGlyphSDF(&info, scale, glyphIndex, pad, 128, distScale, &w, &h, &xoff, &yoff);
+        if (!sdf)
+            return g; // a blank such as the space
+        if (penX + w + 1 > kAtlasSize) {
+            penX = 1;
+            penY += rowHeight + 1;
+            rowHeight = 0;
+        }
+        if (penY + h + 1 > kAtlasSize) {
+            full = true;
+            stbtt_FreeSDF(sdf, nullptr);
+            return g;
+        }
+        for (int r = 0; r < h; ++r) {
+            // The bitmap's first row is its top; the texture's row 0 is its bottom.
+            Color32* dst = &pixels[static_cast<size_t>(penY + h - 1 - r) * kAtlasSize + penX];
+            for (int c = 0; c < w; ++c)
+                dst[c].a = sdf[r * w + c];
+        }
+        stbtt_FreeSDF(sdf, nullptr);
+        g.plane = Rect(static_cast<float>(xoff), static_cast<float>(-yoff - h), static_cast<float>(w),
+                       static_cast<float>(h));
+        g.uv = Rect(static_cast<float>(penX) / kAtlasSize, static_cast<float>(penY) / kAtlasSize,
+                    static_cast<float>(w) / kAtlasSize, static_cast<float>(h) / kAtlasSize);
+        g.visible = true;
+        penX += w + 1;
+        rowHeight = std::max(rowHeight, h);
+        return g;
+    };
+
+    // The missing-glyph box first; a font whose .notdef is empty falls back to '?'.
+    m_missing = bake(0);
+    if (!m_missing.visible)
+        if (const int q = stbtt_FindGlyphIndex(&info, '?'))
+            m_missing = bake(q);
+    m_latin.assign(256, m_missing);
+    for (uint32_t cp = 0; cp < 256; ++cp) {
+        if (cp < 32 || (cp >= 127 && cp < 160))
+            continue; // control characters: the layout handles line breaks and tabs itself
+        const int index = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
+        if (index)
+            m_latin[cp] = bake(index);
+    }
+    m_extra.clear();
+    for (uint32_t cp : kExtraCodepoints)
+        if (const int index = stbtt_FindGlyphIndex(&info, static_cast<int>(cp)))
+            m_extra.emplace_back(cp, bake(index));
+    if (full)
+        Debug::Log("Font: the glyph atlas is full; some characters draw as the missing glyph");
+
+    atlas->SetPixels32(pixels);
+    // Mipmaps keep small text from shimmering; clamped so glyphs at the edge do not bleed.
+    atlas->SetFilterMode(FilterMode::Trilinear);
+    atlas->SetWrapMode(TextureWrapMode::Clamp);
+    atlas->Apply();
+    m_atlas = std::move(atlas);
+    m_impl = std::move(impl);
+    return true;
+}
+
+const FontGlyph& Font::Glyph(uint32_t codepoint) const {
+    if (codepoint < m_latin.size())
+        return m_latin[codepoint];
+    for (const auto& [cp, g] : m_extra)
+        if (cp == codepoint)
+            return g;
+    return m_missing;
+}
+
+bool Font::HasGlyph(uint32_t codepoint) const {
+    if (!m_impl)
+        return false;
+    if (codepoint < m_latin.size())
+        return m_latin[codepoint].glyphIndex != m_missing.glyphIndex || codepoint == ' ';
+    for (const auto& e : m_extra)
+        if (e.first == codepoint)
+            return true;
+    return false;
+}
+
+float Font::Kerning(const FontGlyph& left, const FontGlyph& right) const {
+    if (!m_impl || !left.glyphIndex || !right.glyphIndex)
+        return 0;
+    return stbtt_GetGlyphKernAdvance(&m_impl->info, left.glyphIndex, right.glyphIndex) * m_impl->scale;
+}
