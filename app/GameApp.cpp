@@ -60,6 +60,7 @@ int RunGame(const LaunchOptions& o) {
     auto addSimulation = [&engine, &o, &ui] {
         auto uiModule = std::make_unique<UIModule>();
         ui = uiModule.get();
+        ui->buildDrawListEachFrame = !o.headless; // nothing is drawn headless
         // Camera canvases stack by their camera's depth, as the cameras themselves do.
         ui->SetCameraOrder([](const Component& c) {
             const auto* camera = dynamic_cast<const Camera*>(&c);

@@ -55,7 +55,11 @@ std::unique_ptr<Engine> NewEngine(const std::string& dataDir) {
     o.openLogFile = false;
     auto engine = std::make_unique<Engine>(o);
     engine->AddModule(std::make_unique<InputModule>());
-    engine->AddModule(std::make_unique<UIModule>());
+    {
+        auto ui = std::make_unique<UIModule>();
+        ui->buildDrawListEachFrame = false; // headless, as the game runs it
+        engine->AddModule(std::move(ui));
+    }
     engine->AddModule(std::make_unique<PhysicsModule>());
     engine->AddModule(AudioModule::Create(AudioModule::Mode::Null));
     GameData::Instance();

@@ -309,7 +309,8 @@ void UIModule::BuildDrawList() {
 }
 
 void UIModule::OnRender() {
-    BuildDrawList();
+    if (buildDrawListEachFrame)
+        BuildDrawList();
 }
 
 // ---------------------------------------------------------------- hit testing

@@ -70,6 +70,9 @@ public:
     float dragThreshold = 10.0f;
     // Read the mouse and touches from Input each frame (off for tests that drive Press/Release).
     bool readInput = true;
+    // Build the draw list in every render step. Runs that draw nothing (headless) turn it off;
+    // BuildDrawList still works on request.
+    bool buildDrawListEachFrame = true;
     // Orders camera canvases by their camera (lower first); set by whoever knows the camera type.
     void SetCameraOrder(std::function<float(const Component& camera)> order) {
         m_cameraOrder = std::move(order);
