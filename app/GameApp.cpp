@@ -16,6 +16,7 @@
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Font.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/render/gl/GLDevice.h"
 #include "platform/render/gl/RenderModule.h"
@@ -76,6 +77,8 @@ int RunGame(const LaunchOptions& o) {
         addSimulation();
         Screen::SetSize(o.width, o.height);
     } else {
+        // The font bakes on a worker while the window opens and the race loads.
+        Font::PreloadDefault();
         // The offscreen driver must be picked before SDL starts: real GL, no display needed.
         if (o.offscreen)
             setenv("SDL_VIDEODRIVER", "offscreen", 1);

@@ -4,6 +4,9 @@
 #include "platform/core/Resources.h"
 #include "platform/render/Texture2D.h"
 
+#include <future>
+#include <mutex>
+
 #include <stb_truetype.h>
 
 #include <algorithm>
@@ -59,21 +62,47 @@ std::string Font::FindSystemFont(std::string_view fileName) {
     return {};
 }
 
-std::shared_ptr<Font> Font::Default() {
-    // Baked once per process: the atlas is the same for every engine session.
-    static std::shared_ptr<Font> font;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        const std::string path = FindSystemFont("DejaVuSans.ttf");
-        std::string error;
-        if (path.empty())
-            Debug::Log("Font: DejaVuSans.ttf is not among the system fonts (install fonts-dejavu-core); "
-                       "texts are not drawn");
-        else if (!(font = LoadFile(path, &error)))
-            Debug::Log("Font: " + error + "; texts are not drawn");
-    }
+namespace {
+std::shared_ptr<Font> BakeDefault() {
+    const std::string path = Font::FindSystemFont("DejaVuSans.ttf");
+    std::string error;
+    std::shared_ptr<Font> font;
+    if (path.empty())
+        Debug::Log("Font: DejaVuSans.ttf is not among the system fonts (install fonts-dejavu-core); "
+                   "texts are not drawn");
+    else if (!(font = Font::LoadFile(path, &error)))
+        Debug::Log("Font: " + error + "; texts are not drawn");
     return font;
+}
+
+// Baked once per process: the atlas is the same for every engine session.
+struct DefaultFont {
+    std::mutex mutex;
+    std::future<std::shared_ptr<Font>> pending;
+    std::shared_ptr<Font> font;
+    bool done = false;
+};
+DefaultFont& TheDefault() {
+    static DefaultFont d;
+    return d;
+}
+} // namespace
+
+void Font::PreloadDefault() {
+    DefaultFont& d = TheDefault();
+    const std::lock_guard lock(d.mutex);
+    if (!d.done && !d.pending.valid())
+        d.pending = std::async(std::launch::async, &BakeDefault);
+}
+
+std::shared_ptr<Font> Font::Default() {
+    DefaultFont& d = TheDefault();
+    const std::lock_guard lock(d.mutex);
+    if (!d.done) {
+        d.font = d.pending.valid() ? d.pending.get() : BakeDefault();
+        d.done = true;
+    }
+    return d.font;
 }
 
 std::shared_ptr<Font> Font::LoadFile(const std::string& path, std::string* error) {

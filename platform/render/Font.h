@@ -35,6 +35,9 @@ public:
     // DejaVu Sans from the system fonts, baked on first use; null (said once in the log) when it
     // cannot be found, and then texts draw nothing.
     static std::shared_ptr<Font> Default();
+    // Starts baking the default font on a worker thread, so start-up work goes on meanwhile;
+    // Default() then waits for it. Calling it again, or after Default(), does nothing.
+    static void PreloadDefault();
     // The first of the usual font folders holding that file name, or "".
     static std::string FindSystemFont(std::string_view fileName);
     static std::shared_ptr<Font> LoadFile(const std::string& path, std::string* error = nullptr);
