@@ -551,8 +551,19 @@ bool UIModule::ClickObject(GameObject& object) {
     if (!hit || !hit->transform()->IsChildOf(object.transform())) {
         char at[64];
         std::snprintf(at, sizeof at, " at (%.0f, %.0f)", centre.x, centre.y);
-        Debug::Log("UI: cannot click '" + path +
-                   "': " + (hit ? "'" + PathOf(hit) + "' is on top" : "nothing is hit") + at);
+        // Built step by step: GCC's -O3 restrict check misfires on the one-expression form.
+        std::string why = "UI: cannot click '";
+        why += path;
+        why += "': ";
+        if (hit) {
+            why += '\'';
+            why += PathOf(hit);
+            why += "' is on top";
+        } else {
+            why += "nothing is hit";
+        }
+        why += at;
+        Debug::Log(why);
         return false;
     }
     Click(centre);
