@@ -16,6 +16,7 @@ void Component::SetEnabled(bool enabled) {
     if (m_enabled == enabled)
         return;
     m_enabled = enabled;
+    GameObject::HierarchyChanged(); // a component waiting for its Start may be due now
     if (Engine* e = Engine::Current())
         e->SyncComponent(this);
 }

@@ -236,6 +236,12 @@ void Engine::FixedStep() {
 }
 
 void Engine::RunStarts() {
+    // The waiting list holds components of inactive objects too (hidden screens, say): with no
+    // new component and no change of activity since the last pass, none of them is due.
+    if (m_pendingStart.size() == m_startsCheckedSize && GameObject::hierarchyVersion() == m_startsCheckedVersion)
+        return;
+    // Taken before the pass: activity changed by a Start must be looked at again next time.
+    const uint64_t version = GameObject::hierarchyVersion();
     // Start may create components; they join the same pass.
     size_t kept = 0;
     for (size_t i = 0; i < m_pendingStart.size(); ++i) {
@@ -250,6 +256,8 @@ void Engine::RunStarts() {
         c->Start();
     }
     m_pendingStart.resize(std::min(kept, m_pendingStart.size()));
+    m_startsCheckedSize = m_pendingStart.size();
+    m_startsCheckedVersion = version;
 }
 
 void Engine::EndFrame() {

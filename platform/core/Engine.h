@@ -138,6 +138,8 @@ private:
     uint64_t m_nextRoutineId = 1;
     double m_fixedAccumulator = 0;
     bool m_componentsDirty = false;
+    size_t m_startsCheckedSize = 0;      // what RunStarts saw last: the waiting list's size
+    uint64_t m_startsCheckedVersion = 0; // and the hierarchy version
     bool m_quit = false;
 
     int m_requestedScene = -1;

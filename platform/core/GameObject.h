@@ -35,6 +35,7 @@ public:
     }
     // Bumped by every change of an active flag or a parent: cached activity is stale then.
     static void HierarchyChanged() { ++s_hierarchyVersion; }
+    static uint64_t hierarchyVersion() { return s_hierarchyVersion; }
 
     const std::string& tag() const { return m_tag; }
     void SetTag(std::string tag) { m_tag = std::move(tag); }
