@@ -42,11 +42,7 @@ int RunGame(const LaunchOptions& o) {
         }
     }
 
-    RegisterPhysicsComponents();
-    RegisterRenderComponents();
-    RegisterAudioComponents();
-    RegisterUIComponents();
-    RegisterGameComponents();
+    RegisterAllComponents();
     // An interactive window runs on the wall clock; offscreen, scripted and counted runs step a
     // fixed 1/60 s so they are the same every time.
     const bool interactive = !o.headless && !o.offscreen && !script && o.frames < 0;

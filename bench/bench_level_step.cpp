@@ -45,11 +45,7 @@ struct Level {
 
     Level() {
         Debug::SetEchoToStderr(false);
-        RegisterPhysicsComponents();
-        RegisterRenderComponents();
-        RegisterAudioComponents();
-        RegisterUIComponents();
-        RegisterGameComponents();
+        RegisterAllComponents();
         EngineOptions o;
         o.assetsPath = GHOSTRIDGE_SOURCE_ASSETS;
         o.openLogFile = false;

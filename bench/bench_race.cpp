@@ -118,11 +118,7 @@ double RawBullet(const RaceRun& race) {
 
 int main() {
     Debug::SetEchoToStderr(false);
-    RegisterPhysicsComponents();
-    RegisterRenderComponents();
-    RegisterAudioComponents();
-    RegisterUIComponents();
-    RegisterGameComponents();
+    RegisterAllComponents();
     const std::string dataDir = (std::filesystem::temp_directory_path() / "ghostridge-bench-race").string();
 
     // Alternating runs; the median damps the noise of a busy machine.

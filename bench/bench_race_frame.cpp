@@ -44,11 +44,7 @@ double CpuSeconds(clockid_t clock) {
 std::unique_ptr<Engine> StartRace(RenderModule*& render) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     Debug::SetEchoToStderr(false);
-    RegisterPhysicsComponents();
-    RegisterRenderComponents();
-    RegisterAudioComponents();
-    RegisterUIComponents();
-    RegisterGameComponents();
+    RegisterAllComponents();
     EngineOptions o;
     o.assetsPath = GHOSTRIDGE_SOURCE_ASSETS;
     o.openLogFile = false;

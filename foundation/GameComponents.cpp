@@ -5,8 +5,12 @@
 #include "foundation/OrnGlobal.h"
 #include "menus/LevelPicker.h"
 #include "menus/MainCon.h"
+#include "platform/audio/AudioComponents.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/MeshLoader.h"
+#include "platform/physics/PhysicsComponents.h"
+#include "platform/render/RenderComponents.h"
+#include "platform/ui/UIComponents.h"
 #include "race/BgCon.h"
 #include "race/BgManager.h"
 #include "race/CameraFllow.h"
@@ -93,4 +97,12 @@ void RegisterGameComponents() {
     // menus
     ComponentRegistry::Register<MainCon>("MainCon");
     ComponentRegistry::Register<LevelPicker>("LevelPicker");
+}
+
+void RegisterAllComponents() {
+    RegisterPhysicsComponents();
+    RegisterRenderComponents();
+    RegisterAudioComponents();
+    RegisterUIComponents();
+    RegisterGameComponents();
 }

@@ -35,11 +35,7 @@ class RaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Debug::SetEchoToStderr(false);
-        RegisterPhysicsComponents();
-        RegisterRenderComponents();
-        RegisterAudioComponents();
-        RegisterUIComponents();
-        RegisterGameComponents();
+        RegisterAllComponents();
         dataDir =
             ::testing::TempDir() + "/race-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(dataDir);

@@ -103,11 +103,7 @@ protected:
     void SetUp() override {
         Debug::SetEchoToStderr(false);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        RegisterPhysicsComponents();
-        RegisterRenderComponents();
-        RegisterAudioComponents();
-        RegisterUIComponents();
-        RegisterGameComponents();
+        RegisterAllComponents();
         EngineOptions o;
         o.assetsPath = GHOSTRIDGE_SOURCE_ASSETS;
         o.dataPath = ::testing::TempDir() + "/race-map";
