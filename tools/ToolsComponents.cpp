@@ -1,0 +1,5 @@
+#include "tools/ToolsComponents.h"
+
+#include "platform/core/ComponentRegistry.h"
+
+void RegisterToolsComponents() {}
