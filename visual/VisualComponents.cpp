@@ -4,6 +4,7 @@
 #include "visual/AutoDestroy.h"
 #include "visual/DebugLog.h"
 #include "visual/FpsShow.h"
+#include "visual/PressScale.h"
 #include "visual/RapidBlurEffect.h"
 #include "visual/ShadowObject.h"
 #include "visual/ShadowProjector.h"
@@ -17,4 +18,5 @@ void RegisterVisualComponents() {
     ComponentRegistry::Register<ShadowProjector>("ShadowProjector");
     ComponentRegistry::Register<DebugLog>("DebugLog");
     ComponentRegistry::Register<FpsShow>("FpsShow");
+    ComponentRegistry::Register<PressScale>("PressScale");
 }
