@@ -55,6 +55,8 @@ public:
     static void Reflect(Reflector& r);
 
 private:
+    // Advances the clock by one physics step and shows it.
+    void TickClock();
     void OnEatStar();
     void OnGamePause();
     // One handler shared by every race scene ever loaded: it is not bound to this controller.
@@ -63,4 +65,6 @@ private:
     void OnHideGameCarUI();
 
     static inline Ref<GameCon> instance;
+    // The fixed time of the last physics step whose FixedUpdate ran here (-1 before any).
+    double lastFixedStep = -1;
 };
