@@ -42,6 +42,7 @@ public:
     void Awake() override;
     void Start() override;
     void FixedUpdate() override;
+    void Update() override;
     void OnDestroy() override;
 
     void StartGame();
@@ -63,4 +64,5 @@ private:
     void OnHideGameCarUI();
 
     static inline Ref<GameCon> instance;
+    bool m_hudDue = false; // a racing step ran since the HUD was last given its figures
 };
