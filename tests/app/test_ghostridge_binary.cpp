@@ -107,3 +107,14 @@ TEST_F(GhostridgeBinaryTest, BadCommandLinesAndScriptsExitWithUsageErrors) {
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.output.find("drive.txt:1: unknown command 'dance'"), std::string::npos) << r.output;
 }
+
+// With a real audio device asked for (not headless), a machine without a sound card shows our
+// one line and none of the audio libraries' own.
+TEST_F(GhostridgeBinaryTest, NoSoundCardIsOneLineOfOursAndNoneOfTheLibraries) {
+    const ProcessResult r = Start("--offscreen --frames 2");
+    if (r.output.find("renderer:") == std::string::npos)
+        GTEST_SKIP() << "no OpenGL here: " << r.output;
+    EXPECT_EQ(r.output.find("ALSA lib"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("AL lib"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("[ALSOFT]"), std::string::npos) << r.output;
+}

@@ -195,7 +195,17 @@ TEST_F(RaceFlowTest, AFasterFinishReplacesTheReplayAndAnEqualOrSlowerOneKeepsIt)
         float stored, finish;
         bool replaced;
     };
-    for (const Case c : {Case{20.0f, 25.0f, false}, Case{20.0f, 20.0f, false}, Case{20.0f, 19.9833f, true}}) {
+    // A clock the file rounds up when it stores it: the same step count again is a tie, not a record.
+    float roundsUp = 0;
+    for (float t = 0; roundsUp == 0 && t < 100;) {
+        t += Time::fixedDeltaTime();
+        if (JSONNode::Float(t).AsFloat() > t)
+            roundsUp = t;
+    }
+    ASSERT_GT(roundsUp, 0.0f);
+    const float storedRoundsUp = JSONNode::Float(roundsUp).AsFloat();
+    for (const Case c : {Case{20.0f, 25.0f, false}, Case{20.0f, 20.0f, false}, Case{20.0f, 19.9833f, true},
+                         Case{storedRoundsUp, roundsUp, false}}) {
         NewEngine();
         Debug::ClearLines();
         GameData::Instance().battleSmallLv = 1;
@@ -258,6 +268,61 @@ TEST_F(RaceFlowTest, AShippedReplayRacesWhenThePlayerHasNoneAndTheRunIsSavedEven
     EXPECT_FLOAT_EQ(
         JSONBinary::LoadFile(CarManager::DefaultFilePath() + "Replay_1_1.json").node["GameTime"].AsFloat(),
         1.0f);
+}
+
+// The race started from the keyboard (the HUD samples it inside a physics step): every step
+// that moves the car is on the clock and in the recording, the first one included.
+TEST_F(RaceFlowTest, AKeyboardStartCountsEveryPhysicsStepOnTheClockAndInTheRecording) {
+    StartLevel(1, 1);
+    auto* physics = engine->FindModule<PhysicsModule>();
+    ASSERT_NE(physics, nullptr);
+    const uint64_t before = physics->stepCount();
+    DriveToTheEnd();
+    ASSERT_FALSE(gc()->isStartGame);
+    ASSERT_FALSE(gc()->isFailed);
+    const uint64_t steps = physics->stepCount() - before;
+    const auto& samples = gc()->carManager->replayDatas;
+    EXPECT_EQ(samples.size(), steps);
+    EXPECT_NEAR(gc()->gameTime, static_cast<float>(steps) * Time::fixedDeltaTime(), 1e-3f);
+    ASSERT_FALSE(samples.empty());
+    // The first sample is taken one step into the race, like every later one.
+    EXPECT_NEAR(samples.front().time, Time::fixedDeltaTime(), 1e-6f);
+}
+
+// Finishing times a replay file can hold that no run could ever beat: such a file is no best run.
+TEST_F(RaceFlowTest, AReplayWithoutAUsableGameTimeCountsAsAbsent) {
+    struct Case {
+        const char* label;
+        JSONNode gameTime; // None: the key is left out
+    };
+    const Case cases[] = {{"missing", JSONNode()},
+                          {"zero", JSONNode::Float(0)},
+                          {"negative", JSONNode::Float(-3.5f)},
+                          {"nan", JSONNode::Float(std::nanf(""))},
+                          {"text", JSONNode::String("fast")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        NewEngine();
+        GameData::Instance().battleSmallLv = 1;
+        JSONNode file = JSONNode::Object();
+        file.Add("CarID", JSONNode::Int(6));
+        JSONNode samples = JSONNode::Array();
+        JSONNode sample = JSONNode::Object();
+        sample.Add("pos_z", JSONNode::Float(10));
+        samples.Append(sample);
+        file.Add("PosData", samples);
+        if (c.gameTime.type() != JSONNode::Type::None)
+            file.Add("GameTime", c.gameTime);
+        std::string error;
+        ASSERT_TRUE(JSONBinary::SaveFile(CarManager::FilePath() + "Replay_1_1.json", file, &error)) << error;
+        StartLevel(1, 1);
+        EXPECT_FALSE(gc()->carManager->isUserReplayExists);
+        EXPECT_FALSE(gc()->carManager->carReplay);
+        StartRace();
+        engine->RunFrames(3);
+        gc()->GameComplete();
+        EXPECT_GT(JSONBinary::LoadFile(ReplayPath()).node["PosData"].Count(), 1) << "the finish replaces it";
+    }
 }
 
 TEST_F(RaceFlowTest, ADamagedReplayCountsAsAbsent) {
