@@ -14,8 +14,12 @@
 namespace {
 int g_stars = 0;
 int g_finishes = 0;
-void CountStar(const PelArg&) { ++g_stars; }
-void CountFinish(const PelArg&) { ++g_finishes; }
+void CountStar(const PelArg&) {
+    ++g_stars;
+}
+void CountFinish(const PelArg&) {
+    ++g_finishes;
+}
 
 class MapTest : public RaceTest {
 protected:
@@ -80,7 +84,8 @@ TEST_F(RaceTest, AMissingLevelOrABrokenMapIsNamedInTheLogAndNothingCrashes) {
     engine->AddModule(std::make_unique<PhysicsModule>());
     GameData::Instance();
     StartLevel(9, 1);
-    EXPECT_TRUE(Debug::HasLine("GroundManager: the level map \"MapObject/Map/Map9_1\" has no MapInfo on its root"));
+    EXPECT_TRUE(
+        Debug::HasLine("GroundManager: the level map \"MapObject/Map/Map9_1\" has no MapInfo on its root"));
     EXPECT_TRUE(Debug::HasLine("长度不够,至少要2个"));
     engine->RunFrames(30);
     ASSERT_NE(car(), nullptr);
