@@ -169,7 +169,7 @@ void Engine::Frame(double deltaSeconds) {
     for (auto& hook : m_frameHooks)
         hook();
     for (auto& m : m_modules)
-        if (!m->OnBeginFrame(static_cast<float>(deltaSeconds)))
+        if (!m->OnBeginFrame(static_cast<float>(deltaSeconds)) && (!m_quitGuard || m_quitGuard()))
             m_quit = true;
 
     // 2. fixed steps. A small tolerance keeps a 60 Hz frame on a 60 Hz step from missing a
