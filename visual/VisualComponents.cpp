@@ -14,11 +14,13 @@
 #include "visual/AutoDestroy.h"
 #include "visual/DebugLog.h"
 #include "visual/FpsShow.h"
+#include "visual/LinkImageText.h"
 #include "visual/PressScale.h"
 #include "visual/RapidBlurEffect.h"
 #include "visual/ShadowObject.h"
 #include "visual/ShadowProjector.h"
 #include "visual/Spin.h"
+#include "visual/TextPic.h"
 #include "visual/colorChange.h"
 #include "visual/destroyMe.h"
 #include "visual/particleColorChanger.h"
@@ -32,6 +34,8 @@ void RegisterVisualComponents() {
     ComponentRegistry::Register<DebugLog>("DebugLog");
     ComponentRegistry::Register<FpsShow>("FpsShow");
     ComponentRegistry::Register<PressScale>("PressScale");
+    ComponentRegistry::Register<TextPic>("TextPic");
+    ComponentRegistry::Register<LinkImageText>("LinkImageText");
     ComponentRegistry::Register<ActionBezier>("ActionBezier");
     ComponentRegistry::Register<ActionMove>("ActionMove");
     ComponentRegistry::Register<ActionJump>("ActionJump");
