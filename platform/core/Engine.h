@@ -135,6 +135,8 @@ private:
     Scene* m_active = nullptr;
 
     std::vector<Component*> m_components; // creation order; null where destroyed
+    // The same order, only the components whose type overrides FixedUpdate, Update, LateUpdate.
+    std::vector<Component*> m_hookLists[3];
     std::vector<Ref<Component>> m_pendingStart;
     std::vector<std::unique_ptr<Routine>> m_routines;
     std::vector<std::unique_ptr<Timer>> m_timers;
