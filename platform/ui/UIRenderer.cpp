@@ -305,6 +305,7 @@ void UIRenderer::DrawText(const UIDrawCommand& c) {
     ts.bestFitMinSize = static_cast<float>(c.bestFitMinSize) * px;
     ts.bestFitMaxSize = static_cast<float>(c.bestFitMaxSize) * px;
     ts.richText = c.richText;
+    ts.unitScale = px; // inline pictures' gaps are sized in canvas units
     const Rect& r = c.screenRect;
     m_layout.Layout(*font, c.text, ts, r.width, r.height);
     if (m_layout.quads().empty())

@@ -120,23 +120,18 @@ TEST_F(GhostridgeBinaryTest, BadCommandLinesAndScriptsExitWithUsageErrors) {
         std::string message;
     };
     const Case cases[] = {
-        {"--headless --frames 1 --level 5-1", "--level 5-1: no such level"},
+        {"--headless --frames 1 --level 9-1", "--level 9-1: no such level"},
         {"--headless --frames 1 --level 1048576-1", "--level 1048576-1: no such level"},
         {"--headless --frames 1 --level 1-1 --car 9", "--car 9: no such car"},
         {"--headless --frames 1 --level 1-1 --car 999", "--car 999: no such car"},
-        {"--headless --frames 1 --car 12", "--car 12: no such car"},
+        {"--headless --frames 1 --car 10", "--car 10: no such car"},
         {"--headless --frames 1 --data-dir '" + file.string() + "'", "is not a folder"},
-        {"--headless --frames 1 --script '" + (dir / "a-folder").string() + "'",
-         "is a folder, not a script file"},
+        {"--headless --frames 1 --script '" + (dir / "a-folder").string() + "'", "is a folder, not a script file"},
         {"--headless --frames 1 --script '" + fifo.string() + "'", "is not a regular file"},
         {"--headless --script '" + script("quit256.txt", "quit 256\n") + "'",
          "quit takes an exit code from 0 to 255"},
-        {"--headless --script '" + script("quit-1.txt", "quit -1\n") + "'",
-         "quit takes an exit code from 0 to 255"},
-        {"--headless --script '" +
-             script("junk.txt", "d\x1b[2J\xff\x01"
-                                "ance\n") +
-             "'",
+        {"--headless --script '" + script("quit-1.txt", "quit -1\n") + "'", "quit takes an exit code from 0 to 255"},
+        {"--headless --script '" + script("junk.txt", "d\x1b[2J\xff\x01" "ance\n") + "'",
          "junk.txt:1: unknown command 'd\\x1b[2J\\xff\\x01ance'"},
     };
     for (const Case& c : cases) {
