@@ -111,6 +111,10 @@ bool Autopilot::Search(const AutopilotOptions& o, AutopilotRun& best, std::strin
             task.prefixFrames =
                 std::max(0, deepest.frames - std::uniform_int_distribution<int>(30, 360)(random));
             what = "retry from " + std::to_string(task.prefixFrames / 60) + " s";
+        } else if (!best.finished && o.start.FrameCount() > 0 && u(random) < 0.7) {
+            task.base = o.start;
+            task.base.carId = o.car;
+            what = "from the start run";
         } else if (best.finished && best.stars < 3 && u(random) < 0.5) {
             task.base = best.track;
             task.prefixFrames = static_cast<int>(u(random) * std::max(0, best.track.FrameCount() - 60));
