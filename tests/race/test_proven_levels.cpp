@@ -86,6 +86,8 @@ TEST_P(EveryLevel, TheProvenRunFinishesWithThreeStars) {
     ASSERT_GT(track.FrameCount(), 0);
     EXPECT_EQ(track.carId, 6) << "the proven runs drive the default car";
     const Drive d = Play(l, track);
+    // A failure here after a change to the physics or a car means the stored run no longer
+    // fits the race: find a new one with scripts/prove-levels C-L, or mend the change.
     EXPECT_TRUE(d.finished) << l.chapter << "-" << l.level << " stopped after " << d.time << " s";
     EXPECT_EQ(d.stars, 3) << l.chapter << "-" << l.level;
     // Its time earns gold: the medal limits were set from it.
