@@ -86,6 +86,7 @@ bool Autopilot::Search(const AutopilotOptions& o, AutopilotRun& best, std::strin
     const std::string work = TempFolder("search");
     AutopilotRace race;
     // Preferences stay in memory; the replays the finishes write land in the worker's folder.
+    Application::SetPersistentDataPath(work);
     if (!race.Open(o.chapter, o.level, o.car, "", error))
         return false;
     const std::string label = std::to_string(o.chapter) + "-" + std::to_string(o.level);
@@ -230,8 +231,9 @@ bool Autopilot::Play(int chapter, int level, const InputTrack& track, const std:
                      AutopilotRun& result, std::string& error) {
     const std::string work = TempFolder("play");
     AutopilotRace race;
-    // A fresh player: no replay of their own, so the finish is saved by the game's writer.
-    if (!race.Open(chapter, level, track.carId, ghostFile.empty() ? "" : work, error))
+    // A fresh player: no replay of their own, so the finish is saved by the game's writer, into
+    // a folder of our own (never the player's real data folder).
+    if (!race.Open(chapter, level, track.carId, work, error))
         return false;
     result = AutopilotRun{};
     result.track = track;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 
@@ -69,9 +70,9 @@ struct ToolRun {
     std::string output;
 };
 
-ToolRun Autopilot(const std::string& args) {
+ToolRun Autopilot(const std::string& args, const std::string& env = "") {
     ToolRun r;
-    const std::string command = std::string(GHOSTRIDGE_AUTOPILOT) + " " + args + " 2>&1";
+    const std::string command = env + std::string(GHOSTRIDGE_AUTOPILOT) + " " + args + " 2>&1";
     FILE* p = popen(command.c_str(), "r");
     if (!p)
         return r;
@@ -108,10 +109,16 @@ TEST(AutopilotTool, BadCommandLinesStopWithAMessage) {
     }
 }
 
-// Driving a level's proven run through the tool gives the finish its header promises.
+// Driving a level's proven run through the tool gives the finish its header promises, and the
+// finish's replay is not left in the player's data folder.
 TEST(AutopilotTool, PlaysAStoredRun) {
+    const std::filesystem::path home = std::filesystem::path(::testing::TempDir()) / "autopilot-home";
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
     const ToolRun r = Autopilot(std::string("--level 1-1 --play ") + GHOSTRIDGE_SOURCE_ASSETS +
-                                "/MapObject/Map/Map1_1.inputs");
+                                    "/MapObject/Map/Map1_1.inputs",
+                                "XDG_DATA_HOME='" + home.string() + "' ");
+    EXPECT_TRUE(std::filesystem::is_empty(home)) << "the autopilot wrote into the player's data folder";
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("result 1-1 car 6: finish"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("3 stars"), std::string::npos) << r.output;
