@@ -126,17 +126,12 @@ TEST_F(GhostridgeBinaryTest, BadCommandLinesAndScriptsExitWithUsageErrors) {
         {"--headless --frames 1 --level 1-1 --car 999", "--car 999: no such car"},
         {"--headless --frames 1 --car 10", "--car 10: no such car"},
         {"--headless --frames 1 --data-dir '" + file.string() + "'", "is not a folder"},
-        {"--headless --frames 1 --script '" + (dir / "a-folder").string() + "'",
-         "is a folder, not a script file"},
+        {"--headless --frames 1 --script '" + (dir / "a-folder").string() + "'", "is a folder, not a script file"},
         {"--headless --frames 1 --script '" + fifo.string() + "'", "is not a regular file"},
         {"--headless --script '" + script("quit256.txt", "quit 256\n") + "'",
          "quit takes an exit code from 0 to 255"},
-        {"--headless --script '" + script("quit-1.txt", "quit -1\n") + "'",
-         "quit takes an exit code from 0 to 255"},
-        {"--headless --script '" +
-             script("junk.txt", "d\x1b[2J\xff\x01"
-                                "ance\n") +
-             "'",
+        {"--headless --script '" + script("quit-1.txt", "quit -1\n") + "'", "quit takes an exit code from 0 to 255"},
+        {"--headless --script '" + script("junk.txt", "d\x1b[2J\xff\x01" "ance\n") + "'",
          "junk.txt:1: unknown command 'd\\x1b[2J\\xff\\x01ance'"},
     };
     for (const Case& c : cases) {
@@ -164,9 +159,8 @@ TEST_F(GhostridgeBinaryTest, NoSoundCardIsOneLineOfOursAndNoneOfTheLibraries) {
 }
 
 TEST_F(GhostridgeBinaryTest, EditorPlayTestsALevelAndComesBack) {
-    const std::string script =
-        WriteScript("wait 2\nexpect-scene Editor\ntap F5\nwait 30\nexpect-scene Game1\n"
-                    "tap F5\nwait 5\nexpect-scene Editor\nquit 0\n");
+    const std::string script = WriteScript("wait 2\nexpect-scene Editor\ntap F5\nwait 30\nexpect-scene Game1\n"
+                                           "tap F5\nwait 5\nexpect-scene Editor\nquit 0\n");
     const ProcessResult r = Start("--headless --editor 1-1 --script '" + script + "'");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("editor: play-testing"), std::string::npos) << r.output;
