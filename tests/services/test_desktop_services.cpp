@@ -4,6 +4,7 @@
 #include "foundation/GameComponents.h"
 #include "foundation/GameData.h"
 #include "foundation/OrnGameConfig.h"
+#include "foundation/OrnLocalizedString.h"
 #include "foundation/PrefKeys.h"
 #include "platform/core/Application.h"
 #include "platform/core/ContentError.h"
@@ -38,6 +39,7 @@
 #include "services/ToastUI.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -393,23 +395,39 @@ TEST_F(DesktopServicesTest, TheAnalyticsFileRotatesAtOneMegabyte) {
 
 TEST_F(DesktopServicesTest, HouseAdsSpeakOfWhatThePlayerHasNotOpenedYet) {
     Boot();
+    // What the content tables say today: the second chapter and the second car are the first
+    // locked ones on a fresh start.
+    const auto chapters =
+        nlohmann::json::parse(ReadFile(fs::path(GHOSTRIDGE_SOURCE_ASSETS) / "Content/Chapters.json"));
+    const auto cars =
+        nlohmann::json::parse(ReadFile(fs::path(GHOSTRIDGE_SOURCE_ASSETS) / "Content/Cars.json"));
+    const auto& chapter2 = chapters["chapters"][1];
+    const auto& car2 = cars["cars"][1];
+    const auto text = [](const std::string& key) {
+        return OrnLocalizedString::Instance().LocalizedString(key);
+    };
+
     std::vector<HouseAdSdk::Creative> ads = HouseAdCatalog::Build();
     ASSERT_EQ(ads.size(), 4u);
-    EXPECT_EQ(ads[0].headline, "Dust Canyon is waiting");
-    EXPECT_EQ(ads[0].body, "Collect 18 stars and 2 gold medals to open it. You have 0 and 0.");
-    EXPECT_EQ(ads[1].body, "Win 3 gold medals to drive it. You have 0.");
+    EXPECT_EQ(ads[0].headline, text(chapter2["name"]) + " is waiting");
+    EXPECT_EQ(ads[0].body, "Collect " + std::to_string(chapter2["unlockStars"].get<int>()) + " stars and " +
+                               std::to_string(chapter2["unlockMedals"].get<int>()) +
+                               " gold medals to open it. You have 0 and 0.");
+    EXPECT_EQ(ads[1].headline, "Unlock the " + text(car2["name"]));
+    EXPECT_EQ(ads[1].body, "Win " + std::to_string(car2["unlockStar"].get<int>()) +
+                               " gold medals to drive it. You have 0.");
     EXPECT_EQ(ads[2].headline, "Gold is within reach on 1-1");
 
     PlayerPrefs::SetInt(PrefKeys::Medal(1, 1), 3);
     PlayerPrefs::SetInt(PrefKeys::UnlockLevel(1, 2), 1);
     EXPECT_EQ(HouseAdCatalog::Build()[2].headline, "Gold is within reach on 1-2");
 
-    PlayerPrefs::SetInt(PrefKeys::TotalStarNum, 999);
-    PlayerPrefs::SetInt(PrefKeys::TotalGlodMedalNum, 999);
-    for (int c = 1; c <= 4; ++c)
+    PlayerPrefs::SetInt(PrefKeys::TotalStarNum, 9999);
+    PlayerPrefs::SetInt(PrefKeys::TotalGlodMedalNum, 9999);
+    for (const auto& c : chapters["chapters"])
         for (int l = 1; l <= 8; ++l) {
-            PlayerPrefs::SetInt(PrefKeys::Medal(c, l), 3);
-            PlayerPrefs::SetInt(PrefKeys::UnlockLevel(c, l), 1);
+            PlayerPrefs::SetInt(PrefKeys::Medal(c["bigLevel"].get<int>(), l), 3);
+            PlayerPrefs::SetInt(PrefKeys::UnlockLevel(c["bigLevel"].get<int>(), l), 1);
         }
     ads = HouseAdCatalog::Build();
     ASSERT_EQ(ads.size(), 1u) << "nothing left to open: only the ghost message runs";
@@ -427,7 +445,7 @@ TEST_F(DesktopServicesTest, TheHouseBannerShowsAtTopCentreAtItsSize) {
     EXPECT_EQ(rect->anchorMin, Vector2(0.5f, 1));
     EXPECT_EQ(rect->pivot, Vector2(0.5f, 1));
     EXPECT_EQ(rect->sizeDelta, Vector2(468, 60));
-    EXPECT_EQ(ui->headline->text, "Dust Canyon is waiting");
+    EXPECT_EQ(ui->headline->text, HouseAdCatalog::Build()[0].headline);
 
     OrnAdmob::Instance()->HideBanner();
     engine->RunFrames(1);
