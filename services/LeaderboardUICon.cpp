@@ -145,6 +145,8 @@ void LeaderboardUICon::Update() {
     }
     if (Input::GetKeyDown(KeyCode::Escape))
         OnClickClose();
+    else if (Input::GetKeyDown(KeyCode::Return))
+        OnClickEditName(); // the keyboard's way to the name field
     else if (Input::GetKeyDown(KeyCode::LeftArrow))
         OnClickTab((m_tab + 2) % 3);
     else if (Input::GetKeyDown(KeyCode::RightArrow))

@@ -2,8 +2,8 @@
 // The desktop's leaderboard screen, opened by the game-services platform's ShowLeaderboardUI:
 // three tabs (levels completed, stars, gold medals), the best ten with the player's row
 // highlighted, the player's own rank and score below, and the player's name, which can be
-// edited here (Enter keeps it, Escape drops the edit). Escape closes the screen, Left and
-// Right switch tabs.
+// edited here (Enter starts and keeps an edit, Escape drops it). Escape closes the screen,
+// Left and Right switch tabs.
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"

@@ -252,7 +252,7 @@ TEST_F(DesktopServicesTest, TheNameIsEditedOnTheLeaderboardScreenAndKept) {
     OrnGameCenter::Instance()->ReportScore(OrnGameConfig::R_Star(), 2);
     OrnGameCenter::Instance()->ShowLeaderboardUI();
     engine->RunFrames(1);
-    screen->OnClickEditName();
+    Key(KeyCode::Return); // the keyboard reaches the name field too
     ASSERT_TRUE(screen->editing());
     for (int i = 0; i < 30; ++i)
         Key(KeyCode::Backspace);
