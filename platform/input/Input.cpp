@@ -62,6 +62,10 @@ struct InputState {
 
     PointerPosition pendingMouse;
     PointerPosition mouse;
+    PointerPosition pendingScroll;
+    PointerPosition scroll;
+    bool pendingFocusLost = false;
+    bool focusLost = false;
 
     Acceleration pendingAcceleration;
     Acceleration acceleration;
@@ -247,6 +251,10 @@ void Input::BeginFrame(float unscaledDeltaTime) {
     PublishKeys(state);
     AdvanceAxes(state, deltaTime);
     state.mouse = state.pendingMouse;
+    state.scroll = state.pendingScroll;
+    state.pendingScroll = {};
+    state.focusLost = state.pendingFocusLost;
+    state.pendingFocusLost = false;
     state.acceleration = state.pendingAcceleration;
     state.accelerationAvailable = state.pendingAccelerationAvailable;
     PublishTouches(state);
@@ -342,6 +350,25 @@ void Input::SetAnalogAxis(std::string_view axisName, float value) {
     if (InputAxis* axis = FindAxis(axisName)) {
         axis->SetAnalog(value);
     }
+}
+
+PointerPosition Input::mouseScrollDelta() {
+    return State().scroll;
+}
+
+bool Input::focusLost() {
+    return State().focusLost;
+}
+
+void Input::ScrollMouse(float dx, float dy) {
+    InputState& state = State();
+    state.pendingScroll.x += dx;
+    state.pendingScroll.y += dy;
+}
+
+void Input::LoseFocus() {
+    ReleaseAll();
+    State().pendingFocusLost = true;
 }
 
 void Input::Reset() {

@@ -46,6 +46,10 @@ public:
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
     static PointerPosition mousePosition();
+    // Wheel movement among this frame's events: y positive away from the user, x to the right.
+    static PointerPosition mouseScrollDelta();
+    // The window lost the keyboard focus among this frame's events (true for one frame).
+    static bool focusLost();
 
     // Fingers in the order they went down. A finger that lifted stays listed for one frame as Ended
     // (or Canceled). GetTouch with an index outside [0, touchCount) returns a default Touch.
@@ -69,6 +73,9 @@ public:
     static void ReleaseAll();
 
     static void SetMousePosition(float x, float y);
+    static void ScrollMouse(float dx, float dy);
+    // The window lost focus: everything is let go (ReleaseAll) and focusLost reads true next frame.
+    static void LoseFocus();
     static void PressMouseButton(int button);
     static void ReleaseMouseButton(int button);
 

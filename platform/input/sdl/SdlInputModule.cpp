@@ -210,7 +210,7 @@ bool SdlInputModule::HandleEvent(const SDL_Event& e) {
         return false;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-            Input::ReleaseAll();
+            Input::LoseFocus();
         else if (e.window.event == SDL_WINDOWEVENT_CLOSE)
             return false;
         break;
@@ -225,6 +225,12 @@ bool SdlInputModule::HandleEvent(const SDL_Event& e) {
             Input::ReleaseKey(key);
         break;
     }
+    case SDL_MOUSEWHEEL:
+        if (e.wheel.which != SDL_TOUCH_MOUSEID) {
+            const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            Input::ScrollMouse(flip * static_cast<float>(e.wheel.x), flip * static_cast<float>(e.wheel.y));
+        }
+        break;
     case SDL_MOUSEMOTION: {
         if (e.motion.which == SDL_TOUCH_MOUSEID)
             break; // fingers arrive as touches
