@@ -101,6 +101,10 @@ void FocusPanel::HandleInput() {
     }
     if (!navigates)
         return;
+    // The focused button may have gone (a locked car hides Play): the mark follows the focus.
+    if (m_markWanted)
+        if (Button* now = Focus(); now && (!m_mark || m_mark->transform()->parent() != now->transform()))
+            PlaceMark(now);
 
     int dx = 0;
     int dy = 0;
@@ -131,13 +135,13 @@ void FocusPanel::HandleInput() {
     if (dx != 0 && (dx < 0 ? !left.empty() : !right.empty())) {
         InvokeAll(dx < 0 ? left : right);
         dx = 0;
-        if (!markShown())
-            PlaceMark(CurrentFocus());
+        if (!m_markWanted)
+            PlaceMark(Focus());
     }
     if (dx != 0 || dy != 0) {
         // The first press only shows where the focus is.
-        if (!markShown())
-            PlaceMark(CurrentFocus());
+        if (!m_markWanted)
+            PlaceMark(Focus());
         else
             MoveFocus({static_cast<float>(dx), static_cast<float>(dy)});
     }
@@ -161,22 +165,19 @@ std::vector<Button*> FocusPanel::Buttons() const {
     return out;
 }
 
-Button* FocusPanel::CurrentFocus() {
+Button* FocusPanel::Focus() const {
     const std::vector<Button*> buttons = Buttons();
     for (Button* b : buttons)
         if (b == focused.Get())
             return b;
     for (Button* b : buttons)
-        if (b == defaultButton.Get()) {
-            focused = Ref<Button>(b);
+        if (b == defaultButton.Get())
             return b;
-        }
-    focused = buttons.empty() ? Ref<Button>() : Ref<Button>(buttons.front());
-    return focused.Get();
+    return buttons.empty() ? nullptr : buttons.front();
 }
 
 void FocusPanel::MoveFocus(Vector2 direction) {
-    Button* from = CurrentFocus();
+    Button* from = Focus();
     if (!from)
         return;
     const auto* fromRect = from->gameObject()->GetComponent<RectTransform>();
@@ -208,7 +209,7 @@ void FocusPanel::MoveFocus(Vector2 direction) {
 }
 
 void FocusPanel::PressFocused() {
-    Button* b = CurrentFocus();
+    Button* b = Focus();
     if (!b)
         return;
     if (UIModule* ui = Engine::Current() ? Engine::Current()->FindModule<UIModule>() : nullptr)
@@ -227,6 +228,7 @@ bool FocusPanel::markShown() const {
 void FocusPanel::PlaceMark(Button* on) {
     if (!on)
         return;
+    m_markWanted = true;
     GameObject* mark = m_mark.Get();
     if (!mark) {
         // A frame of four bars around the button, over its label, never in the way of a tap.

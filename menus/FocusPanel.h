@@ -44,15 +44,18 @@ public:
     void PressFocused();
     void Back();
     bool markShown() const;
+    // The button the focus is on: the chosen one while it can take focus, else the default
+    // button, else the first.
+    Button* Focus() const;
 
     static void Reflect(Reflector& r);
 
 private:
     void HandleInput();
-    Button* CurrentFocus();
     void PlaceMark(Button* on);
 
     Ref<GameObject> m_mark;
+    bool m_markWanted = false; // a key was used on this panel: the mark follows the focus
     int m_stickX = 0;
     int m_stickY = 0;
     uint64_t m_enableSerial = 0;
