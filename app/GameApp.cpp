@@ -10,7 +10,9 @@
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Resources.h"
 #include "platform/core/Screen.h"
+#include "platform/core/Template.h"
 #include "platform/input/InputModule.h"
 #include "platform/input/sdl/SdlInputModule.h"
 #include "platform/physics/PhysicsComponents.h"
@@ -27,6 +29,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -42,6 +45,18 @@ int RunGame(const LaunchOptions& o) {
         }
     }
 
+    // A data folder that is a file would be taken for a damaged store and the run would go on
+    // saving nothing: stop before anything starts.
+    if (!o.dataDir.empty()) {
+        std::error_code ec;
+        const auto status = std::filesystem::status(o.dataDir, ec);
+        if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
+            std::cerr << "ghostridge: --data-dir " << ScriptRunner::Escaped(o.dataDir)
+                      << " is not a folder (it names an existing file)\n";
+            return 2;
+        }
+    }
+
     RegisterAllComponents();
     // An interactive window runs on the wall clock; offscreen, scripted and counted runs step a
     // fixed 1/60 s so they are the same every time.
@@ -50,6 +65,25 @@ int RunGame(const LaunchOptions& o) {
     eo.dataPath = o.dataDir.empty() ? Application::DefaultPersistentDataPath() : o.dataDir;
     eo.waitForBackgroundLoads = !interactive;
     Engine engine(eo);
+
+    // A race asked for on the command line needs its map and its car: without them it would run
+    // with no road or no car.
+    if (o.chapter > 0) {
+        const std::string map =
+            "MapObject/Map/Map" + std::to_string(o.chapter) + "_" + std::to_string(o.level);
+        if (Resources::FindFile(typeid(Template), map).empty()) {
+            std::cerr << "ghostridge: --level " << o.chapter << "-" << o.level << ": no such level (no map "
+                      << map << ")\n";
+            return 2;
+        }
+    }
+    if (o.car > 0) {
+        const std::string car = "RoleCar/RoleCar" + std::to_string(o.car);
+        if (Resources::FindFile(typeid(Template), car).empty()) {
+            std::cerr << "ghostridge: --car " << o.car << ": no such car (no template " << car << ")\n";
+            return 2;
+        }
+    }
 
     RenderModule* renderer = nullptr;
     // After input: the UI's pointer events, then the physics step, then sound; drawing last.
@@ -94,6 +128,8 @@ int RunGame(const LaunchOptions& o) {
         auto render = std::make_unique<RenderModule>(std::move(device));
         renderer = render.get();
         sdlInput->SetEventListener([renderer](const SDL_Event& e) { renderer->HandleEvent(e); });
+        // What the developer GUI takes (a click on a panel, typing in a field) is not the game's.
+        sdlInput->SetEventFilter([renderer](const SDL_Event& e) { return renderer->GuiCaptures(e); });
         // SDL's events first, then the input state publishes them, and the renderer goes last.
         engine.AddModule(std::move(sdlInput));
         engine.AddModule(std::make_unique<InputModule>());

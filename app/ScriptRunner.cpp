@@ -17,6 +17,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -72,10 +73,77 @@ constexpr Verb kVerbs[] = {
 };
 } // namespace
 
+// Text from a script goes back to the terminal in messages: control bytes and bytes that are
+// not UTF-8 are shown as \xNN, so junk in a file cannot garble or drive the terminal.
+std::string ScriptRunner::Escaped(std::string_view text) {
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    auto escape = [&](unsigned char b) {
+        out += "\\x";
+        out += hex[b >> 4];
+        out += hex[b & 15];
+    };
+    for (size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b == '\\') {
+            out += "\\\\";
+            ++i;
+            continue;
+        }
+        if (b < 0x80) {
+            if (b < 0x20 || b == 0x7f)
+                escape(b);
+            else
+                out += static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        // A whole, shortest-form UTF-8 sequence is kept as it is.
+        const int len = b >= 0xc2 && b <= 0xdf   ? 2
+                        : b >= 0xe0 && b <= 0xef ? 3
+                        : b >= 0xf0 && b <= 0xf4 ? 4
+                                                 : 0;
+        bool ok = len > 0 && i + static_cast<size_t>(len) <= text.size();
+        for (int k = 1; ok && k < len; ++k)
+            ok = (static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0xc0) == 0x80;
+        if (ok && len == 3) {
+            const auto b1 = static_cast<unsigned char>(text[i + 1]);
+            ok = !(b == 0xe0 && b1 < 0xa0) && !(b == 0xed && b1 >= 0xa0);
+        } else if (ok && len == 4) {
+            const auto b1 = static_cast<unsigned char>(text[i + 1]);
+            ok = !(b == 0xf0 && b1 < 0x90) && !(b == 0xf4 && b1 >= 0x90);
+        }
+        if (!ok) {
+            escape(b);
+            ++i;
+            continue;
+        }
+        out.append(text.substr(i, static_cast<size_t>(len)));
+        i += static_cast<size_t>(len);
+    }
+    return out;
+}
+
 bool ScriptRunner::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path);
+    // A folder reads as nothing and a FIFO blocks for ever: only a plain file is a script.
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        error = Escaped(path) + ": cannot be read";
+        return false;
+    }
+    if (std::filesystem::is_directory(status)) {
+        error = Escaped(path) + ": is a folder, not a script file";
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        error = Escaped(path) + ": is not a regular file";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = path + ": cannot be read";
+        error = Escaped(path) + ": cannot be read";
         return false;
     }
     std::ostringstream ss;
@@ -84,6 +152,13 @@ bool ScriptRunner::Load(const std::string& path, std::string& error) {
 }
 
 bool ScriptRunner::LoadText(const std::string& text, const std::string& name, std::string& error) {
+    if (ParseText(text, name, error))
+        return true;
+    error = Escaped(error);
+    return false;
+}
+
+bool ScriptRunner::ParseText(const std::string& text, const std::string& name, std::string& error) {
     m_name = name;
     m_commands.clear();
     std::istringstream in(text);
@@ -144,6 +219,12 @@ bool ScriptRunner::LoadText(const std::string& text, const std::string& name, st
                 return false;
             }
         }
+        int code = 0;
+        if (c.verb == "quit" && !c.args.empty() && (!ToInt(c.args[0], code) || code < 0 || code > 255)) {
+            // A process exit status is one byte: 256 would come out as 0, a success.
+            error = where + "quit takes an exit code from 0 to 255";
+            return false;
+        }
         if (c.verb == "expect-pref" && c.args[0] != "int" && c.args[0] != "float" && c.args[0] != "string") {
             error = where + "expect-pref needs a type: int, float or string";
             return false;
@@ -156,7 +237,7 @@ bool ScriptRunner::LoadText(const std::string& text, const std::string& name, st
 void ScriptRunner::Fail(const Command& c, const std::string& message) {
     m_failed = true;
     m_exitCode = 1;
-    m_failure = m_name + ":" + std::to_string(c.line) + ": " + message;
+    m_failure = Escaped(m_name + ":" + std::to_string(c.line) + ": " + message);
     std::cerr << "script failed: " << m_failure << "\n";
     Debug::Log("script failed: " + m_failure);
     m_next = m_commands.size();

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ScriptRunner {
@@ -29,10 +30,14 @@ public:
     int exitCode() const { return m_exitCode; }
     const std::string& failure() const { return m_failure; }
 
+    // The text with control bytes and bytes that are not UTF-8 written as \xNN (and \ as \\).
+    static std::string Escaped(std::string_view text);
+
     // Taking a screenshot needs a renderer; the app installs one when it has it.
     std::function<bool(const std::string& file, std::string& error)> screenshot;
 
 private:
+    bool ParseText(const std::string& text, const std::string& name, std::string& error);
     void Fail(const Command& c, const std::string& message);
     bool Execute(const Command& c); // false: stop stepping this frame
 

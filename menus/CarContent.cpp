@@ -242,7 +242,7 @@ void CarContent::Update() {
         return;
     }
     // The mouse wheel steps through the cars while the pointer is over the carousel.
-    const float wheel = Input::mouseScrollDelta().y;
+    const float wheel = Input::mouseScrollDelta();
     if (wheel != 0) {
         const auto* area = gameObject()->GetComponent<RectTransform>();
         const PointerPosition m = Input::mousePosition();

@@ -9,6 +9,7 @@
 #include "platform/core/JSONBinary.h"
 #include "platform/core/Reflector.h"
 #include "platform/core/Template.h"
+#include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Rigidbody.h"
 #include "race/CarController.h"
@@ -17,6 +18,7 @@
 #include "race/GroundManager.h"
 #include "race/MapInfo.h"
 
+#include <cmath>
 #include <filesystem>
 
 void CarManager::Reflect(Reflector& /*r*/) {}
@@ -95,6 +97,13 @@ bool CarManager::ReadReplay(const std::string& path) {
         Debug::Log("CarManager: replay not used: " + path + " holds no samples");
         return false;
     }
+    // A finishing time that no run can beat (missing, text, 0, negative, not a number) would
+    // keep a broken file as the best run for ever: such a file counts as absent too.
+    const float gameTime = r.node["GameTime"].AsFloat();
+    if (!std::isfinite(gameTime) || gameTime <= 0.0f) {
+        Debug::Log("CarManager: replay not used: " + path + " has no usable \"GameTime\"");
+        return false;
+    }
     oldReplayDatas.clear();
     oldReplayDatas.reserve(static_cast<size_t>(samples.Count()));
     for (int i = 0; i < samples.Count(); ++i) {
@@ -133,6 +142,10 @@ void CarManager::StartGame() {
     isStartGame = true;
     if (GameCon* gc = GameCon::Instance())
         gc->StartGame();
+    // Started inside a physics step whose FixedUpdate already passed here: that step moves the
+    // car, so it gets its sample too (one sample per physics step from the start).
+    if (Time::inFixedTimeStep() && lastFixedStep == Time::timeAsDouble())
+        StepRace();
     if (roleCar)
         roleCar->StartGame();
     if (tipIsYou)
@@ -210,8 +223,12 @@ bool CarManager::IsRunFoward() const {
 }
 
 void CarManager::FixedUpdate() {
-    if (!isStartGame)
-        return;
+    lastFixedStep = Time::timeAsDouble();
+    if (isStartGame)
+        StepRace();
+}
+
+void CarManager::StepRace() {
     GameCon* gc = GameCon::Instance();
     const float clock = gc ? gc->GameTime() : 0.0f;
     if (roleCar) {
@@ -253,7 +270,9 @@ void CarManager::SaveReplayFile() {
     GameCon* gc = GameCon::Instance();
     const float clock = gc ? gc->GameTime() : 0.0f;
     if (isUserReplayExists) {
-        if (clock < oldReplayData["GameTime"].AsFloat()) {
+        // The file keeps the time rounded to 7 significant digits: compare the clock as it
+        // would be stored, or a run of the same step count would count as faster.
+        if (JSONNode::Float(clock).AsFloat() < oldReplayData["GameTime"].AsFloat()) {
             Debug::Log("新的记录~~~~");
             SaveJson();
         }

@@ -60,4 +60,8 @@ private:
     // Reads a replay file into the ghost's samples; false when it cannot serve as one.
     bool ReadReplay(const std::string& path);
     void ShowSample(const ReplayData& s);
+    // One physics step of the race: a sample recorded, the ghost moved on.
+    void StepRace();
+    // The fixed time of the last physics step whose FixedUpdate ran here (-1 before any).
+    double lastFixedStep = -1;
 };

@@ -90,9 +90,21 @@ void GameCon::InitUI() {
 }
 
 void GameCon::FixedUpdate() {
-    if (!isStartGame)
-        return;
+    lastFixedStep = Time::timeAsDouble();
+    if (isStartGame)
+        TickClock();
+}
+
+void GameCon::TickClock() {
     gameTime += Time::fixedDeltaTime();
+    m_hudDue = true;
+}
+
+void GameCon::Update() {
+    // The HUD shows the figures of the frame's last racing step, once a frame, not once a step.
+    if (!m_hudDue)
+        return;
+    m_hudDue = false;
     if (battleUI) {
         battleUI->UpdateTime(gameTime);
         battleUI->UpdateCarSpeed(carManager ? carManager->RoleSpeed() : 0.0f);
@@ -103,6 +115,10 @@ void GameCon::StartGame() {
     Physics::autoSimulation = true;
     gameTime = 0;
     isStartGame = true;
+    // Started from inside a physics step after this step's FixedUpdate (the HUD samples the
+    // keyboard there): the bodies move in this very step, so the clock counts it too.
+    if (Time::inFixedTimeStep() && lastFixedStep == Time::timeAsDouble())
+        TickClock();
     OrnEvents::Instance().PostEvent(OrnGameConfig::N_StartGame);
     if (OrnAnalysis* a = OrnAnalysis::Instance())
         a->EventLevelStart(GameData::Instance().battleBigLv, GameData::Instance().battleSmallLv);

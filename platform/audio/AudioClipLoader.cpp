@@ -1,9 +1,9 @@
 #include "platform/audio/AudioClipLoader.h"
 
+#include "platform/audio/VorbisDecoder.h"
+
 #include "platform/core/Debug.h"
 #include "platform/core/Resources.h"
-
-#include <stb_vorbis.h>
 
 #include <cctype>
 #include <cmath>
@@ -15,6 +15,7 @@
 #include <sstream>
 
 namespace {
+constexpr int64_t kMaxClipSeconds = 600;
 constexpr uint16_t kTagPcm = 1;
 constexpr uint16_t kTagFloat = 3;
 constexpr uint16_t kTagExtensible = 0xFFFE;
@@ -183,31 +184,38 @@ std::shared_ptr<AudioClip> AudioClipLoader::DecodeWav(std::string_view bytes, st
 
 std::shared_ptr<AudioClip> AudioClipLoader::DecodeOgg(std::string_view bytes, std::string name,
                                                       std::string& error) {
-    if (bytes.size() > 0x7fffffff) {
-        error = "the file is too large";
+    VorbisDecoder decoder;
+    if (!decoder.Open(std::string(bytes), error))
         return nullptr;
-    }
-    int channels = 0;
-    int rate = 0;
-    short* decoded = nullptr;
-    const int frames = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                static_cast<int>(bytes.size()), &channels, &rate, &decoded);
-    // stb_vorbis hands back a malloc'd buffer.
-    std::unique_ptr<short, decltype(&std::free)> owned(decoded, &std::free);
-    if (frames < 0 || !decoded) {
-        error = "not a readable Ogg Vorbis stream";
-        return nullptr;
-    }
+    const int channels = decoder.channels();
     if (channels != 1 && channels != 2) {
         error = std::to_string(channels) + " channels (only mono and stereo are supported)";
         return nullptr;
     }
-    if (frames == 0) {
+    // A clip is decoded whole into memory; a stream claiming more than this is refused
+    // rather than allowed to take the machine's memory (music streams instead).
+    const int64_t maxFrames = static_cast<int64_t>(decoder.sampleRate()) * kMaxClipSeconds;
+    std::vector<int16_t> out;
+    constexpr long kChunkFrames = 4096;
+    for (;;) {
+        const size_t at = out.size();
+        out.resize(at + static_cast<size_t>(kChunkFrames) * static_cast<size_t>(channels));
+        const long got = decoder.Read(out.data() + at, kChunkFrames, error);
+        if (got < 0)
+            return nullptr;
+        out.resize(at + static_cast<size_t>(got) * static_cast<size_t>(channels));
+        if (got == 0)
+            break;
+        if (static_cast<int64_t>(out.size() / static_cast<size_t>(channels)) > maxFrames) {
+            error = "the stream is longer than " + std::to_string(kMaxClipSeconds) + " s";
+            return nullptr;
+        }
+    }
+    if (out.empty()) {
         error = "the stream holds no samples";
         return nullptr;
     }
-    std::vector<int16_t> out(decoded, decoded + static_cast<size_t>(frames) * static_cast<size_t>(channels));
-    return AudioClip::FromPcm16(std::move(name), channels, rate, std::move(out));
+    return AudioClip::FromPcm16(std::move(name), channels, decoder.sampleRate(), std::move(out));
 }
 
 std::shared_ptr<AudioClip> AudioClipLoader::LoadFile(const std::string& filePath, const std::string& label) {

@@ -61,9 +61,9 @@ struct InputState {
     };
 
     PointerPosition pendingMouse;
+    float pendingScroll = 0;
+    float scroll = 0;
     PointerPosition mouse;
-    PointerPosition pendingScroll;
-    PointerPosition scroll;
     bool pendingFocusLost = false;
     bool focusLost = false;
 
@@ -252,7 +252,7 @@ void Input::BeginFrame(float unscaledDeltaTime) {
     AdvanceAxes(state, deltaTime);
     state.mouse = state.pendingMouse;
     state.scroll = state.pendingScroll;
-    state.pendingScroll = {};
+    state.pendingScroll = 0;
     state.focusLost = state.pendingFocusLost;
     state.pendingFocusLost = false;
     state.acceleration = state.pendingAcceleration;
@@ -301,6 +301,14 @@ void Input::ReleaseAll() {
 
 void Input::SetMousePosition(float x, float y) {
     State().pendingMouse = {x, y};
+}
+
+void Input::ScrollMouse(float notches) {
+    State().pendingScroll += notches;
+}
+
+float Input::mouseScrollDelta() {
+    return State().scroll;
 }
 
 void Input::PressMouseButton(int button) {
@@ -352,18 +360,8 @@ void Input::SetAnalogAxis(std::string_view axisName, float value) {
     }
 }
 
-PointerPosition Input::mouseScrollDelta() {
-    return State().scroll;
-}
-
 bool Input::focusLost() {
     return State().focusLost;
-}
-
-void Input::ScrollMouse(float dx, float dy) {
-    InputState& state = State();
-    state.pendingScroll.x += dx;
-    state.pendingScroll.y += dy;
 }
 
 void Input::LoseFocus() {

@@ -46,8 +46,8 @@ public:
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
     static PointerPosition mousePosition();
-    // Wheel movement among this frame's events: y positive away from the user, x to the right.
-    static PointerPosition mouseScrollDelta();
+    // Wheel notches turned among this frame's events (+y away from the user).
+    static float mouseScrollDelta();
     // The window lost the keyboard focus among this frame's events (true for one frame).
     static bool focusLost();
 
@@ -73,11 +73,11 @@ public:
     static void ReleaseAll();
 
     static void SetMousePosition(float x, float y);
-    static void ScrollMouse(float dx, float dy);
     // The window lost focus: everything is let go (ReleaseAll) and focusLost reads true next frame.
     static void LoseFocus();
     static void PressMouseButton(int button);
     static void ReleaseMouseButton(int button);
+    static void ScrollMouse(float notches);
 
     // A finger that lifts in the frame it went down is reported as Began, then as Ended in the next
     // frame, so no tap is lost. Beginning a finger id that is already down moves it; moving or ending

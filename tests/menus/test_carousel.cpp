@@ -192,19 +192,21 @@ TEST_F(CarouselTest, TheCarScreenListsTheTableOnStoredTotalsAndPlaySelectsTheCar
     CarContent* c = screen->carContent.Get();
     ASSERT_NE(c, nullptr);
     ASSERT_TRUE(c->isReady());
-    ASSERT_EQ(c->dicCarItems.size(), 3u);
+    ASSERT_EQ(c->dicCarItems.size(), 8u);
     EXPECT_EQ(c->ItemAt(1)->carID, 6);
     EXPECT_EQ(c->ItemAt(2)->carID, 1);
-    EXPECT_EQ(c->ItemAt(2)->unlockStar, 3);
+    EXPECT_EQ(c->ItemAt(2)->unlockStar, 2);
+    EXPECT_EQ(c->ItemAt(8)->carID, 7);
     EXPECT_EQ(screen->curCarID, 6); // a first start selects car 6
-    EXPECT_EQ(TextOf(screen->carParaText[0]), "4x4 all-rounder");
-    EXPECT_FALSE(screen->carParaText[2]->gameObject()->activeSelf());
+    EXPECT_EQ(TextOf(screen->carParaText[0]), "Top speed 100 km/h");
+    EXPECT_TRUE(screen->carParaText[2]->gameObject()->activeSelf());
+    EXPECT_FALSE(screen->carParaText[3]->gameObject()->activeSelf()); // three texts, four labels
     EXPECT_EQ(TextOf(screen->starNumber), "0");
-    EXPECT_EQ(c->carUIDot->dotBlacks.size(), 3u);
+    EXPECT_EQ(c->carUIDot->dotBlacks.size(), 8u);
 
-    c->PreItem(); // wraps to the hauler, which needs 6 gold medals
+    c->PreItem(); // wraps to the last car, which needs 21 gold medals
     Settle2(c);
-    EXPECT_EQ(screen->curCarID, 2);
+    EXPECT_EQ(screen->curCarID, 7);
     EXPECT_FALSE(Active("CarUI/Play"));
     EXPECT_TRUE(Active("CarUI/LockNotice"));
 

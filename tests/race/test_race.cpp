@@ -29,8 +29,11 @@
 #include "screens/PauseUICon.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 namespace {
 int g_failures = 0;
@@ -193,7 +196,17 @@ TEST_F(RaceFlowTest, AFasterFinishReplacesTheReplayAndAnEqualOrSlowerOneKeepsIt)
         float stored, finish;
         bool replaced;
     };
-    for (const Case c : {Case{20.0f, 25.0f, false}, Case{20.0f, 20.0f, false}, Case{20.0f, 19.9833f, true}}) {
+    // A clock the file rounds up when it stores it: the same step count again is a tie, not a record.
+    float roundsUp = 0;
+    for (float t = 0; roundsUp == 0 && t < 100;) {
+        t += Time::fixedDeltaTime();
+        if (JSONNode::Float(t).AsFloat() > t)
+            roundsUp = t;
+    }
+    ASSERT_GT(roundsUp, 0.0f);
+    const float storedRoundsUp = JSONNode::Float(roundsUp).AsFloat();
+    for (const Case c : {Case{20.0f, 25.0f, false}, Case{20.0f, 20.0f, false}, Case{20.0f, 19.9833f, true},
+                         Case{storedRoundsUp, roundsUp, false}}) {
         NewEngine();
         Debug::ClearLines();
         GameData::Instance().battleSmallLv = 1;
@@ -256,6 +269,61 @@ TEST_F(RaceFlowTest, AShippedReplayRacesWhenThePlayerHasNoneAndTheRunIsSavedEven
     EXPECT_FLOAT_EQ(
         JSONBinary::LoadFile(CarManager::DefaultFilePath() + "Replay_1_1.json").node["GameTime"].AsFloat(),
         1.0f);
+}
+
+// The race started from the keyboard (the HUD samples it inside a physics step): every step
+// that moves the car is on the clock and in the recording, the first one included.
+TEST_F(RaceFlowTest, AKeyboardStartCountsEveryPhysicsStepOnTheClockAndInTheRecording) {
+    StartLevel(1, 1);
+    auto* physics = engine->FindModule<PhysicsModule>();
+    ASSERT_NE(physics, nullptr);
+    const uint64_t before = physics->stepCount();
+    DriveToTheEnd();
+    ASSERT_FALSE(gc()->isStartGame);
+    ASSERT_FALSE(gc()->isFailed);
+    const uint64_t steps = physics->stepCount() - before;
+    const auto& samples = gc()->carManager->replayDatas;
+    EXPECT_EQ(samples.size(), steps);
+    EXPECT_NEAR(gc()->gameTime, static_cast<float>(steps) * Time::fixedDeltaTime(), 1e-3f);
+    ASSERT_FALSE(samples.empty());
+    // The first sample is taken one step into the race, like every later one.
+    EXPECT_NEAR(samples.front().time, Time::fixedDeltaTime(), 1e-6f);
+}
+
+// Finishing times a replay file can hold that no run could ever beat: such a file is no best run.
+TEST_F(RaceFlowTest, AReplayWithoutAUsableGameTimeCountsAsAbsent) {
+    struct Case {
+        const char* label;
+        JSONNode gameTime; // None: the key is left out
+    };
+    const Case cases[] = {{"missing", JSONNode()},
+                          {"zero", JSONNode::Float(0)},
+                          {"negative", JSONNode::Float(-3.5f)},
+                          {"nan", JSONNode::Float(std::nanf(""))},
+                          {"text", JSONNode::String("fast")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        NewEngine();
+        GameData::Instance().battleSmallLv = 1;
+        JSONNode file = JSONNode::Object();
+        file.Add("CarID", JSONNode::Int(6));
+        JSONNode samples = JSONNode::Array();
+        JSONNode sample = JSONNode::Object();
+        sample.Add("pos_z", JSONNode::Float(10));
+        samples.Append(sample);
+        file.Add("PosData", samples);
+        if (c.gameTime.type() != JSONNode::Type::None)
+            file.Add("GameTime", c.gameTime);
+        std::string error;
+        ASSERT_TRUE(JSONBinary::SaveFile(CarManager::FilePath() + "Replay_1_1.json", file, &error)) << error;
+        StartLevel(1, 1);
+        EXPECT_FALSE(gc()->carManager->isUserReplayExists);
+        EXPECT_FALSE(gc()->carManager->carReplay);
+        StartRace();
+        engine->RunFrames(3);
+        gc()->GameComplete();
+        EXPECT_GT(JSONBinary::LoadFile(ReplayPath()).node["PosData"].Count(), 1) << "the finish replaces it";
+    }
 }
 
 TEST_F(RaceFlowTest, ADamagedReplayCountsAsAbsent) {
@@ -394,6 +462,46 @@ TEST_F(RaceFlowTest, ReplayGameReloadsTheLevelWithTheSameCar) {
     EXPECT_FALSE(gc()->isStartGame);
     EXPECT_EQ(GameData::Instance().battleSmallLv, 3);
     ASSERT_NE(car(), nullptr);
+}
+
+TEST_F(RaceFlowTest, TheSameRaceRunTwiceIsTheSameBitForBit) {
+    // Every frame's car state and clock, then the saved replay's bytes: two fresh processes on an
+    // empty data folder, the same inputs, must agree exactly (ghosts and autopilots rely on it).
+    auto run = [&](std::string& replayBytes) {
+        std::filesystem::remove_all(dataDir);
+        NewEngine();
+        StartLevel(1, 1);
+        Listen();
+        std::vector<float> trace;
+        Input::PressKey(KeyCode::UpArrow);
+        for (int frame = 0; frame < 120 * 60; ++frame) {
+            Input::SetAnalogAxis("Horizontal", frame % 120 < 10 ? 0.3f : 0.0f); // some pitch too
+            engine->RunFrames(1);
+            if (CarController* c = car()) {
+                const Transform* t = c->transform();
+                const Vector3 p = t->position();
+                const Quaternion q = t->rotation();
+                trace.insert(trace.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w, c->Speed(), gc()->gameTime});
+            }
+            if (frame > 60 && !gc()->isStartGame)
+                break;
+        }
+        Input::ReleaseKey(KeyCode::UpArrow);
+        Input::SetAnalogAxis("Horizontal", 0.0f);
+        EXPECT_EQ(g_completions, 1) << "the run reaches the finish and saves its replay";
+        g_completions = 0;
+        std::ifstream in(ReplayPath(), std::ios::binary);
+        replayBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return trace;
+    };
+    std::string firstReplay, secondReplay;
+    const std::vector<float> first = run(firstReplay);
+    const std::vector<float> second = run(secondReplay);
+    ASSERT_GT(first.size(), 600u * 9);
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
+    EXPECT_FALSE(firstReplay.empty());
+    EXPECT_TRUE(firstReplay == secondReplay);
 }
 
 TEST_F(RaceFlowTest, TheFinishSettlesOntoTheGround) {

@@ -52,13 +52,13 @@ TEST_F(CarScreenTest, TheCarouselChoosesAnotherCarAndHonoursItsLock) {
     ASSERT_NE(carousel, nullptr);
     ASSERT_TRUE(carousel->isReady());
     EXPECT_EQ(carScreen()->curCarID, 6);
-    carousel->NextItem(); // the buggy, 3 gold medals: open
+    carousel->NextItem(); // the buggy needs 2 gold medals: open
     for (int i = 0; i < 120 && carousel->isInMove; ++i)
         engine->RunFrames(1); // frames, not physics steps: it glides at time scale 0
     EXPECT_EQ(Time::timeScale(), 0.0f);
     EXPECT_EQ(carScreen()->curCarID, 1);
     EXPECT_TRUE(carousel->playBtnObj->activeInHierarchy());
-    carousel->NextItem(); // the hauler needs 6
+    carousel->NextItem(); // the hauler needs 4
     for (int i = 0; i < 120 && carousel->isInMove; ++i)
         engine->RunFrames(1);
     EXPECT_EQ(carScreen()->curCarID, 2);

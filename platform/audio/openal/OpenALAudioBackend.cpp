@@ -8,13 +8,39 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <unordered_map>
 #include <vector>
 
 namespace {
+// ALSA's error handler type; declared here so the ALSA headers (and a link to ALSA) stay out.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err, const char* fmt,
+                                  ...);
+void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// On a machine without a sound card OpenAL and the ALSA it loads each print their own error
+// lines before we say in one line that sound is off. Their log level and handler are set once,
+// before the first device is opened; a player's own ALSOFT_LOGLEVEL is kept.
+void QuietAudioLibraries() {
+    static const bool done = [] {
+        setenv("ALSOFT_LOGLEVEL", "0", 0);
+        // OpenAL loads libasound itself; loading it first here hands both the same library, so
+        // the handler set now is the one OpenAL's ALSA calls report through. Never unloaded.
+        if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL)) {
+            using SetHandler = int (*)(AlsaErrorHandler);
+            if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+                set(&SilentAlsaError);
+        }
+        return true;
+    }();
+    (void)done;
+}
+
 // Loopback mixing in slices of this many frames keeps the scratch buffer small and fixed.
 constexpr int kSliceFrames = 2048;
 } // namespace
@@ -155,6 +181,7 @@ struct OpenALAudioBackend::Impl {
 std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::Open(Target target, std::string& error) {
     auto impl = std::make_unique<Impl>();
     impl->target = target;
+    QuietAudioLibraries();
     if (target == Target::Loopback) {
         if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
             error = "OpenAL has no ALC_SOFT_loopback";
