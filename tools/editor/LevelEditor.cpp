@@ -107,11 +107,12 @@ void LevelEditor::OpenFromSession() {
     } else if (!s.path.empty() && std::filesystem::exists(s.path)) {
         std::string error;
         if (!m_doc.LoadFile(s.path, &error)) {
-            // A broken file stays as it is on disk; the editor starts with a new level and will not
-            // save over the file until asked to.
-            SetStatus("cannot open " + error, true);
+            // A broken file stays as it is on disk: the editor starts a new level with no file,
+            // so only Save as (to a name you give) writes anything.
+            SetStatus("cannot open " + error + "; started a new level instead", true);
             m_doc.LoadText(LevelDocument::NewLevelText("MapNew"), nullptr);
             s.savedText.clear();
+            s.path.clear();
         } else {
             s.savedText = m_doc.Text();
             SetStatus("opened " + s.path);

@@ -441,3 +441,19 @@ TEST(MapChecksTest, NamesWhatMakesAMapUnplayable) {
     }
     Debug::SetEchoToStderr(true);
 }
+
+TEST_F(EditorTest, ABrokenMapFileIsLeftAloneAndSaidSo) {
+    std::filesystem::create_directories(dataDir);
+    file = dataDir + "/Broken.json";
+    std::ofstream(file) << "{\"name\": \"Map\", \"children\": [";
+    EditorSession::Open(file);
+    ASSERT_TRUE(engine->LoadSceneNow(EditorSession::SceneIndex()));
+    engine->RunFrames(2);
+    LevelEditor* e = LevelEditor::Instance();
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->statusIsError());
+    EXPECT_NE(e->status().find("Broken.json"), std::string::npos) << e->status();
+    EXPECT_TRUE(Debug::HasLineContaining("editor: cannot open"));
+    EXPECT_FALSE(e->Save());
+    EXPECT_EQ(ReadFile(file), "{\"name\": \"Map\", \"children\": [");
+}
