@@ -11,6 +11,7 @@ struct LaunchOptions {
     bool fullscreen = false;
     bool windowed = false;
     bool touch = false;
+    bool noAds = false;
     int width = 1280;
     int height = 720;
     int frames = -1; // run until quit
@@ -20,6 +21,7 @@ struct LaunchOptions {
     int chapter = 0; // --level C-L
     int level = 0;
     int car = 0;     // --car N (0 = the stored choice)
+    std::string editor; // --editor C-L or FILE: the level editor on that map
     bool help = false;
 };
 

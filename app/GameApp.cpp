@@ -10,7 +10,9 @@
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Resources.h"
 #include "platform/core/Screen.h"
+#include "platform/core/Template.h"
 #include "platform/input/InputModule.h"
 #include "platform/input/sdl/SdlInputModule.h"
 #include "platform/physics/PhysicsComponents.h"
@@ -20,13 +22,17 @@
 #include "platform/render/RenderComponents.h"
 #include "platform/render/gl/GLDevice.h"
 #include "platform/render/gl/RenderModule.h"
+#include "platform/services/sdl/SdlOsServices.h"
 #include "platform/ui/UIComponents.h"
 #include "platform/ui/UIModule.h"
 #include "platform/ui/UIRenderer.h"
+#include "services/DesktopServices.h"
+#include "tools/editor/EditorSession.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -42,6 +48,18 @@ int RunGame(const LaunchOptions& o) {
         }
     }
 
+    // A data folder that is a file would be taken for a damaged store and the run would go on
+    // saving nothing: stop before anything starts.
+    if (!o.dataDir.empty()) {
+        std::error_code ec;
+        const auto status = std::filesystem::status(o.dataDir, ec);
+        if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
+            std::cerr << "ghostridge: --data-dir " << ScriptRunner::Escaped(o.dataDir)
+                      << " is not a folder (it names an existing file)\n";
+            return 2;
+        }
+    }
+
     RegisterAllComponents();
     // An interactive window runs on the wall clock; offscreen, scripted and counted runs step a
     // fixed 1/60 s so they are the same every time.
@@ -50,6 +68,25 @@ int RunGame(const LaunchOptions& o) {
     eo.dataPath = o.dataDir.empty() ? Application::DefaultPersistentDataPath() : o.dataDir;
     eo.waitForBackgroundLoads = !interactive;
     Engine engine(eo);
+
+    // A race asked for on the command line needs its map and its car: without them it would run
+    // with no road or no car.
+    if (o.chapter > 0) {
+        const std::string map =
+            "MapObject/Map/Map" + std::to_string(o.chapter) + "_" + std::to_string(o.level);
+        if (Resources::FindFile(typeid(Template), map).empty()) {
+            std::cerr << "ghostridge: --level " << o.chapter << "-" << o.level << ": no such level (no map "
+                      << map << ")\n";
+            return 2;
+        }
+    }
+    if (o.car > 0) {
+        const std::string car = "RoleCar/RoleCar" + std::to_string(o.car);
+        if (Resources::FindFile(typeid(Template), car).empty()) {
+            std::cerr << "ghostridge: --car " << o.car << ": no such car (no template " << car << ")\n";
+            return 2;
+        }
+    }
 
     RenderModule* renderer = nullptr;
     // After input: the UI's pointer events, then the physics step, then sound; drawing last.
@@ -106,6 +143,13 @@ int RunGame(const LaunchOptions& o) {
         engine.AddModule(std::move(render));
     }
     OrnGlobal::forceTouch = o.touch;
+    // The desktop's faces of the services, before the boot step asks for them.
+    DesktopServices::InstallBackends(o.noAds);
+    if (renderer) {
+        OsServices::Install(std::make_unique<SdlOsServices>());
+        Application::SetUrlOpener([](const std::string& url) { return OsServices::Current().OpenURL(url); });
+    }
+    DesktopServices::AttachUI();
     if (script) {
         if (renderer)
             script->screenshot = [renderer](const std::string& file, std::string& error) {
@@ -118,7 +162,10 @@ int RunGame(const LaunchOptions& o) {
         Debug::Log("--screenshot: a headless run draws nothing; no picture is written");
 
     bool started = false;
-    if (o.chapter > 0) {
+    if (!o.editor.empty()) {
+        EditorSession::Open(o.editor);
+        started = engine.LoadSceneNow(EditorSession::SceneIndex());
+    } else if (o.chapter > 0) {
         // Straight into a race: the boot step first, as the menu would have done it.
         GameData& data = GameData::Instance();
         data.battleBigLv = o.chapter;

@@ -10,12 +10,14 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/KeyCode.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIModule.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -67,14 +69,81 @@ constexpr Verb kVerbs[] = {
     {"axis", 2, 2},         {"wait", 1, 1},         {"expect-pref", 3, -1},  {"expect-no-pref", 1, 1},
     {"expect-log", 1, -1},  {"expect-scene", 1, 1}, {"screenshot", 1, 1},    {"log", 0, -1},
     {"quit", 0, 1},         {"click", 1, 1},        {"expect-active", 1, 1}, {"expect-inactive", 1, 1},
-    {"expect-text", 1, -1},
+    {"expect-text", 1, -1}, {"drag", 4, 4},         {"swipe", 2, 2},         {"focus-lost", 0, 0},
 };
 } // namespace
 
+// Text from a script goes back to the terminal in messages: control bytes and bytes that are
+// not UTF-8 are shown as \xNN, so junk in a file cannot garble or drive the terminal.
+std::string ScriptRunner::Escaped(std::string_view text) {
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    auto escape = [&](unsigned char b) {
+        out += "\\x";
+        out += hex[b >> 4];
+        out += hex[b & 15];
+    };
+    for (size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b == '\\') {
+            out += "\\\\";
+            ++i;
+            continue;
+        }
+        if (b < 0x80) {
+            if (b < 0x20 || b == 0x7f)
+                escape(b);
+            else
+                out += static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        // A whole, shortest-form UTF-8 sequence is kept as it is.
+        const int len = b >= 0xc2 && b <= 0xdf   ? 2
+                        : b >= 0xe0 && b <= 0xef ? 3
+                        : b >= 0xf0 && b <= 0xf4 ? 4
+                                                 : 0;
+        bool ok = len > 0 && i + static_cast<size_t>(len) <= text.size();
+        for (int k = 1; ok && k < len; ++k)
+            ok = (static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0xc0) == 0x80;
+        if (ok && len == 3) {
+            const auto b1 = static_cast<unsigned char>(text[i + 1]);
+            ok = !(b == 0xe0 && b1 < 0xa0) && !(b == 0xed && b1 >= 0xa0);
+        } else if (ok && len == 4) {
+            const auto b1 = static_cast<unsigned char>(text[i + 1]);
+            ok = !(b == 0xf0 && b1 < 0x90) && !(b == 0xf4 && b1 >= 0x90);
+        }
+        if (!ok) {
+            escape(b);
+            ++i;
+            continue;
+        }
+        out.append(text.substr(i, static_cast<size_t>(len)));
+        i += static_cast<size_t>(len);
+    }
+    return out;
+}
+
 bool ScriptRunner::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path);
+    // A folder reads as nothing and a FIFO blocks for ever: only a plain file is a script.
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        error = Escaped(path) + ": cannot be read";
+        return false;
+    }
+    if (std::filesystem::is_directory(status)) {
+        error = Escaped(path) + ": is a folder, not a script file";
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        error = Escaped(path) + ": is not a regular file";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = path + ": cannot be read";
+        error = Escaped(path) + ": cannot be read";
         return false;
     }
     std::ostringstream ss;
@@ -83,6 +152,13 @@ bool ScriptRunner::Load(const std::string& path, std::string& error) {
 }
 
 bool ScriptRunner::LoadText(const std::string& text, const std::string& name, std::string& error) {
+    if (ParseText(text, name, error))
+        return true;
+    error = Escaped(error);
+    return false;
+}
+
+bool ScriptRunner::ParseText(const std::string& text, const std::string& name, std::string& error) {
     m_name = name;
     m_commands.clear();
     std::istringstream in(text);
@@ -130,6 +206,25 @@ bool ScriptRunner::LoadText(const std::string& text, const std::string& name, st
                 return false;
             }
         }
+        if (c.verb == "drag" || c.verb == "swipe") {
+            float v = 0;
+            int frames = 0;
+            const bool ok =
+                ToFloat(c.args[1], v) &&
+                (c.verb == "swipe" || (ToFloat(c.args[2], v) && ToInt(c.args[3], frames) && frames >= 1));
+            if (!ok) {
+                error =
+                    where + (c.verb == "drag" ? "drag needs PATH DX DY FRAMES (pixels, pixels, frames >= 1)"
+                                              : "swipe needs PATH DX (pixels)");
+                return false;
+            }
+        }
+        int code = 0;
+        if (c.verb == "quit" && !c.args.empty() && (!ToInt(c.args[0], code) || code < 0 || code > 255)) {
+            // A process exit status is one byte: 256 would come out as 0, a success.
+            error = where + "quit takes an exit code from 0 to 255";
+            return false;
+        }
         if (c.verb == "expect-pref" && c.args[0] != "int" && c.args[0] != "float" && c.args[0] != "string") {
             error = where + "expect-pref needs a type: int, float or string";
             return false;
@@ -142,7 +237,7 @@ bool ScriptRunner::LoadText(const std::string& text, const std::string& name, st
 void ScriptRunner::Fail(const Command& c, const std::string& message) {
     m_failed = true;
     m_exitCode = 1;
-    m_failure = m_name + ":" + std::to_string(c.line) + ": " + message;
+    m_failure = Escaped(m_name + ":" + std::to_string(c.line) + ": " + message);
     std::cerr << "script failed: " << m_failure << "\n";
     Debug::Log("script failed: " + m_failure);
     m_next = m_commands.size();
@@ -155,6 +250,8 @@ void ScriptRunner::Step() {
     for (int k : m_tapped)
         Input::ReleaseKey(static_cast<KeyCode>(k));
     m_tapped.clear();
+    if (StepDrag())
+        return;
     if (m_waitFrames > 0 && --m_waitFrames > 0)
         return;
     if (m_waitSeconds > 0) {
@@ -170,6 +267,25 @@ void ScriptRunner::Step() {
     }
     if (m_next >= m_commands.size() && !m_failed && m_waitFrames <= 0 && m_waitSeconds <= 0)
         Engine::Current()->RequestQuit();
+}
+
+bool ScriptRunner::StepDrag() {
+    if (!m_drag.active)
+        return false;
+    UIModule* ui = Engine::Current()->FindModule<UIModule>();
+    if (!ui) {
+        m_drag.active = false;
+        return false;
+    }
+    ++m_drag.done;
+    const float t = static_cast<float>(m_drag.done) / static_cast<float>(m_drag.frames);
+    const Vector2 at{m_drag.fromX + m_drag.byX * t, m_drag.fromY + m_drag.byY * t};
+    ui->Move(at);
+    if (m_drag.done < m_drag.frames)
+        return true;
+    ui->Release(at);
+    m_drag.active = false;
+    return false;
 }
 
 bool ScriptRunner::Execute(const Command& c) {
@@ -341,6 +457,35 @@ bool ScriptRunner::Execute(const Command& c) {
                         "\"");
             return false;
         }
+        return true;
+    }
+    if (c.verb == "drag" || c.verb == "swipe") {
+        UIModule* ui = Engine::Current()->FindModule<UIModule>();
+        GameObject* go = UIModule::FindObject(a[0]);
+        const RectTransform* rt = go ? go->GetComponent<RectTransform>() : nullptr;
+        if (!ui || !go || !go->activeInHierarchy() || !rt || !rt->canvas()) {
+            Fail(c, c.verb + " " + a[0] + ": " +
+                        (!ui                        ? "this run has no UI module"
+                         : !go                      ? "no such object"
+                         : !go->activeInHierarchy() ? "it is inactive"
+                                                    : "it is not a UI object under a canvas"));
+            return false;
+        }
+        // A swipe is a fast drag: four frames, straight across.
+        float dx = 0, dy = 0;
+        int frames = 4;
+        ToFloat(a[1], dx);
+        if (c.verb == "drag") {
+            ToFloat(a[2], dy);
+            ToInt(a[3], frames);
+        }
+        const Vector2 centre = rt->screenRect().center();
+        m_drag = Drag{true, centre.x, centre.y, dx, dy, frames, 0};
+        ui->Press(centre);
+        return false;
+    }
+    if (c.verb == "focus-lost") {
+        Input::LoseFocus();
         return true;
     }
     if (c.verb == "log") {

@@ -10,17 +10,29 @@
 OrnLocalizedString::OrnLocalizedString() {
     for (const auto& text : Resources::LoadAll<TextAsset>("LocalizedString")) {
         const std::string name = text->name();
-        const auto doc = nlohmann::json::parse(text->text(), nullptr, false);
-        if (doc.is_discarded() || !doc.is_object()) {
-            ContentError::Report("LocalizedString/" + name + ".json", "", "an object of texts by key",
-                                 doc.is_discarded() ? "text that is not JSON" : "another JSON value");
+        std::map<std::string, std::string> table;
+        if (ParseTable(text->text(), "LocalizedString/" + name + ".json", table))
+            dicLocalizedStrings[name] = std::move(table);
+    }
+}
+
+bool OrnLocalizedString::ParseTable(std::string_view text, const std::string& file,
+                                    std::map<std::string, std::string>& table) {
+    table.clear();
+    const auto doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        ContentError::Report(file, "", "an object of texts by key",
+                             doc.is_discarded() ? "text that is not JSON" : "another JSON value");
+        return false;
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        if (!it.value().is_string()) {
+            ContentError::Report(file, "/" + it.key(), "a text", std::string(it.value().type_name()));
             continue;
         }
-        auto& table = dicLocalizedStrings[name];
-        table.clear();
-        for (auto it = doc.begin(); it != doc.end(); ++it)
-            table[it.key()] = it.value().is_string() ? it.value().get<std::string>() : it.value().dump();
+        table[it.key()] = it.value().get<std::string>();
     }
+    return true;
 }
 
 std::string OrnLocalizedString::LocalizedString(const std::string& key) const {

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 class OrnLocalizedString : public OrnSingleton<OrnLocalizedString> {
 public:
@@ -15,6 +16,12 @@ public:
     // language has no table; "" when the key is missing.
     std::string LocalizedString(const std::string& key) const;
     std::string LocalizedString(const std::string& key, const std::string& language) const;
+
+    // Reads one table file's text into table (key -> text). A file that is not a JSON object
+    // is reported and gives false; a value that is not text is reported and left out, so its
+    // key shows as itself.
+    static bool ParseTable(std::string_view text, const std::string& file,
+                           std::map<std::string, std::string>& table);
 
     std::string defaultLanguage = "English";
     // Each table is the file's JSON object text, parsed on load; kept as key -> text.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -33,8 +34,8 @@ protected:
     }
 
     ProcessResult Start(const std::string& args) {
-        const std::string cmd = std::string(GHOSTRIDGE_BIN) + " --data-dir '" + (dir / "data").string() + "' " + args +
-                                " 2>&1";
+        const std::string cmd =
+            std::string(GHOSTRIDGE_BIN) + " --data-dir '" + (dir / "data").string() + "' " + args + " 2>&1";
         ProcessResult r;
         FILE* p = popen(cmd.c_str(), "r");
         char buf[4096];
@@ -80,7 +81,8 @@ TEST_F(GhostridgeBinaryTest, AFailedExpectationSaysWhichLineAndExitsNonZero) {
     const std::string script = WriteScript("wait 2\nexpect-scene Game1\nquit 0\n");
     const ProcessResult r = Start("--headless --script '" + script + "'");
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.output.find("drive.txt:2: expected the active scene 'Game1', found 'Main'"), std::string::npos)
+    EXPECT_NE(r.output.find("drive.txt:2: expected the active scene 'Game1', found 'Main'"),
+              std::string::npos)
         << r.output;
 }
 
@@ -92,7 +94,7 @@ TEST_F(GhostridgeBinaryTest, ScreenshotWithoutARendererFails) {
 }
 
 TEST_F(GhostridgeBinaryTest, LevelOptionStartsTheChaptersRaceScene) {
-    const std::pair<std::string, std::string> table[] = {{"1-3", "Game1"}, {"6-1", "Game2"}, {"4-8", "Game4"}};
+    const std::pair<std::string, std::string> table[] = {{"1-3", "Game1"}, {"1-8", "Game1"}};
     for (const auto& [level, scene] : table) {
         const std::string script = WriteScript("expect-scene " + scene + "\n");
         const ProcessResult r = Start("--headless --level " + level + " --script '" + script + "'");
@@ -102,6 +104,43 @@ TEST_F(GhostridgeBinaryTest, LevelOptionStartsTheChaptersRaceScene) {
 
 TEST_F(GhostridgeBinaryTest, BadCommandLinesAndScriptsExitWithUsageErrors) {
     EXPECT_EQ(Start("--frames nine").exitCode, 2);
+    // What the options name must exist: a level without a map, a car without a template, a data
+    // folder that is a file, a script that is a folder or a FIFO.
+    const fs::path file = dir / "a-file";
+    std::ofstream(file) << "x";
+    const fs::path fifo = dir / "a-fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directories(dir / "a-folder");
+    auto script = [&](const char* name, const std::string& text) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+        return (dir / name).string();
+    };
+    struct Case {
+        std::string args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--headless --frames 1 --level 9-1", "--level 9-1: no such level"},
+        {"--headless --frames 1 --level 1048576-1", "--level 1048576-1: no such level"},
+        {"--headless --frames 1 --level 1-1 --car 9", "--car 9: no such car"},
+        {"--headless --frames 1 --level 1-1 --car 999", "--car 999: no such car"},
+        {"--headless --frames 1 --car 10", "--car 10: no such car"},
+        {"--headless --frames 1 --data-dir '" + file.string() + "'", "is not a folder"},
+        {"--headless --frames 1 --script '" + (dir / "a-folder").string() + "'", "is a folder, not a script file"},
+        {"--headless --frames 1 --script '" + fifo.string() + "'", "is not a regular file"},
+        {"--headless --script '" + script("quit256.txt", "quit 256\n") + "'",
+         "quit takes an exit code from 0 to 255"},
+        {"--headless --script '" + script("quit-1.txt", "quit -1\n") + "'", "quit takes an exit code from 0 to 255"},
+        {"--headless --script '" + script("junk.txt", "d\x1b[2J\xff\x01" "ance\n") + "'",
+         "junk.txt:1: unknown command 'd\\x1b[2J\\xff\\x01ance'"},
+    };
+    for (const Case& c : cases) {
+        const ProcessResult r = Start(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args << ": " << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << ": " << r.output;
+        EXPECT_EQ(r.output.find('\x1b'), std::string::npos) << "raw escape byte echoed";
+    }
+
     EXPECT_EQ(Start("--headless --script '" + (dir / "missing.txt").string() + "'").exitCode, 2);
     const ProcessResult r = Start("--headless --script '" + WriteScript("dance\n") + "'");
     EXPECT_EQ(r.exitCode, 2);

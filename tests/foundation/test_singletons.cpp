@@ -1,14 +1,17 @@
 #include "FoundationFixture.h"
 
 #include "foundation/GameData.h"
+#include "foundation/LocalizedText.h"
 #include "foundation/OrnAudioManager.h"
 #include "foundation/OrnGlobal.h"
 #include "foundation/OrnLocalizedString.h"
 #include "foundation/PrefKeys.h"
 #include "platform/core/Application.h"
+#include "platform/core/ContentError.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
+#include "platform/ui/Text.h"
 #include "services/OrnAdmob.h"
 #include "services/OrnAnalysis.h"
 #include "services/OrnGameCenter.h"
@@ -223,4 +226,45 @@ TEST(LocalizedStringTest, TablesByLanguageWithEnglishAsDefault) {
     EXPECT_EQ(s.LocalizedString("Retry", "English"), "Retry");
     EXPECT_EQ(s.LocalizedString("Retry", "Klingon"), "Retry"); // no table: the default language
     EXPECT_EQ(s.LocalizedString("NoSuchKey", "English"), "");
+}
+
+// A damaged string table is one content error naming the file (and the key, when one value is
+// wrong), and every label whose text it cannot give shows its key instead.
+TEST(LocalizedStringTest, ADamagedTableIsReportedAndLabelsShowTheirKeys) {
+    struct Case {
+        const char* folder;
+        const char* report; // part of the one line
+        bool retryStillReads;
+    };
+    const Case cases[] = {
+        {"notjson",
+         "LocalizedString/English.json: (root): expected an object of texts by key, found text that is not "
+         "JSON",
+         false},
+        {"array",
+         "LocalizedString/English.json: (root): expected an object of texts by key, found another JSON value",
+         false},
+        {"number", "LocalizedString/English.json: /Home: expected a text, found number", true},
+    };
+    Debug::SetEchoToStderr(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        ContentError::Reset();
+        Engine engine(
+            Options((std::string(GHOSTRIDGE_TEST_FIXTURES "/foundation/strings/") + c.folder).c_str()));
+        auto& table = OrnLocalizedString::Instance();
+        EXPECT_EQ(table.LocalizedString("Retry", "English"), c.retryStillReads ? "Retry" : "");
+        int lines = 0;
+        for (const std::string& line : ContentError::reported())
+            lines += line.find("LocalizedString/English.json") != std::string::npos;
+        EXPECT_EQ(lines, 1);
+        EXPECT_TRUE(Debug::HasLineContaining(c.report));
+
+        GameObject* go = GameObject::Create("Label");
+        auto* label = go->AddComponent<Text>();
+        auto* text = go->AddComponent<LocalizedText>();
+        text->key = "Home";
+        text->Refresh();
+        EXPECT_EQ(label->text, "Home");
+    }
 }

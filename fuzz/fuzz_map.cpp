@@ -1,0 +1,43 @@
+// Level maps, car templates and scenes are content files anyone can edit: whatever the bytes,
+// reading them as a template with every game component known, placing the copy in a race-ready
+// world with physics, stepping it and taking it down again must not crash. Seeded with the
+// shipped maps.
+#include "foundation/GameComponents.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Template.h"
+#include "platform/physics/PhysicsModule.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool ready = [] {
+        Debug::SetEchoToStderr(false);
+        RegisterAllComponents();
+        return true;
+    }();
+    (void)ready;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    auto tpl = Template::Parse(text, "MapObject/Map/Fuzz.json");
+    if (!tpl)
+        return 0;
+    EngineOptions options;
+    options.assetsPath = GHOSTRIDGE_SOURCE_ASSETS; // nested templates (stars, finish) resolve
+    options.openLogFile = false;
+    Engine engine(options);
+    engine.AddModule(std::make_unique<PhysicsModule>());
+    if (GameObject* go = Instantiate(tpl)) {
+        engine.RunFrames(2);
+        Destroy(go);
+        engine.RunFrames(1);
+    }
+    BuildScene(*tpl, *engine.activeScene());
+    engine.RunFrames(1);
+    Debug::ClearLines();
+    return 0;
+}
