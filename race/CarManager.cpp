@@ -3,11 +3,13 @@
 #include "foundation/GameData.h"
 #include "foundation/OrnEvents.h"
 #include "foundation/OrnGameConfig.h"
+#include "foundation/PrefKeys.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/JSONBinary.h"
 #include "platform/core/Reflector.h"
+#include "platform/core/Resources.h"
 #include "platform/core/Template.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -120,7 +122,16 @@ bool CarManager::ReadReplay(const std::string& path) {
 }
 
 void CarManager::CreatCar() {
-    const int car = GameData::Instance().battleCar;
+    GameData& data = GameData::Instance();
+    // The stored car may name a car this build does not have (an edited or newer store): race
+    // the default car rather than no car.
+    if (data.battleCar != PrefKeys::DefaultBattleCar &&
+        Resources::FindFile(typeid(Template), "RoleCar/RoleCar" + std::to_string(data.battleCar)).empty()) {
+        Debug::Log("CarManager: no car template \"RoleCar/RoleCar" + std::to_string(data.battleCar) +
+                   "\"; racing the default car " + std::to_string(PrefKeys::DefaultBattleCar));
+        data.battleCar = PrefKeys::DefaultBattleCar;
+    }
+    const int car = data.battleCar;
     GameObject* go = InstantiatePath("RoleCar/RoleCar" + std::to_string(car), transform());
     if (!go) {
         Debug::Log("CarManager: no car template \"RoleCar/RoleCar" + std::to_string(car) + "\"");
