@@ -128,6 +128,8 @@ int RunGame(const LaunchOptions& o) {
         auto render = std::make_unique<RenderModule>(std::move(device));
         renderer = render.get();
         sdlInput->SetEventListener([renderer](const SDL_Event& e) { renderer->HandleEvent(e); });
+        // What the developer GUI takes (a click on a panel, typing in a field) is not the game's.
+        sdlInput->SetEventFilter([renderer](const SDL_Event& e) { return renderer->GuiCaptures(e); });
         // SDL's events first, then the input state publishes them, and the renderer goes last.
         engine.AddModule(std::move(sdlInput));
         engine.AddModule(std::make_unique<InputModule>());

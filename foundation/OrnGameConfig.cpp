@@ -69,3 +69,5 @@ const std::string& OrnGameConfig::AdmobAppID() { return Value("AdmobAppID"); }
 const std::string& OrnGameConfig::AdmobBanner() { return Value("AdmobBanner"); }
 const std::string& OrnGameConfig::AdmobInterstitial() { return Value("AdmobInterstitial"); }
 const std::string& OrnGameConfig::AdmobReward() { return Value("AdmobReward"); }
+const std::string& OrnGameConfig::AdmobTestDevice1() { return Value("AdmobTestDevice1"); }
+const std::string& OrnGameConfig::AdmobTestDevice2() { return Value("AdmobTestDevice2"); }

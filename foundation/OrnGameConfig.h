@@ -76,4 +76,6 @@ public:
     static const std::string& AdmobBanner();
     static const std::string& AdmobInterstitial();
     static const std::string& AdmobReward();
+    static const std::string& AdmobTestDevice1(); // added to every ad request, in this order
+    static const std::string& AdmobTestDevice2();
 };

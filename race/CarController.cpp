@@ -20,10 +20,9 @@
 #include <cmath>
 
 namespace {
-// The body a wheel pushes: the rigid body of the wheel's parent object.
+// The body a wheel pushes (the wheel keeps it, so no lookup by type per step).
 Rigidbody* BodyOf(const RaycastWheel& w) {
-    Transform* parent = w.transform()->parent();
-    return parent ? parent->gameObject()->GetComponent<Rigidbody>() : nullptr;
+    return w.attachedRigidbody();
 }
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "platform/core/Transform.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/render/Gizmos.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
@@ -151,6 +152,19 @@ void DrawCube::Start() {
 }
 
 void DrawCube::OnDrawGizmos() {
-    // The editor's corner spheres; our tools draw them from listQuads (green, red, blue,
-    // yellow for corners 0 to 3).
+    if (!isShowVectors)
+        return;
+    // Corners 0 to 3 of every cross-section: bottom-left green, top-left red, top-right blue,
+    // bottom-right yellow, so a twisted section shows at a glance.
+    const Transform* t = transform();
+    for (const QuadVertex& q : listQuads) {
+        Gizmos::color = Color::green;
+        Gizmos::DrawSphere(t->TransformPoint(q.Vertex_0), 0.1f);
+        Gizmos::color = Color::red;
+        Gizmos::DrawSphere(t->TransformPoint(q.Vertex_1), 0.1f);
+        Gizmos::color = Color::blue;
+        Gizmos::DrawSphere(t->TransformPoint(q.Vertex_2), 0.1f);
+        Gizmos::color = Color::yellow;
+        Gizmos::DrawSphere(t->TransformPoint(q.Vertex_3), 0.1f);
+    }
 }

@@ -97,6 +97,14 @@ void GameCon::FixedUpdate() {
 
 void GameCon::TickClock() {
     gameTime += Time::fixedDeltaTime();
+    m_hudDue = true;
+}
+
+void GameCon::Update() {
+    // The HUD shows the figures of the frame's last racing step, once a frame, not once a step.
+    if (!m_hudDue)
+        return;
+    m_hudDue = false;
     if (battleUI) {
         battleUI->UpdateTime(gameTime);
         battleUI->UpdateCarSpeed(carManager ? carManager->RoleSpeed() : 0.0f);

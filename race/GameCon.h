@@ -42,6 +42,7 @@ public:
     void Awake() override;
     void Start() override;
     void FixedUpdate() override;
+    void Update() override;
     void OnDestroy() override;
 
     void StartGame();
@@ -55,7 +56,7 @@ public:
     static void Reflect(Reflector& r);
 
 private:
-    // Advances the clock by one physics step and shows it.
+    // Advances the clock by one physics step; the HUD shows it at the frame's Update.
     void TickClock();
     void OnEatStar();
     void OnGamePause();
@@ -67,4 +68,5 @@ private:
     static inline Ref<GameCon> instance;
     // The fixed time of the last physics step whose FixedUpdate ran here (-1 before any).
     double lastFixedStep = -1;
+    bool m_hudDue = false; // a racing step ran since the HUD was last given its figures
 };

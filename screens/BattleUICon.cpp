@@ -14,6 +14,8 @@
 #include "screens/RaceScreens.h"
 #include "screens/RecommendUI.h"
 
+#include <cmath>
+
 void BattleUICon::Reflect(Reflector& r) {
     r.Field("enlargeBtn", &BattleUICon::enlargeBtn);
     r.Field("narrowBtn", &BattleUICon::narrowBtn);
@@ -63,10 +65,18 @@ Coroutine BattleUICon::SetUp() {
 }
 
 void BattleUICon::UpdateTime(float _time) {
+    const long long shown = std::llround(static_cast<double>(_time) * 100.0);
+    if (shown == m_shownTime)
+        return;
+    m_shownTime = shown;
     RaceScreens::SetText(timeText.Get(), RaceScreens::Fixed(_time, 2));
 }
 
 void BattleUICon::UpdateCarSpeed(float sp) {
+    const long long shown = std::llround(static_cast<double>(sp));
+    if (shown == m_shownSpeed)
+        return;
+    m_shownSpeed = shown;
     RaceScreens::SetText(carSpeedText.Get(), RaceScreens::Fixed(sp, 0) + "Km/h");
 }
 

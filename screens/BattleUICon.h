@@ -58,4 +58,9 @@ private:
     void OnEatStar();
     void OnStartGame();
     void OnGameResume() { isGamePause = false; }
+
+    // What the clock and the speedometer show, in their last digits: text is formatted only
+    // when that changes.
+    long long m_shownTime = -1;
+    long long m_shownSpeed = -1;
 };

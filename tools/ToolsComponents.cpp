@@ -1,5 +1,10 @@
 #include "tools/ToolsComponents.h"
 
 #include "platform/core/ComponentRegistry.h"
+#include "tools/MapLineConfig.h"
+#include "tools/TestMeshViewer.h"
 
-void RegisterToolsComponents() {}
+void RegisterToolsComponents() {
+    ComponentRegistry::Register<MapLineConfig>("MapLineConfig");
+    ComponentRegistry::Register<TestMeshViewer>("TestMeshViewer");
+}

@@ -87,6 +87,8 @@ private:
     bool m_enabledCalled = false; // OnEnable ran and OnDisable has not yet
     const struct TypeInfo* m_type = nullptr;
     size_t m_dispatchIndex = static_cast<size_t>(-1); // slot in the engine's dispatch list
+    // Slots in the engine's FixedUpdate, Update and LateUpdate lists (-1: not in that list).
+    size_t m_hookIndex[3] = {static_cast<size_t>(-1), static_cast<size_t>(-1), static_cast<size_t>(-1)};
 };
 
 // GameObject.h completes the template members above.

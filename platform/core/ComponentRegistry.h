@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 
 class ComponentRegistry {
@@ -16,6 +17,11 @@ public:
         TypeInfo& info = Add(name, typeid(T));
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
             info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+        // A hook not overridden anywhere below Component still has Component's type.
+        using Hook = void (Component::*)();
+        info.hooks = (std::is_same_v<decltype(&T::FixedUpdate), Hook> ? 0u : HookFixedUpdate) |
+                     (std::is_same_v<decltype(&T::Update), Hook> ? 0u : HookUpdate) |
+                     (std::is_same_v<decltype(&T::LateUpdate), Hook> ? 0u : HookLateUpdate);
         Reflector r(info);
         T::Reflect(r);
         return info;

@@ -180,7 +180,7 @@ void Engine::Frame(double deltaSeconds) {
     for (auto& hook : m_frameHooks)
         hook();
     for (auto& m : m_modules)
-        if (!m->OnBeginFrame(static_cast<float>(deltaSeconds)))
+        if (!m->OnBeginFrame(static_cast<float>(deltaSeconds)) && (!m_quitGuard || m_quitGuard()))
             m_quit = true;
 
     // 2. fixed steps. A small tolerance keeps a 60 Hz frame on a 60 Hz step from missing a
@@ -206,13 +206,15 @@ void Engine::Frame(double deltaSeconds) {
     RunStarts();
     // A component made or enabled during this pass has not had its Start yet; its first
     // frame calls come after it, next pass.
-    for (size_t i = 0, n = m_components.size(); i < n; ++i)
-        if (Component* c = m_components[i]; c && c->m_started && c->isActiveAndEnabled())
+    std::vector<Component*>& updates = m_hookLists[1];
+    for (size_t i = 0, n = updates.size(); i < n; ++i)
+        if (Component* c = updates[i]; c && c->m_started && c->isActiveAndEnabled())
             c->Update();
     ResumeRoutines(WaitKind::NextFrame);
     RunTimers();
-    for (size_t i = 0, n = m_components.size(); i < n; ++i)
-        if (Component* c = m_components[i]; c && c->m_started && c->isActiveAndEnabled())
+    std::vector<Component*>& lateUpdates = m_hookLists[2];
+    for (size_t i = 0, n = lateUpdates.size(); i < n; ++i)
+        if (Component* c = lateUpdates[i]; c && c->m_started && c->isActiveAndEnabled())
             c->LateUpdate();
 
     // 4. draw
@@ -236,8 +238,9 @@ void Engine::RunSeconds(double seconds) {
 void Engine::FixedStep() {
     Time::s_inFixedStep = true;
     RunStarts();
-    for (size_t i = 0, n = m_components.size(); i < n; ++i)
-        if (Component* c = m_components[i]; c && c->m_started && c->isActiveAndEnabled())
+    std::vector<Component*>& fixedUpdates = m_hookLists[0];
+    for (size_t i = 0, n = fixedUpdates.size(); i < n; ++i)
+        if (Component* c = fixedUpdates[i]; c && c->m_started && c->isActiveAndEnabled())
             c->FixedUpdate();
     ResumeRoutines(WaitKind::FixedUpdate);
     for (auto& m : m_modules)
@@ -288,6 +291,13 @@ void Engine::OnComponentAdded(Component* c) {
     if (c->receivesFrameCalls()) {
         c->m_dispatchIndex = m_components.size();
         m_components.push_back(c);
+        // Types never registered keep every hook.
+        const unsigned hooks = c->m_type ? c->m_type->hooks : HookAll;
+        for (int k = 0; k < 3; ++k)
+            if (hooks & (1u << k)) {
+                c->m_hookIndex[k] = m_hookLists[k].size();
+                m_hookLists[k].push_back(c);
+            }
         m_pendingStart.emplace_back(c);
     }
 }
@@ -350,6 +360,7 @@ void Engine::Destroy(Object* object, float delay) {
         return;
     }
     object->m_destroying = true;
+    GameObject::ComponentsChanged(); // finders skip it from now on
     if (auto* go = dynamic_cast<GameObject*>(object)) {
         // the whole subtree is going: mark it so finders and GetComponent skip it now
         std::vector<GameObject*> stack{go};
@@ -460,6 +471,7 @@ void Engine::DestroyGameObjectNow(GameObject* go) {
             std::unique_ptr<GameObject> owned = s ? s->Release(g) : nullptr;
             owned.reset();
         }
+    GameObject::ComponentsChanged();
     m_componentsDirty = true;
 }
 
@@ -467,6 +479,12 @@ void Engine::ForgetComponent(Component* c) {
     if (c->m_dispatchIndex < m_components.size() && m_components[c->m_dispatchIndex] == c)
         m_components[c->m_dispatchIndex] = nullptr;
     c->m_dispatchIndex = static_cast<size_t>(-1);
+    for (int k = 0; k < 3; ++k) {
+        std::vector<Component*>& list = m_hookLists[k];
+        if (c->m_hookIndex[k] < list.size() && list[c->m_hookIndex[k]] == c)
+            list[c->m_hookIndex[k]] = nullptr;
+        c->m_hookIndex[k] = static_cast<size_t>(-1);
+    }
     m_componentsDirty = true;
 }
 
@@ -481,6 +499,16 @@ void Engine::CompactLists() {
             m_components[out++] = c;
         }
     m_components.resize(out);
+    for (int k = 0; k < 3; ++k) {
+        std::vector<Component*>& list = m_hookLists[k];
+        size_t kept = 0;
+        for (size_t i = 0; i < list.size(); ++i)
+            if (Component* c = list[i]) {
+                c->m_hookIndex[k] = kept;
+                list[kept++] = c;
+            }
+        list.resize(kept);
+    }
 }
 
 // ---------------------------------------------------------------- routines and timers

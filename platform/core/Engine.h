@@ -55,6 +55,9 @@ public:
     void RunFrames(int frames);
     void RunSeconds(double seconds);
     void RequestQuit() { m_quit = true; }
+    // Asked when the OS or the window asks to quit (not for RequestQuit): false keeps running,
+    // so a tool can ask about unsaved work first and quit itself with RequestQuit.
+    void SetQuitGuard(std::function<bool()> guard) { m_quitGuard = std::move(guard); }
     bool quitRequested() const;
 
     // Called on the main thread by a driver each frame before Frame (scripts, tools).
@@ -126,11 +129,14 @@ private:
     EngineOptions m_options;
     std::vector<std::unique_ptr<EngineModule>> m_modules;
     std::vector<std::function<void()>> m_frameHooks;
+    std::function<bool()> m_quitGuard;
     std::vector<std::unique_ptr<Scene>> m_scenes;
     std::unique_ptr<Scene> m_dontDestroy;
     Scene* m_active = nullptr;
 
     std::vector<Component*> m_components; // creation order; null where destroyed
+    // The same order, only the components whose type overrides FixedUpdate, Update, LateUpdate.
+    std::vector<Component*> m_hookLists[3];
     std::vector<Ref<Component>> m_pendingStart;
     std::vector<std::unique_ptr<Routine>> m_routines;
     std::vector<std::unique_ptr<Timer>> m_timers;

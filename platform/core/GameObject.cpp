@@ -60,6 +60,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component, bool wake) {
     c->m_gameObject = this;
     c->m_type = ComponentRegistry::TypeOf(*c);
     m_components.push_back(std::move(component));
+    ComponentsChanged();
     Engine* engine = Engine::Current();
     engine->OnComponentAdded(c);
     if (wake)
@@ -71,6 +72,7 @@ void GameObject::RemoveComponent(Component* component) {
     for (auto it = m_components.begin(); it != m_components.end(); ++it)
         if (it->get() == component) {
             m_components.erase(it);
+            ComponentsChanged();
             return;
         }
 }

@@ -36,6 +36,10 @@ public:
     // Bumped by every change of an active flag or a parent: cached activity is stale then.
     static void HierarchyChanged() { ++s_hierarchyVersion; }
     static uint64_t hierarchyVersion() { return s_hierarchyVersion; }
+    // Bumped by every change of the hierarchy or of any object's set of components (added,
+    // removed or marked for destruction): a component found by type earlier may be stale then.
+    static void ComponentsChanged() { ++s_componentsVersion; }
+    static uint64_t structureVersion() { return s_hierarchyVersion + s_componentsVersion; }
 
     const std::string& tag() const { return m_tag; }
     void SetTag(std::string tag) { m_tag = std::move(tag); }
@@ -89,6 +93,7 @@ private:
     mutable uint64_t m_activeCacheVersion = 0;
     mutable bool m_activeCache = true;
     static inline uint64_t s_hierarchyVersion = 1;
+    static inline uint64_t s_componentsVersion = 0;
 };
 
 template <class T> T* GameObject::GetComponent() const {

@@ -54,8 +54,17 @@ struct FieldInfo {
     std::function<void(Component&, std::shared_ptr<Asset>)> assignAsset;
 };
 
+// The per-frame hooks a type overrides; the engine's dispatch lists hold only those.
+enum ComponentHooks : unsigned {
+    HookFixedUpdate = 1u << 0,
+    HookUpdate = 1u << 1,
+    HookLateUpdate = 1u << 2,
+    HookAll = HookFixedUpdate | HookUpdate | HookLateUpdate,
+};
+
 struct TypeInfo {
     std::string name;
+    unsigned hooks = HookAll;
     std::type_index type = typeid(void);
     std::unique_ptr<Component> (*create)() = nullptr;
     const TypeInfo* base = nullptr;

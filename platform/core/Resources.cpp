@@ -185,6 +185,14 @@ int Resources::UnloadUnusedAssets() {
     return dropped;
 }
 
+void Resources::Override(std::type_index type, std::string_view path, std::shared_ptr<Asset> asset) {
+    auto key = std::make_pair(type, std::string(path));
+    if (asset)
+        S().cache[key] = std::move(asset);
+    else
+        S().cache.erase(key);
+}
+
 size_t Resources::cachedCount() { return S().cache.size(); }
 
 void Resources::Reset() {

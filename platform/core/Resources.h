@@ -37,6 +37,10 @@ public:
     static void RegisterLoader(std::type_index type, std::vector<std::string> extensions, Loader loader);
     static bool HasLoader(std::type_index type);
 
+    // Serves `asset` for path from now on instead of the file (tools: a level being edited is
+    // raced before it is saved); a null asset ends the override.
+    static void Override(std::type_index type, std::string_view path, std::shared_ptr<Asset> asset);
+
     // Drops cached assets that nothing outside the cache holds; returns how many.
     static int UnloadUnusedAssets();
     static size_t cachedCount();

@@ -61,6 +61,8 @@ struct InputState {
     };
 
     PointerPosition pendingMouse;
+    float pendingScroll = 0;
+    float scroll = 0;
     PointerPosition mouse;
 
     Acceleration pendingAcceleration;
@@ -247,6 +249,8 @@ void Input::BeginFrame(float unscaledDeltaTime) {
     PublishKeys(state);
     AdvanceAxes(state, deltaTime);
     state.mouse = state.pendingMouse;
+    state.scroll = state.pendingScroll;
+    state.pendingScroll = 0;
     state.acceleration = state.pendingAcceleration;
     state.accelerationAvailable = state.pendingAccelerationAvailable;
     PublishTouches(state);
@@ -293,6 +297,14 @@ void Input::ReleaseAll() {
 
 void Input::SetMousePosition(float x, float y) {
     State().pendingMouse = {x, y};
+}
+
+void Input::ScrollMouse(float notches) {
+    State().pendingScroll += notches;
+}
+
+float Input::mouseScrollDelta() {
+    return State().scroll;
 }
 
 void Input::PressMouseButton(int button) {

@@ -46,6 +46,8 @@ public:
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
     static PointerPosition mousePosition();
+    // Wheel notches turned among this frame's events (+y away from the user).
+    static float mouseScrollDelta();
 
     // Fingers in the order they went down. A finger that lifted stays listed for one frame as Ended
     // (or Canceled). GetTouch with an index outside [0, touchCount) returns a default Touch.
@@ -71,6 +73,7 @@ public:
     static void SetMousePosition(float x, float y);
     static void PressMouseButton(int button);
     static void ReleaseMouseButton(int button);
+    static void ScrollMouse(float notches);
 
     // A finger that lifts in the frame it went down is reported as Began, then as Ended in the next
     // frame, so no tap is lost. Beginning a finger id that is already down moves it; moving or ending

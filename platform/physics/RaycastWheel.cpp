@@ -40,14 +40,19 @@ bool RaycastWheel::GetGroundHit(WheelHit& hit) const {
     return true;
 }
 
+Rigidbody* RaycastWheel::attachedRigidbody() const {
+    const uint64_t version = GameObject::structureVersion();
+    if (m_bodyVersion != version) {
+        m_bodyVersion = version;
+        m_body = Ref<Rigidbody>(transform()->gameObject()->GetComponentInParent<Rigidbody>());
+    }
+    return m_body.Get();
+}
+
 void RaycastWheel::GetWorldPose(Vector3& position, Quaternion& rotation) const {
     // The car is the body above the wheel; without one the wheel's own frame stands in.
-    const Transform* car = transform();
-    for (const Transform* t = transform(); t; t = t->parent())
-        if (t->gameObject()->GetComponent<Rigidbody>()) {
-            car = t;
-            break;
-        }
+    const Rigidbody* body = attachedRigidbody();
+    const Transform* car = body ? body->transform() : transform();
     const Quaternion carRotation = car->rotation();
     position = transform()->TransformPoint(center) - carRotation * Vector3::up * m_springLength;
     rotation = carRotation * Quaternion::AngleAxis(m_spinAngle, Vector3::right);

@@ -14,6 +14,10 @@
 #include "platform/math/Vector3.h"
 #include "platform/physics/WheelHit.h"
 
+#include <cstdint>
+
+class Rigidbody;
+
 struct WheelState;
 
 class RaycastWheel final : public Component {
@@ -63,8 +67,14 @@ public:
     void OnDisable() override;
     static void Reflect(Reflector& r);
 
+    // The rigid body the wheel belongs to: on its own object or the nearest above it. Looked up
+    // again only after the hierarchy or a set of components changed.
+    Rigidbody* attachedRigidbody() const;
+
 private:
     friend class PhysicsWorld;
+    mutable Ref<Rigidbody> m_body;
+    mutable uint64_t m_bodyVersion = 0;
     WheelState* m_state = nullptr;
     uint64_t m_order = 0; // creation order: wheels update in it
     float m_angularVelocity = 0;

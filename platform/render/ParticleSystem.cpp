@@ -173,10 +173,7 @@ void ParticleSystem::PrepareDraw() {
         up = inv.MultiplyVector(up);
     }
     for (const Particle& p : m_particles) {
-        const float t = p.age / p.lifetime;
-        Color c = p.color;
-        if (colorOverLifetime)
-            c = c * Color::LerpUnclamped(colorOverLifetimeStart, colorOverLifetimeEnd, t);
+        const Color c = ParticleColor(p);
         const Vector3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
         const int base = m.vertexCount();
         m.vertices.push_back(p.position - r - u);
@@ -215,4 +212,13 @@ void ParticleSystem::Reflect(Reflector& r) {
     r.Field("colorOverLifetimeStart", &ParticleSystem::colorOverLifetimeStart);
     r.Field("colorOverLifetimeEnd", &ParticleSystem::colorOverLifetimeEnd);
     r.Field("randomSeed", &ParticleSystem::randomSeed);
+}
+
+Color ParticleSystem::ParticleColor(const Particle& p) const {
+    if (!colorOverLifetime)
+        return p.color;
+    const float t = p.age / p.lifetime;
+    if (!colorOverLifetimeGradient.empty())
+        return p.color * colorOverLifetimeGradient.Evaluate(t);
+    return p.color * Color::LerpUnclamped(colorOverLifetimeStart, colorOverLifetimeEnd, t);
 }

@@ -6,6 +6,7 @@
 // Particle shader (a material float "_Additive" = 1 blends additively).
 
 #include "platform/math/Color.h"
+#include "platform/math/Gradient.h"
 #include "platform/math/Vector3.h"
 #include "platform/render/Renderer.h"
 
@@ -40,6 +41,8 @@ public:
     bool colorOverLifetime = false;
     Color colorOverLifetimeStart = Color::white;
     Color colorOverLifetimeEnd = Color(1, 1, 1, 0);
+    // A gradient with keys takes the place of the start/end pair (set from code).
+    Gradient colorOverLifetimeGradient;
     int randomSeed = 0; // 0 picks one per system
 
     struct Particle {
@@ -63,6 +66,8 @@ public:
     int particleCount() const { return static_cast<int>(m_particles.size()); }
     float time() const { return static_cast<float>(m_time); }
     const std::vector<Particle>& particles() const { return m_particles; }
+    // A particle's colour now: its start colour times the colour over lifetime at its age.
+    Color ParticleColor(const Particle& p) const;
     // Advances the simulation; Update calls it with the frame time.
     void Simulate(float deltaTime);
 

@@ -8,15 +8,26 @@
 bool Button::IsInteractable() const {
     if (!interactable)
         return false;
-    for (Transform* t = transform(); t; t = t->parent())
-        if (const CanvasGroup* g = t->gameObject()->GetComponent<CanvasGroup>();
-            g && g->isActiveAndEnabled()) {
+    for (const Ref<CanvasGroup>& ref : EnclosingGroups())
+        if (const CanvasGroup* g = ref.Get(); g && g->isActiveAndEnabled()) {
             if (!g->interactable)
                 return false;
             if (g->ignoreParentGroups)
                 break;
         }
     return true;
+}
+
+const std::vector<Ref<CanvasGroup>>& Button::EnclosingGroups() const {
+    const uint64_t version = GameObject::structureVersion();
+    if (m_groupsVersion != version) {
+        m_groupsVersion = version;
+        m_groups.clear();
+        for (Transform* t = transform(); t; t = t->parent())
+            if (CanvasGroup* g = t->gameObject()->GetComponent<CanvasGroup>())
+                m_groups.emplace_back(g);
+    }
+    return m_groups;
 }
 
 void Button::Awake() {

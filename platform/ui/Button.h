@@ -11,8 +11,11 @@
 #include "platform/ui/IPointerDownHandler.h"
 #include "platform/ui/IPointerUpHandler.h"
 
+#include <cstdint>
 #include <functional>
 #include <vector>
+
+class CanvasGroup;
 
 enum class ButtonTransition { None = 0, ColorTint = 1 };
 
@@ -47,6 +50,12 @@ public:
     static void Reflect(Reflector& r);
 
 private:
+    // The canvas groups on the button's object and above, nearest first; found again only
+    // after the hierarchy or a set of components changed.
+    const std::vector<Ref<CanvasGroup>>& EnclosingGroups() const;
+
     std::vector<std::function<void()>> m_listeners;
+    mutable std::vector<Ref<CanvasGroup>> m_groups;
+    mutable uint64_t m_groupsVersion = 0;
     bool m_pressed = false;
 };

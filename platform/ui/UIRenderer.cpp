@@ -77,8 +77,13 @@ Texture2D* UIRenderer::TextureFor(const std::string& path) {
     if (path.empty())
         return nullptr;
     auto it = m_textures.find(path);
-    if (it == m_textures.end())
+    if (it == m_textures.end()) {
         it = m_textures.emplace(path, Resources::Load<Texture2D>(path)).first; // logs a missing one once
+        // UI pictures (icons drawn large and shown small) shrink to any size: mipmap them so they
+        // stay smooth instead of shimmering.
+        if (it->second && it->second->filterMode() == FilterMode::Bilinear)
+            it->second->SetFilterMode(FilterMode::Trilinear);
+    }
     return it->second.get();
 }
 

@@ -19,6 +19,7 @@
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/GameServices.h"
 #include "platform/services/OsBridge.h"
+#include "platform/services/RecordingAdSdk.h"
 #include "platform/ui/UIComponents.h"
 #include "platform/ui/UIModule.h"
 #include "race/CarController.h"
@@ -66,6 +67,7 @@ protected:
         analytics = &RecordingAnalytics::InstallNew();
         services = &RecordingGameServices::InstallNew();
         os = &RecordingOsBridge::InstallNew();
+        ads = RecordingAdSdk::InstallNew();
         GameData::Instance(); // the boot step
     }
 
@@ -89,4 +91,5 @@ protected:
     RecordingAnalytics* analytics = nullptr;
     RecordingGameServices* services = nullptr;
     RecordingOsBridge* os = nullptr;
+    std::shared_ptr<RecordingAdSdk> ads;
 };

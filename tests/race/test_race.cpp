@@ -28,8 +28,11 @@
 #include "screens/PauseUICon.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 namespace {
 int g_failures = 0;
@@ -454,6 +457,46 @@ TEST_F(RaceFlowTest, ReplayGameReloadsTheLevelWithTheSameCar) {
     EXPECT_FALSE(gc()->isStartGame);
     EXPECT_EQ(GameData::Instance().battleSmallLv, 3);
     ASSERT_NE(car(), nullptr);
+}
+
+TEST_F(RaceFlowTest, TheSameRaceRunTwiceIsTheSameBitForBit) {
+    // Every frame's car state and clock, then the saved replay's bytes: two fresh processes on an
+    // empty data folder, the same inputs, must agree exactly (ghosts and autopilots rely on it).
+    auto run = [&](std::string& replayBytes) {
+        std::filesystem::remove_all(dataDir);
+        NewEngine();
+        StartLevel(1, 1);
+        Listen();
+        std::vector<float> trace;
+        Input::PressKey(KeyCode::UpArrow);
+        for (int frame = 0; frame < 120 * 60; ++frame) {
+            Input::SetAnalogAxis("Horizontal", frame % 120 < 10 ? 0.3f : 0.0f); // some pitch too
+            engine->RunFrames(1);
+            if (CarController* c = car()) {
+                const Transform* t = c->transform();
+                const Vector3 p = t->position();
+                const Quaternion q = t->rotation();
+                trace.insert(trace.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w, c->Speed(), gc()->gameTime});
+            }
+            if (frame > 60 && !gc()->isStartGame)
+                break;
+        }
+        Input::ReleaseKey(KeyCode::UpArrow);
+        Input::SetAnalogAxis("Horizontal", 0.0f);
+        EXPECT_EQ(g_completions, 1) << "the run reaches the finish and saves its replay";
+        g_completions = 0;
+        std::ifstream in(ReplayPath(), std::ios::binary);
+        replayBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return trace;
+    };
+    std::string firstReplay, secondReplay;
+    const std::vector<float> first = run(firstReplay);
+    const std::vector<float> second = run(secondReplay);
+    ASSERT_GT(first.size(), 600u * 9);
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
+    EXPECT_FALSE(firstReplay.empty());
+    EXPECT_TRUE(firstReplay == secondReplay);
 }
 
 TEST_F(RaceFlowTest, TheFinishSettlesOntoTheGround) {

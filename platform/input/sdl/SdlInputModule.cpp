@@ -138,7 +138,7 @@ bool SdlInputModule::OnBeginFrame(float) {
     bool keepRunning = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (!HandleEvent(e))
+        if (!(m_filter && m_filter(e)) && !HandleEvent(e))
             keepRunning = false;
         if (m_listener)
             m_listener(e);
@@ -249,6 +249,12 @@ bool SdlInputModule::HandleEvent(const SDL_Event& e) {
             Input::ReleaseMouseButton(b);
         break;
     }
+    case SDL_MOUSEWHEEL:
+        if (e.wheel.which == SDL_TOUCH_MOUSEID)
+            break;
+        Input::ScrollMouse(
+            static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
+        break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {

@@ -30,6 +30,10 @@ public:
         m_listener = std::move(listener);
     }
 
+    // Asked before an event reaches the input state: true keeps it from the game (the developer
+    // GUI took the click or key). The listener still sees every event.
+    void SetEventFilter(std::function<bool(const SDL_Event&)> filter) { m_filter = std::move(filter); }
+
     // One event into the input state; tests feed events here directly. Returns false for a quit.
     bool HandleEvent(const SDL_Event& event);
 
@@ -48,6 +52,7 @@ private:
     int FingerSlot(int64_t fingerId, bool create);
 
     std::function<void(const SDL_Event&)> m_listener;
+    std::function<bool(const SDL_Event&)> m_filter;
     std::vector<Pad> m_pads;
     std::vector<int64_t> m_fingers;  // slot index is the finger id the game sees
     void* m_accelerometer = nullptr; // SDL_Sensor

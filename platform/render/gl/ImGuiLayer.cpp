@@ -38,6 +38,33 @@ ImGuiLayer::~ImGuiLayer() {
 
 void ImGuiLayer::HandleEvent(const SDL_Event& event) {
     ImGui_ImplSDL2_ProcessEvent(&event);
+    if (event.type == SDL_MOUSEMOTION && event.motion.which != SDL_TOUCH_MOUSEID) {
+        m_havePointer = true;
+        m_pointerX = static_cast<float>(event.motion.x);
+        m_pointerY = static_cast<float>(event.motion.y);
+    } else if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
+               event.button.which != SDL_TOUCH_MOUSEID) {
+        m_havePointer = true;
+        m_pointerX = static_cast<float>(event.button.x);
+        m_pointerY = static_cast<float>(event.button.y);
+    } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE) {
+        m_havePointer = false;
+    }
+}
+
+bool ImGuiLayer::Captures(const SDL_Event& event) const {
+    const ImGuiIO& io = ImGui::GetIO();
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEWHEEL:
+        return io.WantCaptureMouse;
+    case SDL_KEYDOWN:
+    case SDL_TEXTINPUT:
+        return io.WantCaptureKeyboard;
+    default:
+        // Releases and motion always reach the game, so nothing it holds gets stuck.
+        return false;
+    }
 }
 
 void ImGuiLayer::Draw(int width, int height) {
@@ -45,6 +72,14 @@ void ImGuiLayer::Draw(int width, int height) {
     ImGui_ImplSDL2_NewFrame();
     // The offscreen window may report another size than the frame we draw.
     ImGuiIO& io = ImGui::GetIO();
+    if (m_havePointer) {
+        // Window pixels to frame pixels (the offscreen window may differ from the frame).
+        int ww = width, wh = height;
+        SDL_GetWindowSize(m_device.window(), &ww, &wh);
+        io.MousePos =
+            ImVec2(m_pointerX * static_cast<float>(width) / static_cast<float>(ww > 0 ? ww : width),
+                   m_pointerY * static_cast<float>(height) / static_cast<float>(wh > 0 ? wh : height));
+    }
     io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
     io.DisplayFramebufferScale = ImVec2(1, 1);
     const float dt = Time::unscaledDeltaTime();

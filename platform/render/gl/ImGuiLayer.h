@@ -17,6 +17,8 @@ public:
     ImGuiLayer& operator=(const ImGuiLayer&) = delete;
 
     void HandleEvent(const SDL_Event& event);
+    // A press, wheel turn or key the GUI takes, going by what its last frame wanted.
+    bool Captures(const SDL_Event& event) const;
     // Runs the OnGUI pass and draws it into the bound framebuffer.
     void Draw(int width, int height);
 
@@ -25,4 +27,8 @@ private:
     GLDevice& m_device;
     bool m_sdlReady = false;
     bool m_glReady = false;
+    // The pointer as the events said, in window pixels: SDL's polled mouse state is empty
+    // offscreen and in scripted runs, whose events are pushed rather than read from a device.
+    bool m_havePointer = false;
+    float m_pointerX = 0, m_pointerY = 0;
 };

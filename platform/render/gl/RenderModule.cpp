@@ -80,6 +80,20 @@ RenderModule::RenderModule(std::unique_ptr<GLDevice> device) : m_device(std::mov
                           reinterpret_cast<void*>(offsetof(OverlayVertex, color)));
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    // Gizmo vertices: world position and colour, drawn with the VertexColor program.
+    glGenVertexArrays(1, &m_gizmoVao);
+    glGenBuffers(1, &m_gizmoVbo);
+    glBindVertexArray(m_gizmoVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_gizmoVbo);
+    constexpr GLsizei gizmoStride = sizeof(GizmoVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, gizmoStride,
+                          reinterpret_cast<void*>(offsetof(GizmoVertex, position)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, gizmoStride,
+                          reinterpret_cast<void*>(offsetof(GizmoVertex, color)));
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     m_gui = ImGuiLayer::Create(*m_device);
     m_screenTarget = {m_device->screenFramebuffer(), Rect(0, 0, static_cast<float>(m_device->width()),
                                                           static_cast<float>(m_device->height()))};
@@ -94,6 +108,8 @@ RenderModule::~RenderModule() {
     glDeleteVertexArrays(1, &m_emptyVao);
     glDeleteVertexArrays(1, &m_overlayVao);
     glDeleteBuffers(1, &m_overlayVbo);
+    glDeleteVertexArrays(1, &m_gizmoVao);
+    glDeleteBuffers(1, &m_gizmoVbo);
     m_gui.reset();
     m_programs.clear();
     m_skyProgram.reset();
@@ -133,6 +149,12 @@ bool RenderModule::OnBeginFrame(float) {
 
 void RenderModule::HandleEvent(const SDL_Event& event) {
     m_device->HandleEvent(event);
+    if (m_gui)
+        m_gui->HandleEvent(event);
+}
+
+bool RenderModule::GuiCaptures(const SDL_Event& event) const {
+    return m_gui && m_gui->Captures(event);
 }
 
 void RenderModule::SetState(int blend, bool depthWrite, bool depthTest, bool cull) {
@@ -219,6 +241,7 @@ void RenderModule::OnRender() {
     for (Camera* cam : m_cameras)
         if (cam->isActiveAndEnabled() && !cam->isDestroying())
             RenderCamera(*cam);
+    DrawGizmos();
 
     m_screenTarget = {m_device->screenFramebuffer(), full};
     glBindFramebuffer(GL_FRAMEBUFFER, m_device->screenFramebuffer());
@@ -539,6 +562,50 @@ void RenderModule::DrawProjectors(const Camera& camera) {
         }
         glDepthFunc(GL_LESS);
     }
+}
+
+void RenderModule::DrawGizmos() {
+    // Editor shapes over the main camera's picture, depth tested against the scene it drew.
+    Camera* camera = Camera::main();
+    if (Gizmos::records().empty() || !camera || camera->targetTexture) {
+        Gizmos::Clear();
+        return;
+    }
+    Gizmos::Tessellate(m_gizmoLines, m_gizmoTriangles);
+    Gizmos::Clear();
+    GLProgram* p = Program(*Shader::Get(BuiltinShader::VertexColor), 0);
+    const Rect px = camera->pixelRect();
+    if (!p || px.width < 1 || px.height < 1)
+        return;
+    glBindFramebuffer(GL_FRAMEBUFFER, m_device->screenFramebuffer());
+    glViewport(static_cast<GLint>(px.x), static_cast<GLint>(px.y), static_cast<GLsizei>(px.width),
+               static_cast<GLsizei>(px.height));
+    m_view = camera->worldToCameraMatrix();
+    m_proj = camera->projectionMatrix();
+    ++m_cameraSerial;
+    glUseProgram(p->id());
+    m_currentProgram = p;
+    SetCameraUniforms(*p);
+    if (p->uFog >= 0)
+        glUniform3f(p->uFog, 0, 0, 0); // markers keep their colour at any distance
+    if (p->uColor >= 0)
+        glUniform4f(p->uColor, 1, 1, 1, 1);
+    const Matrix4x4 identity = Matrix4x4::identity;
+    if (p->uModel >= 0)
+        glUniformMatrix4fv(p->uModel, 1, GL_FALSE, identity.m);
+    SetState(kBlendAlpha, true, true, false);
+    glBindVertexArray(m_gizmoVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_gizmoVbo);
+    for (const auto* list : {&m_gizmoTriangles, &m_gizmoLines}) {
+        if (list->empty())
+            continue;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->size() * sizeof(GizmoVertex)),
+                     list->data(), GL_STREAM_DRAW);
+        glDrawArrays(list == &m_gizmoLines ? GL_LINES : GL_TRIANGLES, 0, static_cast<GLsizei>(list->size()));
+        ++m_stats.drawCalls;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindVertexArray(0);
 }
 
 void RenderModule::RunImageEffects(Camera& camera, RenderTexture* image) {

@@ -6,6 +6,7 @@
 #include "platform/core/EngineModule.h"
 #include "platform/math/Matrix4x4.h"
 #include "platform/math/Rect.h"
+#include "platform/render/Gizmos.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/OverlayRenderer.h"
 
@@ -38,8 +39,12 @@ public:
     void OnRender() override;
     void OnEndFrame() override;
 
-    // Window events from the event pump (the input backend polls SDL and hands them on).
+    // Window events from the event pump (the input backend polls SDL and hands them on); the
+    // immediate-mode GUI sees every one of them.
     void HandleEvent(const SDL_Event& event);
+    // True for a press, wheel turn or typed text the GUI takes (the pointer is over one of its
+    // windows, or one of its fields has the keyboard): such events must not reach the game.
+    bool GuiCaptures(const SDL_Event& event) const;
 
     // The last frame shown; PNG with opaque pixels.
     bool ReadScreen(ImageRGBA& image) const;
@@ -94,6 +99,7 @@ private:
     void DrawSky(const Camera& camera);
     void DrawItem(const Item& item, const Shader* replacement);
     void DrawProjectors(const Camera& camera);
+    void DrawGizmos();
     void RunImageEffects(Camera& camera, RenderTexture* image);
     void SetCameraUniforms(GLProgram& program);
     void ApplyMaterial(GLProgram& program, const Material& material, const Shader& shader,
@@ -108,6 +114,10 @@ private:
     unsigned m_emptyVao = 0;
     unsigned m_overlayVao = 0;
     unsigned m_overlayVbo = 0;
+    unsigned m_gizmoVao = 0;
+    unsigned m_gizmoVbo = 0;
+    std::vector<GizmoVertex> m_gizmoLines;
+    std::vector<GizmoVertex> m_gizmoTriangles;
 
     std::vector<std::function<void()>> m_overlays;
     std::vector<Camera*> m_cameras;

@@ -213,3 +213,55 @@ TEST_F(CoreTest, HooksSeeTheirOwnDeltaTime) {
     EXPECT_NEAR(frame[0], 0.5f / 15.0f, 1e-6f);
     EXPECT_NEAR(Time::unscaledDeltaTime(), 1.0f / 15.0f, 1e-6f);
 }
+
+namespace {
+std::vector<std::string> g_hookCalls;
+// Each overrides a different hook; the late one's subclass only inherits its hook.
+class FixedOnly : public Component {
+public:
+    void FixedUpdate() override { g_hookCalls.push_back(gameObject()->name() + ":Fixed"); }
+    static void Reflect(Reflector&) {}
+};
+class LateOnly : public Component {
+public:
+    void LateUpdate() override { g_hookCalls.push_back(gameObject()->name() + ":Late"); }
+    static void Reflect(Reflector&) {}
+};
+class InheritsLate final : public LateOnly {};
+class UpdateOnly : public Component {
+public:
+    std::function<void()> onUpdate;
+    void Update() override {
+        g_hookCalls.push_back(gameObject()->name() + ":Update");
+        if (onUpdate)
+            onUpdate();
+    }
+    static void Reflect(Reflector&) {}
+};
+} // namespace
+
+TEST_F(CoreTest, EachHookReachesTheTypesThatOverrideItInheritedOrNotInCreationOrder) {
+    ComponentRegistry::Register<FixedOnly>("FixedOnly");
+    ComponentRegistry::Register<LateOnly>("LateOnly");
+    ComponentRegistry::Register<InheritsLate>("InheritsLate");
+    ComponentRegistry::Register<UpdateOnly>("UpdateOnly");
+    g_hookCalls.clear();
+    GameObject::Create("a")->AddComponent<InheritsLate>();
+    GameObject::Create("b")->AddComponent<FixedOnly>();
+    auto* killer = GameObject::Create("c")->AddComponent<UpdateOnly>();
+    GameObject* doomed = GameObject::Create("d");
+    doomed->AddComponent<LateOnly>();
+    doomed->AddComponent<FixedOnly>();
+    engine->RunFrames(1);
+    EXPECT_EQ(g_hookCalls, (std::vector<std::string>{"b:Fixed", "d:Fixed", "c:Update", "a:Late", "d:Late"}));
+
+    // Destroyed during Update: its LateUpdate of that frame and every later hook are skipped,
+    // and the lists close up over it.
+    g_hookCalls.clear();
+    killer->onUpdate = [&] { Destroy(doomed); };
+    engine->RunFrames(1);
+    killer->onUpdate = nullptr;
+    engine->RunFrames(1);
+    EXPECT_EQ(g_hookCalls, (std::vector<std::string>{"b:Fixed", "d:Fixed", "c:Update", "a:Late", "b:Fixed",
+                                                     "c:Update", "a:Late"}));
+}

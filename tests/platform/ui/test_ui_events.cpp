@@ -280,6 +280,30 @@ TEST_F(UIEventTest, ButtonsClickOnlyWhileInteractable) {
     EXPECT_EQ(go->GetComponent<Image>()->color, Color::white);
 }
 
+TEST_F(UIEventTest, AButtonFollowsTheCanvasGroupsAboveItAsTheyComeAndGo) {
+    // The button keeps its enclosing groups between frames; every change must still reach it.
+    GameObject* canvas = MakeCanvas();
+    GameObject* panel = MakeBox("Panel", canvas, {0, 0}, {400, 400});
+    GameObject* go = MakeBox("Play", panel, {0, 0}, {100, 100});
+    auto* button = go->AddComponent<Button>();
+    engine->RunFrames(1);
+    EXPECT_TRUE(button->IsInteractable());
+    auto* group = panel->AddComponent<CanvasGroup>();
+    group->interactable = false;
+    EXPECT_FALSE(button->IsInteractable()) << "a group added above";
+    go->transform()->SetParent(canvas->transform(), false);
+    EXPECT_TRUE(button->IsInteractable()) << "moved out from under it";
+    go->transform()->SetParent(panel->transform(), false);
+    EXPECT_FALSE(button->IsInteractable()) << "moved back under it";
+    Destroy(group);
+    EXPECT_TRUE(button->IsInteractable()) << "the group is going";
+    engine->RunFrames(1);
+    EXPECT_TRUE(button->IsInteractable()) << "the group is gone";
+    auto* own = go->AddComponent<CanvasGroup>();
+    own->interactable = false;
+    EXPECT_FALSE(button->IsInteractable()) << "a group on the button's own object";
+}
+
 TEST_F(UIEventTest, ClickObjectRefusesWhatAPlayerCouldNotTap) {
     GameObject* canvas = MakeCanvas();
     GameObject* go = MakeBox("Play", canvas, {0, 0}, {100, 100});

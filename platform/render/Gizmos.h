@@ -1,0 +1,51 @@
+#pragma once
+// Editor-time shapes in world space: lines, wire and solid spheres and cubes. Tools record them
+// from OnDrawGizmos / OnDrawGizmosSelected (Collect runs both hooks); the GL renderer draws the
+// recorded shapes over the main camera's picture and forgets them. Headless runs record the
+// same shapes, so tests can read them back.
+
+#include "platform/math/Color.h"
+#include "platform/math/Vector3.h"
+
+#include <vector>
+
+class GameObject;
+
+enum class GizmoShape { Line, WireSphere, Sphere, WireCube, Cube };
+
+struct GizmoRecord {
+    GizmoShape shape = GizmoShape::Line;
+    Vector3 a;        // line start, or the centre
+    Vector3 b;        // line end, or a cube's size
+    float radius = 0; // spheres
+    Color color = Color::white;
+};
+
+struct GizmoVertex {
+    Vector3 position;
+    Color color;
+};
+
+class Gizmos {
+public:
+    Gizmos() = delete;
+
+    // The colour of the shapes recorded next; Collect starts every pass with white.
+    static Color color;
+
+    static void DrawLine(const Vector3& from, const Vector3& to);
+    static void DrawWireSphere(const Vector3& center, float radius);
+    static void DrawSphere(const Vector3& center, float radius);
+    static void DrawWireCube(const Vector3& center, const Vector3& size);
+    static void DrawCube(const Vector3& center, const Vector3& size);
+
+    // Forgets the recorded shapes, then runs OnDrawGizmos on every active, enabled component
+    // and OnDrawGizmosSelected on those of the selected object (null: none).
+    static void Collect(const GameObject* selected);
+    static void Clear();
+    static const std::vector<GizmoRecord>& records();
+
+    // The recorded shapes as line-list and triangle-list vertices (spheres as rings of 24
+    // segments, solid spheres as 12 x 8 quads), for a renderer.
+    static void Tessellate(std::vector<GizmoVertex>& lines, std::vector<GizmoVertex>& triangles);
+};

@@ -1,0 +1,185 @@
+#include "tools/autopilot/AutopilotRace.h"
+
+#include "foundation/GameComponents.h"
+#include "foundation/GameData.h"
+#include "foundation/OrnGameConfig.h"
+#include "platform/audio/AudioModule.h"
+#include "platform/core/Application.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Engine.h"
+#include "platform/core/ProjectSettings.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Template.h"
+#include "platform/core/Transform.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputModule.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsModule.h"
+#include "platform/physics/RaycastHit.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/UIModule.h"
+#include "race/CarController.h"
+#include "race/CarManager.h"
+#include "race/FinishPointCon.h"
+#include "race/GameCon.h"
+#include "race/GroundManager.h"
+#include "race/MapInfo.h"
+#include "race/StarCon.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+constexpr float kStep = 0.5f; // metres between samples of the road profile
+} // namespace
+
+AutopilotRace::AutopilotRace() = default;
+
+AutopilotRace::~AutopilotRace() {
+    Close();
+}
+
+void AutopilotRace::Close() {
+    m_stars.clear();
+    m_engine.reset();
+}
+
+bool AutopilotRace::Open(int chapter, int level, int car, const std::string& dataDir, std::string& error) {
+    Close();
+    RegisterAllComponents();
+    EngineOptions o;
+    o.dataPath = dataDir;
+    o.openLogFile = false;
+    m_engine = std::make_unique<Engine>(o);
+    m_engine->AddModule(std::make_unique<InputModule>());
+    auto ui = std::make_unique<UIModule>();
+    ui->buildDrawListEachFrame = false; // nothing is drawn
+    m_engine->AddModule(std::move(ui));
+    m_engine->AddModule(std::make_unique<PhysicsModule>());
+    m_engine->AddModule(AudioModule::Create(AudioModule::Mode::Null));
+    GameData& d = GameData::Instance();
+    const std::string map = "MapObject/Map/Map" + std::to_string(chapter) + "_" + std::to_string(level);
+    if (!Resources::TryLoad<Template>(map)) {
+        error =
+            "no level " + std::to_string(chapter) + "-" + std::to_string(level) + " (no map \"" + map + "\")";
+        return false;
+    }
+    if (!Resources::TryLoad<Template>("RoleCar/RoleCar" + std::to_string(car))) {
+        error =
+            "no car " + std::to_string(car) + " (no template \"RoleCar/RoleCar" + std::to_string(car) + "\")";
+        return false;
+    }
+    d.battleBigLv = chapter;
+    d.battleSmallLv = level;
+    d.battleCar = car;
+    Input::SetAnalogAxis("Vertical", 0.0f);
+    Input::SetAnalogAxis("Horizontal", 0.0f);
+    m_engine->LoadSceneNow(OrnGameConfig::RaceSceneOfChapter(chapter));
+    m_engine->RunFrames(2);
+    m_frame = 0;
+    GameCon* gc = GameCon::Instance();
+    const MapInfo* info = gc && gc->groundManager ? gc->groundManager->GetMapInfo() : nullptr;
+    if (!info || !gc->carManager || !gc->carManager->roleCar) {
+        error = "the race of " + std::to_string(chapter) + "-" + std::to_string(level) + " did not set up";
+        return false;
+    }
+    m_z0 = info->minZ;
+    m_maxZ = info->maxZ;
+    SampleRoad();
+    for (StarCon* s : FindObjectsOfType<StarCon>())
+        m_stars.push_back({Ref<StarCon>(s), s->transform()->position().z});
+    m_finishZ = m_maxZ;
+    for (FinishPointCon* f : FindObjectsOfType<FinishPointCon>())
+        if (f->isEnableTrigger)
+            m_finishZ = f->transform()->position().z;
+    return true;
+}
+
+void AutopilotRace::Step(float throttle, float pitch) {
+    Input::SetAnalogAxis("Vertical", throttle);
+    Input::SetAnalogAxis("Horizontal", pitch);
+    m_engine->RunFrames(1);
+    ++m_frame;
+}
+
+RaceState AutopilotRace::State() const {
+    RaceState s;
+    const GameCon* gc = GameCon::Instance();
+    if (!gc || !gc->carManager)
+        return s;
+    const CarController* c = gc->carManager->roleCar.Get();
+    s.started = gc->carManager->isStartGame || gc->gameTime > 0;
+    s.failed = gc->isFailed;
+    s.finished = s.started && !gc->isStartGame && !gc->isFailed;
+    s.stars = gc->starNumber;
+    s.time = gc->gameTime;
+    if (!c || !c->body())
+        return s;
+    s.position = c->CarPosition();
+    s.velocity = c->body()->velocity();
+    const Vector3 f = c->transform()->forward();
+    s.pitch = std::atan2(f.y, f.z);
+    s.spin = -c->body()->angularVelocity().x;
+    s.grounded = c->isFrontGround || c->isRearGround;
+    s.frontGrounded = c->isFrontGround;
+    s.speed = s.velocity.magnitude() * 3.6f;
+    for (const Star& star : m_stars) {
+        const StarCon* sc = star.star.Get();
+        const bool taken = !sc || sc->isDestroy;
+        if (!taken && star.z < s.position.z - 4.0f)
+            ++s.missedStars;
+    }
+    return s;
+}
+
+void AutopilotRace::SampleRoad() {
+    const GameCon* gc = GameCon::Instance();
+    const MapInfo* info = gc->groundManager->GetMapInfo();
+    m_heights.clear();
+    const int mask = static_cast<int>(LayerMask::GetMask({"Ground"}));
+    const float top = info->maxY + 20.0f;
+    for (float z = info->minZ; z <= info->maxZ + 40.0f; z += kStep) {
+        RaycastHit hit;
+        const bool ok =
+            Physics::Raycast(Vector3(0, top, z), Vector3(0, -1, 0), top - info->minY + 20.0f, mask, hit);
+        m_heights.push_back(ok ? hit.point.y : std::numeric_limits<float>::quiet_NaN());
+    }
+}
+
+float AutopilotRace::HeightAt(float z) const {
+    const long i = std::lround((z - m_z0) / kStep);
+    if (i < 0 || i >= static_cast<long>(m_heights.size()))
+        return std::numeric_limits<float>::quiet_NaN();
+    return m_heights[static_cast<size_t>(i)];
+}
+
+float AutopilotRace::SlopeAt(float z) const {
+    const float a = HeightAt(z - 1.0f);
+    const float b = HeightAt(z + 1.0f);
+    if (std::isnan(a) || std::isnan(b))
+        return 0.0f;
+    return std::atan2(b - a, 2.0f);
+}
+
+float AutopilotRace::LandingZ(float y, float z, float vy, float vz) const {
+    for (float t = 0.05f; t < 4.0f; t += 0.05f) {
+        const float pz = z + vz * t;
+        const float py = y + vy * t - 0.5f * 9.81f * t * t;
+        const float h = HeightAt(pz);
+        if (!std::isnan(h) && py - 0.9f <= h)
+            return pz;
+    }
+    return z + vz * 0.5f;
+}
+
+float AutopilotRace::AutoPitch(const RaceState& s) const {
+    if (s.grounded) {
+        const float rel = s.pitch - SlopeAt(s.position.z);
+        if (!s.frontGrounded && rel > 0.35f)
+            return std::clamp(2.0f * rel + 0.5f * s.spin, 0.0f, 1.0f);
+        return 0.0f;
+    }
+    const float target = SlopeAt(LandingZ(s.position.y, s.position.z, s.velocity.y, s.velocity.z));
+    return std::clamp(1.2f * (s.pitch - target) + 0.4f * s.spin, -1.0f, 1.0f);
+}
