@@ -6,6 +6,7 @@
 #include "foundation/PrefKeys.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/JSONBinary.h"
 #include "platform/core/Reflector.h"
@@ -132,9 +133,17 @@ void CarManager::CreatCar() {
         data.battleCar = PrefKeys::DefaultBattleCar;
     }
     const int car = data.battleCar;
-    GameObject* go = InstantiatePath("RoleCar/RoleCar" + std::to_string(car), transform());
+    const std::string path = "RoleCar/RoleCar" + std::to_string(car);
+    loadError.clear();
+    GameObject* go = InstantiatePath(path, transform());
     if (!go) {
-        Debug::Log("CarManager: no car template \"RoleCar/RoleCar" + std::to_string(car) + "\"");
+        Debug::Log("CarManager: no car template \"" + path + "\"");
+        loadError = "there is no car template \"" + path + "\"";
+        return;
+    }
+    if (!go->GetComponent<CarController>()) {
+        loadError = "the car template \"" + path + "\" has no CarController on its root";
+        Destroy(go);
         return;
     }
     GameCon* gc = GameCon::Instance();
