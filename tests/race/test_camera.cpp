@@ -20,8 +20,8 @@ TEST(CameraRulesTest, FollowDistanceGrowsWithSpeedUpToSixty) {
     struct Case {
         float offsetDis, speed, distance;
     };
-    for (const Case c : {Case{10, 0, 10}, Case{10, 20, 10}, Case{10, 30, 15}, Case{10, 120, 60},
-                         Case{10, 500, 60}, Case{70, 10, 70}, Case{70, 21, 60}}) {
+    for (const Case c : {Case{10, 0, 10}, Case{10, 20, 10}, Case{10, 30, 15}, Case{10, 120, 60}, Case{10, 500, 60},
+                         Case{70, 10, 70}, Case{70, 21, 60}}) {
         cam->offsetDis = c.offsetDis;
         EXPECT_FLOAT_EQ(cam->FollowDistance(c.speed), c.distance) << c.offsetDis << " at " << c.speed;
     }
