@@ -14,11 +14,18 @@
 #include "visual/AutoDestroy.h"
 #include "visual/DebugLog.h"
 #include "visual/FpsShow.h"
+#include "visual/LinkImageText.h"
+#include "visual/NoDrawingRayCast.h"
+#include "visual/OrnHoleImage.h"
+#include "visual/OrnHoleMask.h"
+#include "visual/PrefabLightmapData.h"
 #include "visual/PressScale.h"
 #include "visual/RapidBlurEffect.h"
 #include "visual/ShadowObject.h"
 #include "visual/ShadowProjector.h"
 #include "visual/Spin.h"
+#include "visual/TextPic.h"
+#include "visual/WaterConfig.h"
 #include "visual/colorChange.h"
 #include "visual/destroyMe.h"
 #include "visual/particleColorChanger.h"
@@ -32,6 +39,13 @@ void RegisterVisualComponents() {
     ComponentRegistry::Register<DebugLog>("DebugLog");
     ComponentRegistry::Register<FpsShow>("FpsShow");
     ComponentRegistry::Register<PressScale>("PressScale");
+    ComponentRegistry::Register<NoDrawingRayCast>("NoDrawingRayCast");
+    ComponentRegistry::Register<OrnHoleImage>("OrnHoleImage");
+    ComponentRegistry::Register<OrnHoleMask>("OrnHoleMask");
+    ComponentRegistry::Register<WaterConfig>("WaterConfig");
+    ComponentRegistry::Register<PrefabLightmapData>("PrefabLightmapData");
+    ComponentRegistry::Register<TextPic>("TextPic");
+    ComponentRegistry::Register<LinkImageText>("LinkImageText");
     ComponentRegistry::Register<ActionBezier>("ActionBezier");
     ComponentRegistry::Register<ActionMove>("ActionMove");
     ComponentRegistry::Register<ActionJump>("ActionJump");

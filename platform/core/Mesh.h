@@ -16,6 +16,7 @@ public:
     std::vector<Vector3> vertices;
     std::vector<Vector3> normals;
     std::vector<Vector2> uv;
+    std::vector<Vector2> uv2; // lightmap coordinates; empty when the mesh has none
     std::vector<Color> colors;
     std::vector<int> triangles; // three indices a triangle
 

@@ -147,6 +147,7 @@ void Camera::Reflect(Reflector& r) {
     r.Field("farClipPlane", &Camera::farClipPlane);
     r.Field("depth", &Camera::depth);
     r.Field("cullingMask", &Camera::cullingMask);
+    r.Field("depthTextureMode", &Camera::depthTextureMode);
     r.Field("clearFlags", &Camera::clearFlags);
     r.Field("backgroundColor", &Camera::backgroundColor);
     r.Field("rect", &Camera::rect);

@@ -17,6 +17,8 @@
 
 // Values as content writes them (numbers in templates).
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
+// Bits of Camera::depthTextureMode.
+enum DepthTextureMode : int { DepthTextureNone = 0, DepthTextureDepth = 1, DepthTextureDepthNormals = 2 };
 
 class Camera final : public Component {
 public:
@@ -28,6 +30,9 @@ public:
     float farClipPlane = 1000.0f;
     float depth = 0.0f;   // lower depths draw first
     int cullingMask = -1; // bit per layer; -1 is everything
+    // Extra buffers the camera renders for shaders (DepthTextureMode bits); depth makes the scene's
+    // depth available to the transparent queue as "_CameraDepthTexture".
+    int depthTextureMode = 0;
     // Skybox draws the scene's sky gradient, or backgroundColor when the scene has none.
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 0.0f};

@@ -33,12 +33,17 @@ public:
     static RenderTexture* GetTemporary(int width, int height, int depthBits = 0,
                                        RenderTextureFormat format = RenderTextureFormat::Default);
     static void ReleaseTemporary(RenderTexture* texture);
+    // Whether the graphics device can render depth into textures a shader samples; the GL device
+    // says so when it starts (no device: no).
+    static bool SupportsDepthTextures() { return s_supportsDepthTextures; }
+    static void SetSupportsDepthTextures(bool supported) { s_supportsDepthTextures = supported; }
     // Called once a frame by the renderer.
     static void AgeTemporaries();
     static size_t temporaryCount();
     static size_t temporariesInUse();
 
 private:
+    static inline bool s_supportsDepthTextures = false;
     int m_width;
     int m_height;
     int m_depth;

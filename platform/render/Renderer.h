@@ -7,6 +7,7 @@
 #include "platform/core/Mesh.h"
 #include "platform/math/Bounds.h"
 #include "platform/math/Matrix4x4.h"
+#include "platform/math/Vector4.h"
 #include "platform/render/Material.h"
 
 #include <memory>
@@ -22,6 +23,10 @@ public:
     std::vector<std::shared_ptr<Material>> materials;
     // Within a render queue, higher orders draw later (on top).
     int sortingOrder = 0;
+    // Baked light: an index into the scene's lightmaps (LightmapSettings; -1 none) and the scale
+    // (x, y) and offset (z, w) that map the mesh's second uv set into that lightmap.
+    int lightmapIndex = -1;
+    Vector4 lightmapScaleOffset{1, 1, 0, 0};
 
     const std::shared_ptr<Material>& material() const;
     void SetMaterial(std::shared_ptr<Material> m);

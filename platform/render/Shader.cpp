@@ -1,5 +1,7 @@
 #include "platform/render/Shader.h"
 
+#include "platform/core/StaticReset.h"
+
 #include "platform/core/Debug.h"
 
 #include <mutex>
@@ -69,4 +71,28 @@ const std::vector<std::string>& Shader::BuiltinNames() {
         return n;
     }();
     return names;
+}
+
+namespace {
+std::vector<std::string>& Keywords() {
+    static std::vector<std::string> keywords;
+    return keywords;
+}
+[[maybe_unused]] const bool g_keywordsReset = (StaticReset::Register([] { Keywords().clear(); }), true);
+} // namespace
+
+void Shader::EnableKeyword(std::string_view keyword) {
+    if (!IsKeywordEnabled(keyword))
+        Keywords().emplace_back(keyword);
+}
+
+void Shader::DisableKeyword(std::string_view keyword) {
+    std::erase_if(Keywords(), [&](const std::string& k) { return k == keyword; });
+}
+
+bool Shader::IsKeywordEnabled(std::string_view keyword) {
+    for (const std::string& k : Keywords())
+        if (k == keyword)
+            return true;
+    return false;
 }

@@ -40,6 +40,12 @@ public:
     static std::shared_ptr<Shader> Get(BuiltinShader id);
     static const std::vector<std::string>& BuiltinNames();
 
+    // Global shader keywords: switches every shader that has variants reads (the water's
+    // "DEPTH_ON" / "DEPTH_OFF"). All off at start.
+    static void EnableKeyword(std::string_view keyword);
+    static void DisableKeyword(std::string_view keyword);
+    static bool IsKeywordEnabled(std::string_view keyword);
+
     const std::string& name() const { return m_name; }
     BuiltinShader id() const { return m_id; }
     int passCount() const { return m_passCount; }

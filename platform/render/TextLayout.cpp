@@ -29,6 +29,71 @@ bool IsBlank(uint32_t c) {
     return c == ' ' || c == '\t' || c == 0x3000;
 }
 
+constexpr uint32_t kObjectReplacement = 0xFFFC; // a quad tag's place in the text
+
+uint32_t CountCodepoints(std::string_view s) {
+    uint32_t n = 0;
+    for (size_t i = 0; i < s.size();) {
+        NextCodepoint(s, i);
+        ++n;
+    }
+    return n;
+}
+
+bool NamedColor(std::string_view name, Color& out) {
+    struct Named {
+        const char* name;
+        Color color;
+    };
+    static const Named kNames[] = {
+        {"black", Color(0, 0, 0, 1)},
+        {"blue", Color(0, 0, 1, 1)},
+        {"cyan", Color(0, 1, 1, 1)},
+        {"green", Color(0, 0.5f, 0, 1)},
+        {"grey", Color(0.5f, 0.5f, 0.5f, 1)},
+        {"gray", Color(0.5f, 0.5f, 0.5f, 1)},
+        {"magenta", Color(1, 0, 1, 1)},
+        {"orange", Color(1, 0.647f, 0, 1)},
+        {"red", Color(1, 0, 0, 1)},
+        {"white", Color(1, 1, 1, 1)},
+        {"yellow", Color(1, 0.92f, 0.016f, 1)},
+    };
+    for (const Named& n : kNames)
+        if (name == n.name) {
+            out = n.color;
+            return true;
+        }
+    return false;
+}
+
+// The size of "quad name=... size=N ... /", or 0 when the tag is not one.
+float QuadSize(std::string_view tag) {
+    if (!tag.starts_with("quad ") || !tag.ends_with("/"))
+        return 0;
+    const size_t at = tag.find(" size=");
+    if (at == std::string_view::npos)
+        return 0;
+    float v = 0, frac = 0.1f;
+    bool any = false, point = false;
+    for (size_t i = at + 6; i < tag.size(); ++i) {
+        const char c = tag[i];
+        if (c >= '0' && c <= '9') {
+            any = true;
+            if (point) {
+                v += static_cast<float>(c - '0') * frac;
+                frac *= 0.1f;
+            } else {
+                v = v * 10 + static_cast<float>(c - '0');
+            }
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    return any ? v : 0;
+}
+
 // Advance of a character at bake size; a tab is four spaces.
 float Advance(const Font& font, uint32_t c) {
     if (c == '\t')
@@ -42,6 +107,7 @@ void TextLayout::Decode(std::string_view text, bool richText) {
     m_colorStack.clear();
     Color color = Color::white;
     size_t i = 0;
+    uint32_t source = 0;
     while (i < text.size()) {
         if (richText && text[i] == '<') {
             const size_t close = text.find('>', i);
@@ -49,7 +115,10 @@ void TextLayout::Decode(std::string_view text, bool richText) {
                 const std::string_view tag = text.substr(i + 1, close - i - 1);
                 bool known = true;
                 Color c;
-                if (tag.starts_with("color=") && Color::FromHex(tag.substr(6), c)) {
+                if (const float quad = QuadSize(tag); quad > 0) {
+                    m_chars.push_back({kObjectReplacement, color, source, quad});
+                } else if (tag.starts_with("color=") &&
+                           (Color::FromHex(tag.substr(6), c) || NamedColor(tag.substr(6), c))) {
                     m_colorStack.push_back(color);
                     color = c;
                 } else if (tag == "/color") {
@@ -62,6 +131,7 @@ void TextLayout::Decode(std::string_view text, bool richText) {
                             tag.starts_with("size=") || tag == "/size";
                 }
                 if (known) {
+                    source += CountCodepoints(text.substr(i, close + 1 - i));
                     i = close + 1;
                     continue;
                 }
@@ -69,8 +139,21 @@ void TextLayout::Decode(std::string_view text, bool richText) {
         }
         const uint32_t cp = NextCodepoint(text, i);
         if (cp != '\r')
-            m_chars.push_back({cp, color});
+            m_chars.push_back({cp, color, source});
+        ++source;
     }
+    m_sourceCount = source;
+}
+
+float TextLayout::CharAdvance(const Font& font, const Char& c, float scale) const {
+    if (c.quadSize > 0)
+        return c.quadSize * m_unitScale;
+    return Advance(font, c.codepoint) * scale;
+}
+
+void TextLayout::FillVertices(uint32_t upTo, float x, float y) {
+    while (m_vertices.size() < static_cast<size_t>(upTo) * 4)
+        m_vertices.push_back(Vector2(x, y));
 }
 
 void TextLayout::BreakLines(const Font& font, float scale, float maxWidth) {
@@ -92,7 +175,7 @@ void TextLayout::BreakLines(const Font& font, float scale, float maxWidth) {
             }
             const FontGlyph& g = font.Glyph(c);
             const float kern = prev ? font.Kerning(*prev, g) : 0.0f;
-            const float w = width + (kern + Advance(font, c)) * scale;
+            const float w = width + kern * scale + CharAdvance(font, m_chars[i], scale);
             if (w > maxWidth && i > begin && !IsBlank(c)) {
                 if (lastBlank != SIZE_MAX) {
                     end = lastBlank;
@@ -116,7 +199,7 @@ void TextLayout::BreakLines(const Font& font, float scale, float maxWidth) {
         prev = nullptr;
         for (size_t k = begin; k < inkEnd; ++k) {
             const FontGlyph& g = font.Glyph(m_chars[k].codepoint);
-            w += ((prev ? font.Kerning(*prev, g) : 0.0f) + Advance(font, m_chars[k].codepoint)) * scale;
+            w += (prev ? font.Kerning(*prev, g) : 0.0f) * scale + CharAdvance(font, m_chars[k], scale);
             prev = &g;
         }
         m_lines.push_back({begin, inkEnd, w});
@@ -153,8 +236,10 @@ void TextLayout::Layout(const Font& font, std::string_view text, const TextSetti
                         float height) {
     m_quads.clear();
     m_lines.clear();
+    m_vertices.clear();
     m_size = {};
     m_fontSize = s.fontSize;
+    m_unitScale = s.unitScale;
     if (!font.loaded() || font.bakeSize() <= 0)
         return;
     Decode(text, s.richText);
@@ -185,6 +270,7 @@ void TextLayout::Layout(const Font& font, std::string_view text, const TextSetti
 
     const float lineHeight = font.lineHeight() * s.lineSpacing * scale;
     size_t keep = m_lines.size();
+    m_linesBeforeTruncation = keep;
     if (!s.overflowVertical)
         while (keep > 1 && BlockHeight(font, scale, s.lineSpacing, keep) > height + 0.01f)
             --keep;
@@ -215,13 +301,44 @@ void TextLayout::Layout(const Font& font, std::string_view text, const TextSetti
             const FontGlyph& g = font.Glyph(ch.codepoint);
             if (prev)
                 x += font.Kerning(*prev, g) * scale;
-            if (g.visible && ch.codepoint != '\t')
-                m_quads.push_back({Rect(x + g.plane.x * scale, baseline + g.plane.y * scale,
-                                        g.plane.width * scale, g.plane.height * scale),
-                                   g.uv, baseline, ch.color});
-            x += Advance(font, ch.codepoint) * scale;
+            if (ch.quadSize > 0) {
+                if (s.charVertices) {
+                    const float side = ch.quadSize * m_unitScale;
+                    const float bottom =
+                        baseline + (font.ascent() + font.descent()) * 0.5f * scale - side * 0.5f;
+                    FillVertices(ch.source, x, baseline);
+                    m_vertices.push_back(Vector2(x, bottom + side));
+                    m_vertices.push_back(Vector2(x + side, bottom + side));
+                    m_vertices.push_back(Vector2(x + side, bottom));
+                    m_vertices.push_back(Vector2(x, bottom));
+                }
+                x += CharAdvance(font, ch, scale);
+                prev = nullptr;
+                continue;
+            }
+            const bool drawn = g.visible && ch.codepoint != '\t';
+            const Rect quad(x + g.plane.x * scale, baseline + g.plane.y * scale, g.plane.width * scale,
+                            g.plane.height * scale);
+            if (drawn)
+                m_quads.push_back({quad, g.uv, baseline, ch.color});
+            if (s.charVertices) {
+                FillVertices(ch.source, x, baseline);
+                if (drawn) {
+                    m_vertices.push_back(Vector2(quad.x, quad.y + quad.height));
+                    m_vertices.push_back(Vector2(quad.x + quad.width, quad.y + quad.height));
+                    m_vertices.push_back(Vector2(quad.x + quad.width, quad.y));
+                    m_vertices.push_back(Vector2(quad.x, quad.y));
+                } else {
+                    FillVertices(ch.source + 1, x, baseline);
+                }
+            }
+            x += CharAdvance(font, ch, scale);
             prev = &g;
         }
+        // What follows the line's last character (its blanks, markup, the break) sits at its end
+        // until the next line's first character says otherwise.
+        if (s.charVertices && li + 1 == m_lines.size() && keep == m_linesBeforeTruncation)
+            FillVertices(m_sourceCount, x, baseline);
     }
     m_size = {widest, blockHeight};
 }

@@ -4,8 +4,16 @@
 // Sizes are pixels. Reuses its storage, so laying the same labels out every frame allocates
 // nothing once warm.
 //
-// Rich text: <color=#RRGGBB[AA]>…</color> colours the glyphs; <b>, <i> and <size=N> and their
+// Rich text: <color=#RRGGBB[AA]> or <color=NAME>…</color> colours the glyphs (names: black, blue,
+// cyan, green, grey/gray, magenta, orange, red, white, yellow); <b>, <i> and <size=N> and their
 // closing tags are recognised and dropped (the run's style applies to the whole text).
+// <quad name=X size=N width=W /> reserves a square gap N units wide on the line (N × unitScale
+// pixels), centred on the line's middle, for an inline picture that the caller places.
+//
+// Character vertices (on request): four per code point of the source string, markup included,
+// in string order: top-left, top-right, bottom-right, bottom-left of the glyph, of a quad's gap
+// at its tag's first character, or a point at the pen for everything that draws nothing. When
+// lines are dropped the list ends after the last laid-out character.
 
 #include "platform/math/Color.h"
 #include "platform/math/Rect.h"
@@ -29,6 +37,10 @@ struct TextSettings {
     float bestFitMinSize = 10;
     float bestFitMaxSize = 40;
     bool richText = true;
+    // Pixels per unit of a quad tag's size (the caller's units to the layout's pixels).
+    float unitScale = 1;
+    // Fill charVertices().
+    bool charVertices = false;
 };
 
 struct TextQuad {
@@ -46,6 +58,7 @@ public:
                 float height);
 
     std::span<const TextQuad> quads() const { return m_quads; }
+    std::span<const Vector2> charVertices() const { return m_vertices; }
     float fontSize() const { return m_fontSize; } // what best fit chose
     int lineCount() const { return static_cast<int>(m_lines.size()); }
     // The laid-out block: widest line and height of the lines kept.
@@ -62,12 +75,16 @@ private:
     struct Char {
         uint32_t codepoint;
         Color color;
+        uint32_t source = 0; // code point index in the source string
+        float quadSize = 0;  // > 0: a quad tag's gap, in the caller's units
     };
     struct Line {
         size_t begin, end; // chars
         float width;
     };
     void Decode(std::string_view text, bool richText);
+    float CharAdvance(const Font& font, const Char& c, float scale) const;
+    void FillVertices(uint32_t upTo, float x, float y);
     void BreakLines(const Font& font, float scale, float maxWidth);
     float BlockHeight(const Font& font, float scale, float lineSpacing, size_t lines) const;
     bool Fits(const Font& font, float size, const TextSettings& s, float width, float height);
@@ -76,6 +93,10 @@ private:
     std::vector<Line> m_lines;
     std::vector<TextQuad> m_quads;
     std::vector<Color> m_colorStack;
+    std::vector<Vector2> m_vertices;
+    uint32_t m_sourceCount = 0;
+    size_t m_linesBeforeTruncation = 0;
+    float m_unitScale = 1;
     float m_fontSize = 0;
     Vector2 m_size;
 };

@@ -91,6 +91,8 @@ void Image::Reflect(Reflector& r) {
     r.Base("Graphic");
     r.Field("sprite", &Image::sprite);
     r.Field("type", &Image::type);
+    // "type" names the component in a template entry, so templates set the image type by this name.
+    r.Field("imageType", &Image::type);
     r.Field("fillMethod", &Image::fillMethod);
     r.Field("fillOrigin", &Image::fillOrigin);
     r.Field("fillAmount", &Image::fillAmount);

@@ -3,10 +3,11 @@
 #include "platform/core/Reflector.h"
 
 void Text::PopulateDrawList(UIDrawList& list, const UIDrawContext& ctx) const {
-    if (text.empty())
+    const std::string& drawn = drawnText();
+    if (drawn.empty())
         return;
     UIDrawCommand& c = list.AddCommand(UIDrawCommandType::Text, ctx);
-    c.text = text;
+    c.text = drawn;
     c.font = font;
     c.fontSize = fontSize;
     c.fontStyle = static_cast<int>(fontStyle);

@@ -43,4 +43,8 @@ public:
 
     void PopulateDrawList(UIDrawList& list, const UIDrawContext& ctx) const override;
     static void Reflect(Reflector& r);
+
+protected:
+    // The string handed to the renderer; labels that rewrite their markup draw something else.
+    virtual const std::string& drawnText() const { return text; }
 };

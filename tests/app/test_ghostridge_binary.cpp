@@ -120,11 +120,11 @@ TEST_F(GhostridgeBinaryTest, BadCommandLinesAndScriptsExitWithUsageErrors) {
         std::string message;
     };
     const Case cases[] = {
-        {"--headless --frames 1 --level 2-1", "--level 2-1: no such level"},
+        {"--headless --frames 1 --level 9-1", "--level 9-1: no such level"},
         {"--headless --frames 1 --level 1048576-1", "--level 1048576-1: no such level"},
-        {"--headless --frames 1 --level 1-1 --car 3", "--car 3: no such car"},
+        {"--headless --frames 1 --level 1-1 --car 9", "--car 9: no such car"},
         {"--headless --frames 1 --level 1-1 --car 999", "--car 999: no such car"},
-        {"--headless --frames 1 --car 7", "--car 7: no such car"},
+        {"--headless --frames 1 --car 10", "--car 10: no such car"},
         {"--headless --frames 1 --data-dir '" + file.string() + "'", "is not a folder"},
         {"--headless --frames 1 --script '" + (dir / "a-folder").string() + "'", "is a folder, not a script file"},
         {"--headless --frames 1 --script '" + fifo.string() + "'", "is not a regular file"},

@@ -64,4 +64,4 @@ TEST_P(CarModelTest, LoadsAndFinishesTheFirstLevel) {
     EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::LvComplete(1, 1), 0), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cars, CarModelTest, ::testing::Values(1, 2, 6));
+INSTANTIATE_TEST_SUITE_P(Cars, CarModelTest, ::testing::Range(1, 9));

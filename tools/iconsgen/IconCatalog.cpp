@@ -316,6 +316,19 @@ void Shadow(IconCanvas& c) {
     c.Fill([](P2 p) { return RoundBox(p, {0, 0}, 0.6f, 0.6f, 0.3f) + 0.05f; }, Rgba{0, 0, 0, 1}, 0.5f);
 }
 
+// A keyboard key cap with a symbol on it, for help texts' inline pictures.
+void KeyCap(IconCanvas& c, const IconCanvas::Shape& symbol) {
+    c.Fill([](P2 p) { return RoundBox(p, {0, -0.06f}, 0.9f, 0.86f, 0.22f); }, Hex("#0c101a"));
+    c.Fill([](P2 p) { return RoundBox(p, {0, 0.04f}, 0.84f, 0.8f, 0.18f); }, Hex("#f5f7fa"));
+    c.Fill(symbol, Hex("#27314a"));
+}
+
+float Arrow(P2 p, float degrees) {
+    const P2 q = Rotate(p, -degrees);
+    const std::array<P2, 3> head{{{0.5f, 0.04f}, {0.0f, 0.5f}, {0.0f, -0.42f}}};
+    return Union(Polygon(q, head) - 0.03f, Segment(q, {-0.45f, 0.04f}, {0.1f, 0.04f}, 0.1f));
+}
+
 bool WriteSprite(const std::filesystem::path& file, const std::string& texture, int border,
                  std::string& error) {
     std::ofstream out(file);
@@ -382,6 +395,34 @@ bool IconCatalog::WriteAll(const std::string& assetsDir, std::ostream& log, std:
         !save(shadow, root / "UI" / "Shapes" / "Shadow.png") ||
         !save(circle, root / "UI" / "Shapes" / "Circle.png"))
         return false;
+    // Inline pictures of texts ("TextPicture/<name>"): every icon, and key caps.
+    fs::create_directories(root / "TextPicture", ec);
+    for (const auto& [name, draw] : Drawings()) {
+        std::ofstream out(root / "TextPicture" / (name + ".sprite.json"));
+        out << "{\"texture\": \"UI/Icons/" << name << "\"}\n";
+    }
+    const std::pair<const char*, IconCanvas::Shape> keys[] = {
+        {"key_left", [](P2 p) { return Arrow(p, 180); }},
+        {"key_right", [](P2 p) { return Arrow(p, 0); }},
+        {"key_up", [](P2 p) { return Arrow(p, 90); }},
+        {"key_down", [](P2 p) { return Arrow(p, -90); }},
+        {"key_x",
+         [](P2 p) {
+             return Union(Segment(p, {-0.35f, -0.35f}, {0.35f, 0.43f}, 0.11f),
+                          Segment(p, {-0.35f, 0.43f}, {0.35f, -0.35f}, 0.11f));
+         }},
+        {"key_esc",
+         [](P2 p) {
+             return Union(RoundBox(p, {-0.2f, 0.04f}, 0.08f, 0.34f, 0.03f),
+                          RoundBox(p, {0.2f, 0.04f}, 0.08f, 0.34f, 0.03f));
+         }},
+    };
+    for (const auto& [name, symbol] : keys) {
+        IconCanvas key(128);
+        KeyCap(key, symbol);
+        if (!save(key, root / "TextPicture" / (std::string(name) + ".png")))
+            return false;
+    }
     return WriteSprite(root / "UI" / "Panel.sprite.json", "UI/Shapes/RoundRect", 40, error) &&
            WriteSprite(root / "UI" / "Button.sprite.json", "UI/Shapes/Pill", 60, error) &&
            WriteSprite(root / "UI" / "PanelShadow.sprite.json", "UI/Shapes/Shadow", 60, error);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
@@ -77,6 +78,39 @@ std::vector<float> FiringTrain(const Combustion& c, Random& random) {
 Clip ToClip(const std::vector<float>& samples) {
     Clip clip(1, samples.size());
     clip.Samples() = samples;
+    return clip;
+}
+
+// A combustion engine voiced by three resonances of its exhaust, driven into a soft clip and
+// smoothed: the shared recipe of the engines below, which differ in cylinders, revs and voice.
+struct Voice {
+    float hz;
+    float q;
+    float gain;
+};
+
+Clip CombustionLoop(uint32_t seed, const Combustion& c, const std::array<Voice, 3>& voices, float dry,
+                    float drive, float lowpassHz, float tickGain) {
+    Random random(seed);
+    const std::vector<float> pressure = FiringTrain(c, random);
+    std::array<std::vector<float>, 3> bands;
+    for (std::size_t v = 0; v < voices.size(); ++v) {
+        bands[v] = LoopFilter(pressure, voices[v].hz, voices[v].q, Band::kBand);
+    }
+    const auto tickNoise = LoopFilter(LoopNoise(pressure.size(), random), 4200.0f, 0.7f, Band::kHigh);
+    std::vector<float> mix(pressure.size());
+    for (std::size_t i = 0; i < mix.size(); ++i) {
+        const float phase = static_cast<float>(i % c.firingPeriod) / c.firingPeriod;
+        float x = dry * pressure[i];
+        for (std::size_t v = 0; v < voices.size(); ++v) {
+            x += voices[v].gain * bands[v][i];
+        }
+        const float tick =
+            tickNoise[i] * tickGain * (0.5f + 0.5f * std::cos(2.0f * std::numbers::pi_v<float> * phase));
+        mix[i] = std::tanh(drive * x) + tick;
+    }
+    Clip clip = ToClip(LoopFilter(mix, lowpassHz, 0.7f, Band::kLow));
+    Mastering::FinishLoop(clip, -15.0f, -1.5f);
     return clip;
 }
 
@@ -166,6 +200,56 @@ Clip EngineSounds::Engine3() {
     Clip clip = ToClip(mix);
     Mastering::FinishLoop(clip, -16.0f, -1.5f);
     return clip;
+}
+
+Clip EngineSounds::Engine4() {
+    // 150 firings a second (4500 rpm on four cylinders), 180 firings: a revvy, raspy sports four.
+    const Combustion c{294, 180, {1.0f, 0.95f, 0.98f, 0.93f}, {0, 2, -1, 2}, 0.0004f, 0.001f, 0.6f};
+    return CombustionLoop(0xE4, c, {{{260.0f, 1.3f, 0.8f}, {1100.0f, 3.5f, 0.8f}, {2600.0f, 4.0f, 0.5f}}},
+                          0.2f, 2.8f, 7000.0f, 0.05f);
+}
+
+Clip EngineSounds::Engine5() {
+    // 45 firings a second (675 rpm on eight cylinders), 72 firings = 9 cycles: a big truck V8
+    // that rumbles more than it revs.
+    const Combustion c{980,
+                       72,
+                       {1.0f, 0.7f, 0.88f, 0.66f, 0.97f, 0.78f, 0.82f, 0.69f},
+                       {0, 15, -9, 20, -6, 12, -17, 7},
+                       0.0018f,
+                       0.006f,
+                       0.3f};
+    return CombustionLoop(0xE5, c, {{{75.0f, 1.1f, 1.8f}, {240.0f, 2.0f, 0.9f}, {620.0f, 1.6f, 0.3f}}}, 0.3f,
+                          1.5f, 1500.0f, 0.0f);
+}
+
+Clip EngineSounds::Engine6() {
+    // 100 firings a second (3000 rpm on four cylinders fired in uneven pairs): the off-beat
+    // warble of a flat four.
+    const Combustion c{441, 100, {1.0f, 0.8f, 0.95f, 0.78f}, {0, 40, 3, 44}, 0.0007f, 0.002f, 0.45f};
+    return CombustionLoop(0xE6, c, {{{160.0f, 1.4f, 1.2f}, {520.0f, 2.5f, 0.7f}, {1500.0f, 3.0f, 0.3f}}},
+                          0.25f, 2.2f, 5000.0f, 0.03f);
+}
+
+Clip EngineSounds::Engine7() {
+    // 300 firings a second (3000 rpm on twelve cylinders), 360 firings: a smooth, screaming V12.
+    const Combustion c{147,
+                       360,
+                       {1.0f, 0.97f, 0.99f, 0.96f, 1.0f, 0.98f, 0.97f, 0.99f, 0.96f, 1.0f, 0.98f, 0.97f},
+                       {0, 1, -1, 1, 0, -1, 1, 0, -1, 1, 0, 1},
+                       0.0003f,
+                       0.0008f,
+                       0.5f};
+    return CombustionLoop(0xE7, c, {{{600.0f, 1.5f, 1.0f}, {1800.0f, 3.0f, 0.7f}, {3600.0f, 4.0f, 0.35f}}},
+                          0.15f, 2.4f, 8000.0f, 0.02f);
+}
+
+Clip EngineSounds::Engine8() {
+    // 36 firings a second (1080 rpm on four cylinders), 48 firings: a diesel's slow clatter,
+    // hard knocks and a strong valve tick.
+    const Combustion c{1225, 48, {1.0f, 0.9f, 0.96f, 0.88f}, {0, 6, -4, 8}, 0.0009f, 0.0035f, 0.9f};
+    return CombustionLoop(0xE8, c, {{{95.0f, 1.2f, 1.4f}, {420.0f, 1.8f, 0.8f}, {1300.0f, 2.0f, 0.6f}}}, 0.5f,
+                          2.0f, 3500.0f, 0.12f);
 }
 
 } // namespace soundgen

@@ -14,6 +14,11 @@ public:
     static Clip Engine1(); // small buzzy four-cylinder
     static Clip Engine2(); // throaty, uneven V8 burble
     static Clip Engine3(); // electric motor whine
+    static Clip Engine4(); // revvy sports four
+    static Clip Engine5(); // rumbling truck V8
+    static Clip Engine6(); // off-beat flat four
+    static Clip Engine7(); // screaming V12
+    static Clip Engine8(); // clattering diesel
 };
 
 } // namespace soundgen

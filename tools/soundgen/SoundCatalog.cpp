@@ -28,6 +28,11 @@ const std::vector<SoundEntry>& SoundCatalog::Entries() {
         {"Sounds/Car/Engine1.wav", SoundKind::kEngine, &EngineSounds::Engine1},
         {"Sounds/Car/Engine2.wav", SoundKind::kEngine, &EngineSounds::Engine2},
         {"Sounds/Car/Engine3.wav", SoundKind::kEngine, &EngineSounds::Engine3},
+        {"Sounds/Car/Engine4.wav", SoundKind::kEngine, &EngineSounds::Engine4},
+        {"Sounds/Car/Engine5.wav", SoundKind::kEngine, &EngineSounds::Engine5},
+        {"Sounds/Car/Engine6.wav", SoundKind::kEngine, &EngineSounds::Engine6},
+        {"Sounds/Car/Engine7.wav", SoundKind::kEngine, &EngineSounds::Engine7},
+        {"Sounds/Car/Engine8.wav", SoundKind::kEngine, &EngineSounds::Engine8},
     };
     return entries;
 }

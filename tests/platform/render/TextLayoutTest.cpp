@@ -156,3 +156,64 @@ TEST_F(TextLayoutTest, RichTextColoursRunsAndDropsStyleTags) {
     layout.Layout(*font, "<b>G</b>", s, 200, 100);
     EXPECT_EQ(layout.quads().size(), 8u);
 }
+
+TEST_F(TextLayoutTest, NamedColoursTintLikeHexOnesAndUnknownNamesStayText) {
+    TextSettings s;
+    s.fontSize = 20;
+    layout.Layout(*font, "a<color=blue>b</color><color=red>c</color>", s, 400, 100);
+    ASSERT_EQ(layout.quads().size(), 3u);
+    EXPECT_EQ(layout.quads()[1].color, Color(0, 0, 1, 1));
+    EXPECT_EQ(layout.quads()[2].color, Color(1, 0, 0, 1));
+    EXPECT_EQ(layout.quads()[0].color, Color::white);
+    layout.Layout(*font, "<color=fuchsiaish>x", s, 400, 100);
+    EXPECT_GT(layout.quads().size(), 1u); // the tag is shown as it stands
+}
+
+TEST_F(TextLayoutTest, QuadTagReservesAGapAndCharVerticesCountEveryCodePointInOrder) {
+    TextSettings s;
+    s.fontSize = 20;
+    s.wrap = false;
+    s.charVertices = true;
+    s.unitScale = 2; // a 15-unit picture is 30 pixels here
+    const std::string quad = "<quad name=key size=15 width=1 />";
+    layout.Layout(*font, "ab" + quad + "c", s, 400, 100);
+    EXPECT_EQ(layout.quads().size(), 3u); // the quad draws nothing itself
+    const auto v = layout.charVertices();
+    ASSERT_EQ(v.size(), (3 + quad.size()) * 4);
+    // The gap: 30 pixels square at the tag's first character, bottom-left as its fourth vertex.
+    const size_t q = 2 * 4;
+    EXPECT_NEAR(v[q + 1].x - v[q].x, 30, 1e-3f);
+    EXPECT_NEAR(v[q].y - v[q + 3].y, 30, 1e-3f);
+    EXPECT_EQ(v[q + 3].x, v[q].x);
+    EXPECT_EQ(v[q + 2].y, v[q + 3].y);
+    // The rest of the tag collapses onto the pen after the gap; 'c' starts there.
+    const size_t c = (2 + quad.size()) * 4;
+    EXPECT_NEAR(v[c - 1].x, v[q + 1].x, 1e-3f);
+    EXPECT_EQ(v[c - 1], v[c - 4]);
+    EXPECT_GE(v[c + 3].x, v[q + 1].x - 2);
+    EXPECT_NEAR(layout.quads()[2].position.x, v[c + 3].x, 1e-3f);
+    // Without the tag, 'c' would sit 30 pixels further left.
+    TextLayout plain;
+    plain.Layout(*font, "abc", s, 400, 100);
+    EXPECT_NEAR(layout.quads()[2].position.x - plain.quads()[2].position.x, 30, 0.5f);
+}
+
+TEST_F(TextLayoutTest, CharVerticesOfAWrappedWordStartANewLineAndDroppedLinesEndTheList) {
+    TextSettings s;
+    s.fontSize = 20;
+    s.charVertices = true;
+    const std::string text = "one two three";
+    const float oneTwo = TextLayout::PreferredWidth(*font, "one two", 20);
+    layout.Layout(*font, text, s, oneTwo + 5, 200);
+    ASSERT_EQ(layout.lineCount(), 2);
+    const auto v = layout.charVertices();
+    ASSERT_EQ(v.size(), text.size() * 4);
+    const size_t t3 = 8 * 4;                  // 't' of three
+    EXPECT_LT(v[t3 + 3].x, v[(6) * 4 + 3].x); // left of 'o' in two: a new line
+    EXPECT_LT(v[t3 + 3].y, v[6 * 4 + 3].y);   // and lower
+    // Room for one line only: the list ends after "one two".
+    layout.Layout(*font, text, s, oneTwo + 5, 24);
+    ASSERT_EQ(layout.lineCount(), 1);
+    EXPECT_LE(layout.charVertices().size(), 8u * 4);
+    EXPECT_GE(layout.charVertices().size(), 7u * 4);
+}

@@ -40,7 +40,10 @@ const std::vector<std::string> kShipped{"Sounds/BGM/MainBg.wav",         "Sounds
                                         "Sounds/Effect/E_CarBroken.wav", "Sounds/Effect/E_GameOverStar.wav",
                                         "Sounds/Effect/E_Star.wav",      "Sounds/Effect/E_LevelComplete.wav",
                                         "Sounds/Effect/E_CarLuoDi.wav",  "Sounds/Car/Engine1.wav",
-                                        "Sounds/Car/Engine2.wav",        "Sounds/Car/Engine3.wav"};
+                                        "Sounds/Car/Engine2.wav",        "Sounds/Car/Engine3.wav",
+                                        "Sounds/Car/Engine4.wav",        "Sounds/Car/Engine5.wav",
+                                        "Sounds/Car/Engine6.wav",        "Sounds/Car/Engine7.wav",
+                                        "Sounds/Car/Engine8.wav"};
 
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);

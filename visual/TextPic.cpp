@@ -1,0 +1,7 @@
+#include "visual/TextPic.h"
+
+#include "platform/core/Reflector.h"
+
+void TextPic::Reflect(Reflector& r) {
+    r.Base("Text");
+}
