@@ -10,16 +10,20 @@
 #include "platform/core/Template.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/PostProcessLayer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISprite.h"
+#include "race/CameraFllow.h"
 #include "race/GroundManager.h"
 #include "race/MapInfo.h"
 #include "screens/BattleUICon.h"
 #include "screens/ButtonAction.h"
+#include "screens/CarUIIngameCon.h"
 #include "screens/FailureUICon.h"
 #include "screens/GameOverUICon.h"
+#include "screens/PauseUICon.h"
 #include "screens/RaceScreens.h"
 #include "screens/RecommendUI.h"
 
@@ -420,4 +424,31 @@ TEST_F(ScreensTest, NextAfterLevelSevenRacesLevelEightAndAfterEightOpensTheChapt
     gc()->gameOverUI->OnClickNextLevel();
     EXPECT_TRUE(data.isShowBigLevelUI);
     EXPECT_EQ(data.battleSmallLv, 8);
+}
+
+// Leaving the in-race car screen with its back button gives the race its post-processing back;
+// the close button leaves it off until the race reloads (with the switch on).
+TEST_F(ScreensTest, TheCarScreensBackButtonRestoresTheRacesPostProcessingAndCloseDoesNot) {
+    ASSERT_TRUE(GameData::Instance().isAnti);
+    Component* raceLayer = gc()->postProcessLayer.Get();
+    auto* cameraLayer = gc()->cameraFllow->GetComponent<PostProcessLayer>();
+    CarUIIngameCon* carScreen = gc()->pauseUICon->carUIIngame.Get();
+    ASSERT_NE(raceLayer, nullptr);
+    ASSERT_NE(cameraLayer, nullptr);
+    ASSERT_NE(carScreen, nullptr);
+    hud->OnClickPauseBtn();
+    gc()->pauseUICon->OnClickCarStoreBtn();
+    EXPECT_TRUE(carScreen->gameObject()->activeSelf());
+    EXPECT_FALSE(raceLayer->enabled());
+    EXPECT_FALSE(cameraLayer->enabled());
+    carScreen->OnClickBack();
+    EXPECT_FALSE(carScreen->gameObject()->activeSelf());
+    EXPECT_TRUE(raceLayer->enabled());
+    EXPECT_TRUE(cameraLayer->enabled());
+
+    gc()->pauseUICon->OnClickCarStoreBtn();
+    carScreen->OnClickCloseUI();
+    EXPECT_FALSE(carScreen->gameObject()->activeSelf());
+    EXPECT_FALSE(raceLayer->enabled());
+    EXPECT_FALSE(cameraLayer->enabled());
 }
