@@ -91,6 +91,8 @@ void Image::Reflect(Reflector& r) {
     r.Base("Graphic");
     r.Field("sprite", &Image::sprite);
     r.Field("type", &Image::type);
+    // Templates cannot use "type" (it names the component), so the image type has this name there.
+    r.Field("imageType", &Image::type);
     r.Field("fillMethod", &Image::fillMethod);
     r.Field("fillOrigin", &Image::fillOrigin);
     r.Field("fillAmount", &Image::fillAmount);
