@@ -23,6 +23,7 @@ std::string UsageText() {
     return "usage: ghostridge [options]\n"
            "  --level C-L        start chapter C, level L (1-8) directly\n"
            "  --car N            race with car N (default: the car chosen in the menu)\n"
+           "  --editor C-L|FILE  open the level editor on the map of level C-L or a map file\n"
            "  --windowed         play in a window (the default)\n"
            "  --fullscreen       play full screen (F11 toggles)\n"
            "  --size WxH         window size in pixels (default 1280x720)\n"
@@ -78,6 +79,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--level") {
             if (!value(v) || !ParsePair(v, '-', o.chapter, o.level, 1, 1) || o.level > 8)
                 return fail("--level needs chapter-level, for example 1-3 (levels run 1 to 8)");
+        } else if (a == "--editor") {
+            int c = 0, l = 0;
+            if (!value(o.editor) || o.editor.empty() ||
+                (o.editor.find('-') != std::string::npos && o.editor.find('/') == std::string::npos &&
+                 o.editor.find('.') == std::string::npos &&
+                 (!ParsePair(o.editor, '-', c, l, 1, 1) || l > 8)))
+                return fail("--editor needs chapter-level (for example 1-3) or a map file");
         } else if (a == "--car") {
             if (!value(v) || !ParseInt(v, o.car, 1, 999))
                 return fail("--car needs a car number, for example 6");
@@ -85,6 +93,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             return fail("unknown option '" + a + "' (try --help)");
         }
     }
+    if (!o.editor.empty() && o.chapter > 0)
+        return fail("--editor and --level exclude each other (play-test from the editor with F5)");
     if (o.headless && o.offscreen)
         return fail("--headless and --offscreen exclude each other");
     if (o.fullscreen && o.windowed)

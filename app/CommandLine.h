@@ -20,6 +20,7 @@ struct LaunchOptions {
     int chapter = 0; // --level C-L
     int level = 0;
     int car = 0;     // --car N (0 = the stored choice)
+    std::string editor; // --editor C-L or FILE: the level editor on that map
     bool help = false;
 };
 

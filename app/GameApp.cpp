@@ -25,6 +25,7 @@
 #include "platform/ui/UIComponents.h"
 #include "platform/ui/UIModule.h"
 #include "platform/ui/UIRenderer.h"
+#include "tools/editor/EditorSession.h"
 
 #include <algorithm>
 #include <chrono>
@@ -152,7 +153,10 @@ int RunGame(const LaunchOptions& o) {
         Debug::Log("--screenshot: a headless run draws nothing; no picture is written");
 
     bool started = false;
-    if (o.chapter > 0) {
+    if (!o.editor.empty()) {
+        EditorSession::Open(o.editor);
+        started = engine.LoadSceneNow(EditorSession::SceneIndex());
+    } else if (o.chapter > 0) {
         // Straight into a race: the boot step first, as the menu would have done it.
         GameData& data = GameData::Instance();
         data.battleBigLv = o.chapter;

@@ -12,6 +12,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/KeyCode.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIModule.h"
 
@@ -70,7 +71,8 @@ constexpr Verb kVerbs[] = {
     {"axis", 2, 2},         {"wait", 1, 1},         {"expect-pref", 3, -1},  {"expect-no-pref", 1, 1},
     {"expect-log", 1, -1},  {"expect-scene", 1, 1}, {"screenshot", 1, 1},    {"log", 0, -1},
     {"quit", 0, 1},         {"click", 1, 1},        {"expect-active", 1, 1}, {"expect-inactive", 1, 1},
-    {"expect-text", 1, -1}, {"post", 1, 1},
+    {"expect-text", 1, -1}, {"drag", 4, 4},         {"swipe", 2, 2},         {"focus-lost", 0, 0},
+    {"post", 1, 1},
 };
 } // namespace
 
@@ -207,6 +209,19 @@ bool ScriptRunner::ParseText(const std::string& text, const std::string& name, s
                 return false;
             }
         }
+        if (c.verb == "drag" || c.verb == "swipe") {
+            float v = 0;
+            int frames = 0;
+            const bool ok =
+                ToFloat(c.args[1], v) &&
+                (c.verb == "swipe" || (ToFloat(c.args[2], v) && ToInt(c.args[3], frames) && frames >= 1));
+            if (!ok) {
+                error =
+                    where + (c.verb == "drag" ? "drag needs PATH DX DY FRAMES (pixels, pixels, frames >= 1)"
+                                              : "swipe needs PATH DX (pixels)");
+                return false;
+            }
+        }
         int code = 0;
         if (c.verb == "quit" && !c.args.empty() && (!ToInt(c.args[0], code) || code < 0 || code > 255)) {
             // A process exit status is one byte: 256 would come out as 0, a success.
@@ -238,6 +253,8 @@ void ScriptRunner::Step() {
     for (int k : m_tapped)
         Input::ReleaseKey(static_cast<KeyCode>(k));
     m_tapped.clear();
+    if (StepDrag())
+        return;
     if (m_waitFrames > 0 && --m_waitFrames > 0)
         return;
     if (m_waitSeconds > 0) {
@@ -253,6 +270,25 @@ void ScriptRunner::Step() {
     }
     if (m_next >= m_commands.size() && !m_failed && m_waitFrames <= 0 && m_waitSeconds <= 0)
         Engine::Current()->RequestQuit();
+}
+
+bool ScriptRunner::StepDrag() {
+    if (!m_drag.active)
+        return false;
+    UIModule* ui = Engine::Current()->FindModule<UIModule>();
+    if (!ui) {
+        m_drag.active = false;
+        return false;
+    }
+    ++m_drag.done;
+    const float t = static_cast<float>(m_drag.done) / static_cast<float>(m_drag.frames);
+    const Vector2 at{m_drag.fromX + m_drag.byX * t, m_drag.fromY + m_drag.byY * t};
+    ui->Move(at);
+    if (m_drag.done < m_drag.frames)
+        return true;
+    ui->Release(at);
+    m_drag.active = false;
+    return false;
 }
 
 bool ScriptRunner::Execute(const Command& c) {
@@ -424,6 +460,35 @@ bool ScriptRunner::Execute(const Command& c) {
                         "\"");
             return false;
         }
+        return true;
+    }
+    if (c.verb == "drag" || c.verb == "swipe") {
+        UIModule* ui = Engine::Current()->FindModule<UIModule>();
+        GameObject* go = UIModule::FindObject(a[0]);
+        const RectTransform* rt = go ? go->GetComponent<RectTransform>() : nullptr;
+        if (!ui || !go || !go->activeInHierarchy() || !rt || !rt->canvas()) {
+            Fail(c, c.verb + " " + a[0] + ": " +
+                        (!ui                        ? "this run has no UI module"
+                         : !go                      ? "no such object"
+                         : !go->activeInHierarchy() ? "it is inactive"
+                                                    : "it is not a UI object under a canvas"));
+            return false;
+        }
+        // A swipe is a fast drag: four frames, straight across.
+        float dx = 0, dy = 0;
+        int frames = 4;
+        ToFloat(a[1], dx);
+        if (c.verb == "drag") {
+            ToFloat(a[2], dy);
+            ToInt(a[3], frames);
+        }
+        const Vector2 centre = rt->screenRect().center();
+        m_drag = Drag{true, centre.x, centre.y, dx, dy, frames, 0};
+        ui->Press(centre);
+        return false;
+    }
+    if (c.verb == "focus-lost") {
+        Input::LoseFocus();
         return true;
     }
     if (c.verb == "log") {

@@ -23,7 +23,9 @@ public:
     // Called once at the start of every frame, before input is read.
     void Step();
 
-    bool finished() const { return m_next >= m_commands.size() && m_waitFrames <= 0 && m_waitSeconds <= 0; }
+    bool finished() const {
+        return m_next >= m_commands.size() && m_waitFrames <= 0 && m_waitSeconds <= 0 && !m_drag.active;
+    }
     bool failed() const { return m_failed; }
     int exitCode() const { return m_exitCode; }
     const std::string& failure() const { return m_failure; }
@@ -45,6 +47,14 @@ private:
     int m_waitFrames = 0;
     double m_waitSeconds = 0;
     std::vector<int> m_tapped; // keys to release next frame
+    // A drag in progress (drag, swipe): the pointer went down at `from` and moves by `by` in
+    // `frames` equal steps, one per frame, then lifts.
+    struct Drag {
+        bool active = false;
+        float fromX = 0, fromY = 0, byX = 0, byY = 0;
+        int frames = 1, done = 0;
+    } m_drag;
+    bool StepDrag(); // true while the drag still holds the script
     bool m_failed = false;
     int m_exitCode = 0;
     std::string m_failure;

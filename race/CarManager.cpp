@@ -18,6 +18,7 @@
 #include "race/GroundManager.h"
 #include "race/MapInfo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -140,6 +141,14 @@ void CarManager::CreatCar() {
 
 void CarManager::StartGame() {
     isStartGame = true;
+    // One sample a physics step: room for twice the level's slowest medal time, so recording
+    // never grows the buffer during a normal run (a slower one still just grows it).
+    float limit = 60.0f;
+    if (GameCon* gc = GameCon::Instance(); gc && gc->groundManager)
+        if (const MapInfo* info = gc->groundManager->GetMapInfo(); info && !info->levelTime.empty())
+            limit = *std::max_element(info->levelTime.begin(), info->levelTime.end());
+    const float seconds = std::clamp(2.0f * limit, 30.0f, 1200.0f);
+    replayDatas.reserve(static_cast<size_t>(seconds / Time::fixedDeltaTime()) + 1);
     if (GameCon* gc = GameCon::Instance())
         gc->StartGame();
     // Started inside a physics step whose FixedUpdate already passed here: that step moves the

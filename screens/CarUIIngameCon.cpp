@@ -3,8 +3,11 @@
 #include "foundation/GameData.h"
 #include "foundation/OrnEvents.h"
 #include "foundation/OrnGameConfig.h"
+#include "menus/CarContent.h"
+#include "menus/CarUICon.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflector.h"
+#include "platform/render/PostProcessLayer.h"
 #include "platform/ui/Text.h"
 #include "race/GameCon.h"
 
@@ -20,7 +23,21 @@ void CarUIIngameCon::Reflect(Reflector& r) {
     r.Method("OnClickSet", &CarUIIngameCon::OnClickSet);
 }
 
+void CarUIIngameCon::Awake() {
+    // The car being driven until the carousel reports where it rests: Race! without turning the
+    // carousel keeps that car, not whatever the field's default names.
+    curCarID = GameData::Instance().battleCar;
+}
+
 void CarUIIngameCon::Start() {
+    carContent = Ref<CarContent>(gameObject()->GetComponentInChildren<CarContent>(true));
+    if (carContent) {
+        carContent->delegateMoveBegin = [this] { MoveBegin(); };
+        carContent->delegateMoveEnd = [this](int carID, const std::vector<std::string>& para) {
+            MoveEnd(carID, para);
+        };
+    }
+    postProcessLayer = Ref<PostProcessLayer>(gameObject()->GetComponentInChildren<PostProcessLayer>(true));
     if (postProcessLayer)
         postProcessLayer->SetEnabled(GameData::Instance().isAnti);
 }
@@ -31,17 +48,7 @@ void CarUIIngameCon::ShowUI(bool isShow) {
 
 void CarUIIngameCon::MoveEnd(int carID, const std::vector<std::string>& carPara) {
     curCarID = carID;
-    for (size_t i = 0; i < carParaText.size(); ++i) {
-        Text* t = carParaText[i].Get();
-        if (!t)
-            continue;
-        if (i < carPara.size()) {
-            t->SetText(carPara[i]);
-            t->gameObject()->SetActive(true);
-        } else {
-            t->gameObject()->SetActive(false);
-        }
-    }
+    CarUICon::ShowParameters(carParaText, carPara);
 }
 
 void CarUIIngameCon::ChangeCar() {

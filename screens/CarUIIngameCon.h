@@ -1,6 +1,6 @@
 #pragma once
-// The in-race car screen over the pause screen: choosing a car there restarts the level with it.
-// The carousel itself comes with the menus; until then the screen offers the car it is given.
+// The in-race car screen over the pause screen: the same carousel as the menu's car screen;
+// choosing a car there selects it and restarts the level with it.
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -8,16 +8,19 @@
 #include <string>
 #include <vector>
 
+class CarContent;
+class PostProcessLayer;
 class Reflector;
 class Text;
 
 class CarUIIngameCon : public Component {
 public:
-    Ref<Component> carContent;
+    Ref<CarContent> carContent;
     std::vector<Ref<Text>> carParaText;
     int curCarID = 6;
-    Ref<Component> postProcessLayer;
+    Ref<PostProcessLayer> postProcessLayer;
 
+    void Awake() override;
     void Start() override;
     void ShowUI(bool isShow);
     void MoveBegin() {}

@@ -3,7 +3,6 @@
 #include "platform/core/ComponentRegistry.h"
 #include "screens/BattleUICon.h"
 #include "screens/ButtonAction.h"
-#include "screens/CarPicker.h"
 #include "screens/CarUIIngameCon.h"
 #include "screens/FailureUICon.h"
 #include "screens/GameOverUICon.h"
@@ -18,5 +17,4 @@ void RegisterScreensComponents() {
     ComponentRegistry::Register<FailureUICon>("FailureUICon");
     ComponentRegistry::Register<PauseUICon>("PauseUICon");
     ComponentRegistry::Register<CarUIIngameCon>("CarUIIngameCon");
-    ComponentRegistry::Register<CarPicker>("CarPicker");
 }

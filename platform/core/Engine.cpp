@@ -314,8 +314,15 @@ void Engine::SyncComponent(Component* c) {
 }
 
 void Engine::SyncActivation(GameObject* go) {
+    // A hook may change activity again: each nesting depth keeps its own lists, which keep
+    // their capacity, so switching objects on and off in play allocates nothing.
+    if (m_activationDepth == m_activationScratch.size())
+        m_activationScratch.push_back(std::make_unique<ActivationScratch>());
+    ActivationScratch& scratch = *m_activationScratch[m_activationDepth++];
     // Walk the subtree by handles: a hook may destroy or re-parent objects under us.
-    std::vector<Ref<GameObject>> order{Ref<GameObject>(go)};
+    std::vector<Ref<GameObject>>& order = scratch.objects;
+    order.clear();
+    order.emplace_back(go);
     for (size_t i = 0; i < order.size(); ++i) {
         GameObject* g = order[i].Get();
         if (!g)
@@ -323,17 +330,18 @@ void Engine::SyncActivation(GameObject* go) {
         for (Transform* child : g->transform()->children())
             order.emplace_back(child->gameObject());
     }
+    std::vector<Ref<Component>>& comps = scratch.components;
     for (const Ref<GameObject>& ref : order) {
         GameObject* g = ref.Get();
         if (!g || g->isDestroying())
             continue;
-        std::vector<Ref<Component>> comps;
-        comps.reserve(g->m_components.size());
+        comps.clear();
         for (const auto& c : g->m_components)
             comps.emplace_back(c.get());
         for (const Ref<Component>& c : comps)
             SyncComponent(c.Get());
     }
+    --m_activationDepth;
 }
 
 void Engine::Destroy(Object* object, float delay) {

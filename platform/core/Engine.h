@@ -137,6 +137,13 @@ private:
     std::vector<Component*> m_components; // creation order; null where destroyed
     // The same order, only the components whose type overrides FixedUpdate, Update, LateUpdate.
     std::vector<Component*> m_hookLists[3];
+    struct ActivationScratch {
+        std::vector<Ref<GameObject>> objects;
+        std::vector<Ref<Component>> components;
+    };
+    // One per nesting depth of SyncActivation, each kept where it is while deeper ones are added.
+    std::vector<std::unique_ptr<ActivationScratch>> m_activationScratch;
+    size_t m_activationDepth = 0;
     std::vector<Ref<Component>> m_pendingStart;
     std::vector<std::unique_ptr<Routine>> m_routines;
     std::vector<std::unique_ptr<Timer>> m_timers;

@@ -64,6 +64,8 @@ struct InputState {
     float pendingScroll = 0;
     float scroll = 0;
     PointerPosition mouse;
+    bool pendingFocusLost = false;
+    bool focusLost = false;
 
     Acceleration pendingAcceleration;
     Acceleration acceleration;
@@ -251,6 +253,8 @@ void Input::BeginFrame(float unscaledDeltaTime) {
     state.mouse = state.pendingMouse;
     state.scroll = state.pendingScroll;
     state.pendingScroll = 0;
+    state.focusLost = state.pendingFocusLost;
+    state.pendingFocusLost = false;
     state.acceleration = state.pendingAcceleration;
     state.accelerationAvailable = state.pendingAccelerationAvailable;
     PublishTouches(state);
@@ -354,6 +358,15 @@ void Input::SetAnalogAxis(std::string_view axisName, float value) {
     if (InputAxis* axis = FindAxis(axisName)) {
         axis->SetAnalog(value);
     }
+}
+
+bool Input::focusLost() {
+    return State().focusLost;
+}
+
+void Input::LoseFocus() {
+    ReleaseAll();
+    State().pendingFocusLost = true;
 }
 
 void Input::Reset() {

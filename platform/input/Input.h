@@ -48,6 +48,8 @@ public:
     static PointerPosition mousePosition();
     // Wheel notches turned among this frame's events (+y away from the user).
     static float mouseScrollDelta();
+    // The window lost the keyboard focus among this frame's events (true for one frame).
+    static bool focusLost();
 
     // Fingers in the order they went down. A finger that lifted stays listed for one frame as Ended
     // (or Canceled). GetTouch with an index outside [0, touchCount) returns a default Touch.
@@ -71,6 +73,8 @@ public:
     static void ReleaseAll();
 
     static void SetMousePosition(float x, float y);
+    // The window lost focus: everything is let go (ReleaseAll) and focusLost reads true next frame.
+    static void LoseFocus();
     static void PressMouseButton(int button);
     static void ReleaseMouseButton(int button);
     static void ScrollMouse(float notches);

@@ -91,7 +91,7 @@ void Image::Reflect(Reflector& r) {
     r.Base("Graphic");
     r.Field("sprite", &Image::sprite);
     r.Field("type", &Image::type);
-    // Templates cannot use "type" (it names the component), so the image type has this name there.
+    // "type" names the component in a template entry, so templates set the image type by this name.
     r.Field("imageType", &Image::type);
     r.Field("fillMethod", &Image::fillMethod);
     r.Field("fillOrigin", &Image::fillOrigin);

@@ -5,6 +5,7 @@
 void RawImage::PopulateDrawList(UIDrawList& list, const UIDrawContext& ctx) const {
     UIDrawCommand& c = list.AddCommand(UIDrawCommandType::Quad, ctx);
     c.texture = texture;
+    c.textureObject = textureObject.get();
     c.uv = uvRect;
 }
 

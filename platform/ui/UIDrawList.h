@@ -29,6 +29,8 @@ enum class UIStencilCompare { Always, Equal, NotEqual };
 // already and arrive as Simple quads; radial fills arrive as Filled with their parameters.
 enum class UIQuadType { Simple, Sliced, Tiled, Filled };
 
+class Texture;
+
 struct UIDrawCommand {
     UIDrawCommandType type = UIDrawCommandType::Quad;
     Rect rect;       // canvas units
@@ -49,6 +51,8 @@ struct UIDrawCommand {
     // v up, 9-slice border in texture pixels (left, bottom, right, top) for Sliced quads, and the
     // texture pixels per canvas unit the border is drawn at.
     std::string texture;
+    // A texture made at run time (a camera's render texture) drawn instead of the path; not owned.
+    Texture* textureObject = nullptr;
     Rect uv{0, 0, 1, 1};
     Vector4 border;
     float borderPixelsPerUnit = 1.0f;

@@ -136,12 +136,15 @@ void UIModule::Layout() {
         e.scaleFactor = c->scaleFactor();
         m_canvases.push_back(e);
     }
-    std::stable_sort(m_canvases.begin(), m_canvases.end(), [](const CanvasEntry& a, const CanvasEntry& b) {
+    // Ties keep the enable order; std::sort in place needs no buffer, unlike stable_sort.
+    std::sort(m_canvases.begin(), m_canvases.end(), [](const CanvasEntry& a, const CanvasEntry& b) {
         if (a.group != b.group)
             return a.group < b.group;
         if (a.cameraOrder != b.cameraOrder)
             return a.cameraOrder < b.cameraOrder;
-        return a.canvas->sortingOrder < b.canvas->sortingOrder;
+        if (a.canvas->sortingOrder != b.canvas->sortingOrder)
+            return a.canvas->sortingOrder < b.canvas->sortingOrder;
+        return a.enableOrder < b.enableOrder;
     });
     for (CanvasEntry& e : m_canvases) {
         e.firstNode = m_nodes.size();

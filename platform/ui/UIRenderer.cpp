@@ -139,7 +139,7 @@ void UIRenderer::AppendRect(const Rect& r, const Rect& uv, const Color& color) {
     m_vertices.insert(m_vertices.end(), {a, b, c, a, c, d});
 }
 
-void UIRenderer::AppendShape(const UIDrawCommand& c, const Texture2D* texture, const Color& color) {
+void UIRenderer::AppendShape(const UIDrawCommand& c, const Texture* texture, const Color& color) {
     const Rect& r = c.screenRect;
     const float texW = texture ? static_cast<float>(texture->width()) : 1.0f;
     const float texH = texture ? static_cast<float>(texture->height()) : 1.0f;
@@ -257,7 +257,7 @@ void UIRenderer::AppendShape(const UIDrawCommand& c, const Texture2D* texture, c
 }
 
 void UIRenderer::DrawQuad(const UIDrawCommand& c) {
-    Texture2D* texture = TextureFor(c.texture);
+    Texture* texture = c.textureObject ? c.textureObject : TextureFor(c.texture);
     OverlayDrawState s;
     s.texture = texture;
     s.stencilTest = TestOf(c.stencilCompare);

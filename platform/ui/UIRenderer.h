@@ -18,6 +18,7 @@
 #include <vector>
 
 class Font;
+class Texture;
 class Texture2D;
 
 class UIRenderer {
@@ -37,7 +38,7 @@ private:
     void DrawText(const UIDrawCommand& c);
     void DrawMask(const UIDrawCommand& c, bool push);
     // Appends the command's shape (simple, sliced, tiled or radially filled) in one colour.
-    void AppendShape(const UIDrawCommand& c, const Texture2D* texture, const Color& color);
+    void AppendShape(const UIDrawCommand& c, const Texture* texture, const Color& color);
     void AppendRect(const Rect& r, const Rect& uv, const Color& color);
     void Use(const OverlayDrawState& state);
     void Flush();

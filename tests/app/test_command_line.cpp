@@ -18,6 +18,14 @@ TEST(CommandLineTest, ValidOptions) {
     EXPECT_EQ(r.options->script, "s.txt");
 }
 
+TEST(CommandLineTest, EditorTakesALevelOrAMapFile) {
+    for (const std::string arg : {"1-3", "maps/Map2_1.json", "my-level.json"}) {
+        const auto r = ParseCommandLine({"--editor", arg});
+        ASSERT_TRUE(r.options) << r.error;
+        EXPECT_EQ(r.options->editor, arg);
+    }
+}
+
 TEST(CommandLineTest, BadInputGetsAClearMessage) {
     const std::pair<std::vector<std::string>, std::string> table[] = {
         {{"--frames"}, "--frames needs"},
@@ -32,6 +40,9 @@ TEST(CommandLineTest, BadInputGetsAClearMessage) {
         {{"--data-dir"}, "--data-dir needs"},
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"--headless", "--offscreen"}, "exclude each other"},
+        {{"--editor"}, "--editor needs"},
+        {{"--editor", "1-9"}, "--editor needs"},
+        {{"--editor", "1-2", "--level", "1-2"}, "exclude each other"},
     };
     for (const auto& [args, message] : table) {
         const auto r = ParseCommandLine(args);

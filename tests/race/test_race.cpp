@@ -11,6 +11,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/JSONBinary.h"
 #include "platform/core/PlayerPrefs.h"
+#include "platform/ui/UIModule.h"
 #include "platform/core/ProjectSettings.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -416,7 +417,11 @@ TEST_F(RaceFlowTest, APauseAddsNothingToTheClockAndLeavingItRestoresTime) {
     gc()->pauseUICon->OnClickBackMainBtn();
     engine->RunFrames(5);
     EXPECT_EQ(Time::timeScale(), 1.0f);
-    EXPECT_TRUE(GameData::Instance().isShowSmallLevelUI);
+    // The menu came back on the chapter's level grid and consumed the flag.
+    GameObject* grid = UIModule::FindObject("LevelUI/SmallLevel");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(grid->activeInHierarchy());
+    EXPECT_FALSE(GameData::Instance().isShowSmallLevelUI);
 }
 
 TEST_F(RaceFlowTest, CompletionUnlocksTheNextLevelButNotAfterTheLast) {

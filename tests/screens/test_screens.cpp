@@ -5,16 +5,17 @@
 #include "foundation/OrnEvents.h"
 #include "foundation/PrefKeys.h"
 #include "platform/core/PlayerPrefs.h"
+#include "platform/core/Template.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISprite.h"
-#include "screens/BattleUICon.h"
-#include "screens/GameOverUICon.h"
-#include "screens/RecommendUI.h"
 #include "race/GroundManager.h"
 #include "race/MapInfo.h"
-#include "platform/core/Template.h"
+#include "screens/BattleUICon.h"
+#include "screens/GameOverUICon.h"
+#include "screens/RaceScreens.h"
+#include "screens/RecommendUI.h"
 
 #include <vector>
 
@@ -51,6 +52,33 @@ TEST_F(ScreensTest, TheHudShowsLevelClockAndSpeedInItsFormats) {
     EXPECT_EQ(TextOf(hud->carSpeedText), "88Km/h");
     hud->UpdateCarSpeed(0.2f);
     EXPECT_EQ(TextOf(hud->carSpeedText), "0Km/h");
+}
+
+TEST(RaceScreensFormat, FixedRoundsHalfAwayFromZeroAndNeverShowsMinusZero) {
+    struct Case {
+        float value;
+        int decimals;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {12.3f, 2, "12.30"},
+        {0.0f, 2, "0.00"},
+        {-0.004f, 2, "0.00"},
+        {0.125f, 2, "0.13"},
+        {-0.125f, 2, "-0.13"},
+        {87.6f, 0, "88"},
+        {0.2f, 0, "0"},
+        {-0.4f, 0, "0"},
+        {-1.5f, 0, "-2"},
+        {2.5f, 0, "3"},
+        {59.99f, 1, "60.0"},
+        {0.05f, 6, "0.050000"},
+        {1234567.0f, 2, "1234567.00"},
+        {3.25f, 7, "3.2500000"},
+        {1e20f, 1, "100000002004087734272.0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RaceScreens::Fixed(c.value, c.decimals), c.shown) << c.value << " to " << c.decimals;
 }
 
 TEST_F(ScreensTest, PedalsPostThrottleAndReverseAndSinkWhileHeld) {

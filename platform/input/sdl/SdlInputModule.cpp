@@ -210,7 +210,7 @@ bool SdlInputModule::HandleEvent(const SDL_Event& e) {
         return false;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-            Input::ReleaseAll();
+            Input::LoseFocus();
         else if (e.window.event == SDL_WINDOWEVENT_CLOSE)
             return false;
         break;

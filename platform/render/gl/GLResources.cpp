@@ -228,11 +228,19 @@ void GLResources::Upload(GLMesh& g, const ::Mesh& mesh) {
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     }
-    // Meshes that change every frame (lines, particles) reuse their buffers at the same size.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_scratch.size() * sizeof(float)), m_scratch.data(),
-                 GL_DYNAMIC_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.triangles.size() * sizeof(int)),
-                 mesh.triangles.data(), GL_DYNAMIC_DRAW);
+    // Meshes that change every frame (lines, particles) write into the storage they have and get
+    // new storage only when they outgrow it, with room to spare; a first upload is exact.
+    const bool again = g.vertexCapacity > 0;
+    const auto upload = [again](GLenum target, size_t& capacity, size_t bytes, const void* data) {
+        if (bytes > capacity) {
+            capacity = again ? bytes + bytes / 2 : bytes;
+            glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+        }
+        if (bytes > 0)
+            glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+    };
+    upload(GL_ARRAY_BUFFER, g.vertexCapacity, m_scratch.size() * sizeof(float), m_scratch.data());
+    upload(GL_ELEMENT_ARRAY_BUFFER, g.indexCapacity, mesh.triangles.size() * sizeof(int), mesh.triangles.data());
     glBindVertexArray(0);
     g.indexCount = static_cast<GLsizei>(mesh.triangles.size());
 }

@@ -43,6 +43,8 @@ public:
         GLuint vbo = 0;
         GLuint ibo = 0;
         GLsizei indexCount = 0;
+        size_t vertexCapacity = 0; // bytes of storage behind vbo and ibo
+        size_t indexCapacity = 0;
         uint64_t version = 0;
         uint64_t lastUsed = 0;
     };

@@ -236,8 +236,11 @@ void RenderModule::OnRender() {
     glFrontFace(GL_CW);
 
     m_cameras.assign(Camera::allCameras().begin(), Camera::allCameras().end());
-    std::stable_sort(m_cameras.begin(), m_cameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // By depth, ties in enable order: an insertion sort, stable and with no buffer (a handful of
+    // cameras; stable_sort would allocate one every frame).
+    for (size_t i = 1; i < m_cameras.size(); ++i)
+        for (size_t j = i; j > 0 && m_cameras[j]->depth < m_cameras[j - 1]->depth; --j)
+            std::swap(m_cameras[j], m_cameras[j - 1]);
     for (Camera* cam : m_cameras)
         if (cam->isActiveAndEnabled() && !cam->isDestroying())
             RenderCamera(*cam);
@@ -771,9 +774,17 @@ void RenderModule::DrawOverlayTriangles(std::span<const OverlayVertex> vertices,
 
     glBindVertexArray(m_overlayVao);
     glBindBuffer(GL_ARRAY_BUFFER, m_overlayVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(),
-                 GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+    const size_t bytes = vertices.size_bytes();
+    if (m_overlayOffset + bytes > m_overlayCapacity) {
+        m_overlayCapacity = std::max<size_t>({m_overlayCapacity, bytes * 4, size_t(1) << 20});
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_overlayCapacity), nullptr, GL_STREAM_DRAW);
+        m_overlayOffset = 0;
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(m_overlayOffset), static_cast<GLsizeiptr>(bytes),
+                    vertices.data());
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(m_overlayOffset / sizeof(OverlayVertex)),
+                 static_cast<GLsizei>(vertices.size()));
+    m_overlayOffset += bytes;
     ++m_stats.drawCalls;
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);

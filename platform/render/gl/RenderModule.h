@@ -114,6 +114,10 @@ private:
     unsigned m_emptyVao = 0;
     unsigned m_overlayVao = 0;
     unsigned m_overlayVbo = 0;
+    // The overlay's vertices stream into one buffer, draw after draw; only when it is full does
+    // it get new storage (the driver keeps the old one for draws still reading it).
+    size_t m_overlayCapacity = 0;
+    size_t m_overlayOffset = 0;
     unsigned m_gizmoVao = 0;
     unsigned m_gizmoVbo = 0;
     std::vector<GizmoVertex> m_gizmoLines;

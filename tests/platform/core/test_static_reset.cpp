@@ -43,7 +43,7 @@ TEST(StaticResetTest, ANewEngineStartsWithFreshStaticState) {
     EXPECT_TRUE(ContentError::reported().empty());
     EXPECT_EQ(Resources::cachedCount(), 0u);
     EXPECT_EQ(Resources::root(), GHOSTRIDGE_SOURCE_ASSETS);
-    EXPECT_EQ(SceneManager::sceneCountInBuildSettings(), 6) << "the build list is read from the new assets";
+    EXPECT_EQ(SceneManager::sceneCountInBuildSettings(), 7) << "the build list is read from the new assets";
     EXPECT_EQ(LayerMask::LayerToName(9), "CarBoom");
     EXPECT_TRUE(ProjectSettings::LayersCollide(8, 9)) << "the old matrix is gone";
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Untitled");

@@ -1,0 +1,50 @@
+#include "menus/BigLevelCon.h"
+
+#include "foundation/LocalizedText.h"
+#include "menus/BigLevelItem.h"
+#include "menus/ContentTables.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Reflector.h"
+#include "platform/core/Template.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+void BigLevelCon::Reflect(Reflector& r) {
+    r.Field("itemParent", &BigLevelCon::itemParent);
+    r.Field("itemTemplate", &BigLevelCon::itemTemplate);
+    r.Field("chapterTable", &BigLevelCon::chapterTable);
+    r.Field("itemSpacing", &BigLevelCon::itemSpacing);
+}
+
+void BigLevelCon::Awake() {
+    BuildItems();
+}
+
+void BigLevelCon::BuildItems() {
+    if (!itemParent || !itemTemplate || !items.empty())
+        return;
+    const std::vector<ChapterEntry> chapters = ContentTables::LoadChapters(chapterTable);
+    for (size_t i = 0; i < chapters.size(); ++i) {
+        const ChapterEntry& c = chapters[i];
+        GameObject* go = Instantiate(itemTemplate, itemParent->transform());
+        if (!go)
+            continue;
+        if (auto* rt = go->GetComponent<RectTransform>())
+            rt->anchoredPosition = itemSpacing * (static_cast<float>(i) - (chapters.size() - 1) * 0.5f);
+        go->SetName("Chapter" + std::to_string(c.bigLevel));
+        auto* item = go->GetComponent<BigLevelItem>();
+        if (!item)
+            continue;
+        item->bigLevel = c.bigLevel;
+        item->unlockStars = c.unlockStars;
+        item->unlockMedals = c.unlockMedals;
+        if (item->levelName)
+            if (auto* name = item->levelName->gameObject()->GetComponent<LocalizedText>()) {
+                name->key = c.name;
+                name->Refresh();
+            }
+        // It woke with the template's values; test the lock again with the chapter's own.
+        item->UpdateLock();
+        items.emplace_back(item);
+    }
+}

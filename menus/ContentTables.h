@@ -1,0 +1,39 @@
+#pragma once
+// The menus' two content tables, read from assets/Content: the chapters of the level selection and
+// the cars of the carousel. Entries whose content is missing (a chapter's maps, a car's template)
+// are left out, so the tables can list what is still being built. Format in docs/content.md.
+
+#include <string>
+#include <vector>
+
+struct ChapterEntry {
+    int bigLevel = 1;
+    std::string name; // key of the string table
+    int unlockStars = 0;
+    int unlockMedals = 0;
+};
+
+struct CarEntry {
+    int carID = 0;
+    std::string name;                          // key of the string table
+    std::vector<std::string> parameterStrings; // keys of the string table
+    bool isNeedStar = false;
+    int unlockStar = 0;
+};
+
+class ContentTables {
+public:
+    ContentTables() = delete;
+
+    static constexpr const char* kChapters = "Content/Chapters";
+    static constexpr const char* kCars = "Content/Cars";
+
+    // Chapters in table order whose eight maps exist. A broken table reports a content error and
+    // yields no chapters.
+    static std::vector<ChapterEntry> LoadChapters(const std::string& resourcePath = kChapters);
+    // Cars in table order whose template "RoleCar/RoleCar{carID}" exists.
+    static std::vector<CarEntry> LoadCars(const std::string& resourcePath = kCars);
+
+    static bool ChapterMapsExist(int bigLevel);
+    static bool CarTemplateExists(int carID);
+};

@@ -1,0 +1,96 @@
+#include "menus/LevelUICon.h"
+
+#include "foundation/ClearSceneData.h"
+#include "foundation/GameData.h"
+#include "foundation/OrnGameConfig.h"
+#include "foundation/PrefKeys.h"
+#include "menus/BigLevelCon.h"
+#include "menus/MainCon.h"
+#include "menus/SmallLevelCon.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/PlayerPrefs.h"
+#include "platform/core/Reflector.h"
+
+void LevelUICon::Reflect(Reflector& r) {
+    r.Field("bigLevelCon", &LevelUICon::bigLevelCon);
+    r.Field("smallLevelCon", &LevelUICon::smallLevelCon);
+    r.Method("ShowUI", &LevelUICon::ShowUI);
+    r.Method("ShowSmallUI", &LevelUICon::ShowSmallUI);
+    r.Method("ClickBigLevel", &LevelUICon::ClickBigLevel);
+    r.Method("CloseSmallLevel", &LevelUICon::CloseSmallLevel);
+    r.Method("ClickSmallLevel", &LevelUICon::ClickSmallLevel);
+    r.Method("OnClickClose", &LevelUICon::OnClickClose);
+    r.Method("OnClickSet", &LevelUICon::OnClickSet);
+    r.Method("OnClickHelp", &LevelUICon::OnClickHelp);
+}
+
+void LevelUICon::Awake() {
+    instance = this;
+    if (smallLevelCon)
+        smallLevelCon->InitData();
+}
+
+void LevelUICon::OnDestroy() {
+    if (instance == this)
+        instance.Reset();
+}
+
+void LevelUICon::ShowUI(bool isShow) {
+    gameObject()->SetActive(isShow);
+}
+
+void LevelUICon::ShowSmallUI() {
+    ShowUI(true);
+    ClickBigLevel();
+}
+
+void LevelUICon::ClickBigLevel() {
+    if (bigLevelCon)
+        bigLevelCon->HideUI();
+    if (smallLevelCon) {
+        smallLevelCon->ShowUI();
+        smallLevelCon->UpdateLevelStar();
+        smallLevelCon->UpdateLevelMedal();
+    }
+}
+
+void LevelUICon::CloseSmallLevel() {
+    if (bigLevelCon)
+        bigLevelCon->ShowUI();
+    if (smallLevelCon)
+        smallLevelCon->HideUI();
+}
+
+int LevelUICon::RaceSceneOf(int bigLevel) {
+    switch ((bigLevel - 1) % 4) { // C++'s % keeps the dividend's sign
+    case 0:
+        return OrnGameConfig::S_Game1;
+    case 1:
+        return OrnGameConfig::S_Game2;
+    case 2:
+        return OrnGameConfig::S_Game3;
+    case 3:
+        return OrnGameConfig::S_Game4;
+    default:
+        return OrnGameConfig::S_Game1;
+    }
+}
+
+void LevelUICon::ClickSmallLevel() {
+    if (PlayerPrefs::GetInt(PrefKeys::ShowHelp, 0) <= 0) {
+        if (MainCon* main = MainCon::Instance())
+            main->ShowHelpUI(true);
+        return;
+    }
+    ClearSceneData::LoadLevel(RaceSceneOf(GameData::Instance().battleBigLv));
+}
+
+void LevelUICon::OnClickSet() {
+    if (MainCon* main = MainCon::Instance())
+        main->ShowSetUI();
+}
+
+void LevelUICon::OnClickHelp() {
+    if (MainCon* main = MainCon::Instance())
+        main->ShowHelpUI(false);
+}

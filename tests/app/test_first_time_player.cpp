@@ -1,0 +1,34 @@
+// The whole game flow through the real binary, headless, as a first-time player plays it: the
+// car screen, the level selection, the help before the first race, a finished race, the next
+// level, home and Escape back to the car screen (tests/fixtures/scripts/first-time-player.txt).
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+TEST(FirstTimePlayerTest, PlaysFromTheCarScreenThroughTwoLevelsAndBack) {
+    std::string tmpl = (fs::temp_directory_path() / "ghostridge-first-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const fs::path dir = tmpl;
+    const std::string cmd = std::string(GHOSTRIDGE_BIN) + " --headless --data-dir '" +
+                            (dir / "data").string() +
+                            "' --script '" GHOSTRIDGE_TEST_FIXTURES "/scripts/first-time-player.txt' 2>&1";
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    const int status = pclose(p);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << out;
+    EXPECT_EQ(out.find("content error"), std::string::npos) << out;
+    fs::remove_all(dir);
+}

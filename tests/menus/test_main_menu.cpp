@@ -1,0 +1,186 @@
+// The main menu's controller, settings and keyboard habits on the real menu scene.
+
+#include "tests/menus/MenuFixture.h"
+
+#include "foundation/ClearSceneData.h"
+#include "foundation/OrnAudioManager.h"
+#include "foundation/PrefKeys.h"
+#include "menus/FocusPanel.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Transform.h"
+#include "platform/render/PostProcessLayer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+
+#include <algorithm>
+
+namespace {
+class MainMenuTest : public MenuTest {
+protected:
+    static bool MusicPlaying() {
+        const OrnAudioManager* audio = OrnAudioManager::Existing();
+        return audio && audio->audioSource && audio->audioSource->isPlaying();
+    }
+};
+} // namespace
+
+TEST_F(MainMenuTest, OpensOnTheCarScreenWithMusicAndStopsTheMusicWhenItGoes) {
+    LoadMenu();
+    EXPECT_TRUE(Active("CarUI"));
+    for (const char* hidden : {"LevelUI", "SetUI", "HelpUI"})
+        EXPECT_FALSE(Active(hidden)) << hidden;
+    EXPECT_TRUE(MusicPlaying());
+    // To a race: the clearing scene is silent from its first frame.
+    ClearSceneData::LoadLevel(OrnGameConfig::S_Game1);
+    engine->RunFrames(1);
+    ASSERT_EQ(SceneManager::GetActiveScene()->name(), "Clear");
+    EXPECT_FALSE(MusicPlaying());
+}
+
+TEST_F(MainMenuTest, TheReturnFlagsOpenTheirListOnceAndAreConsumed) {
+    GameData& data = GameData::Instance();
+    data.isShowSmallLevelUI = true;
+    data.battleBigLv = 1;
+    data.curBigLevelName = "Green Hills";
+    LoadMenu();
+    EXPECT_TRUE(Active("LevelUI/SmallLevel"));
+    EXPECT_FALSE(Active("LevelUI/BigLevel"));
+    EXPECT_FALSE(data.isShowSmallLevelUI);
+
+    data.isShowBigLevelUI = true;
+    LoadMenu();
+    EXPECT_TRUE(Active("LevelUI/BigLevel"));
+    EXPECT_FALSE(Active("LevelUI/SmallLevel"));
+    EXPECT_FALSE(data.isShowBigLevelUI);
+
+    LoadMenu(); // nothing asked for: the car screen alone
+    EXPECT_FALSE(Active("LevelUI"));
+}
+
+TEST_F(MainMenuTest, SettingsStartOnTheDefaultsAndSwitchMusicAndPostProcessing) {
+    LoadMenu();
+    PostProcessLayer* menuPost = main()->postProcessLayer.Get();
+    ASSERT_NE(menuPost, nullptr);
+    EXPECT_TRUE(menuPost->enabled());
+    main()->ShowSetUI();
+    engine->RunFrames(1);
+    SetUICon* set = main()->setUICon.Get();
+    EXPECT_TRUE(set->musicOnObj->activeSelf());
+    EXPECT_FALSE(set->musicOffObj->activeSelf());
+    EXPECT_TRUE(set->antiOnObj->activeSelf());
+    EXPECT_FALSE(set->antiOffObj->activeSelf());
+
+    set->OnClickAntiOn();
+    EXPECT_FALSE(menuPost->enabled()); // at once, through N_ChangeAnti
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::EnableAnti, -1), 0);
+    EXPECT_FALSE(GameData::Instance().isAnti);
+    EXPECT_TRUE(set->antiOffObj->activeSelf());
+    EXPECT_FALSE(set->antiOnObj->activeSelf());
+    set->OnClickAntiOff();
+    EXPECT_TRUE(menuPost->enabled());
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::EnableAnti, -1), 1);
+
+    ASSERT_TRUE(MusicPlaying());
+    set->OnClickMusicOn();
+    EXPECT_FALSE(MusicPlaying());
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::IsMusicOn, -1), 0);
+    EXPECT_TRUE(set->musicOffObj->activeSelf());
+    EXPECT_FALSE(set->musicOnObj->activeSelf());
+    set->OnClickMusicOff();
+    EXPECT_TRUE(MusicPlaying());
+    EXPECT_TRUE(set->musicOnObj->activeSelf());
+
+    // A menu loaded with post-processing stored off starts with it off.
+    set->OnClickAntiOn();
+    LoadMenu();
+    EXPECT_FALSE(main()->postProcessLayer->enabled());
+}
+
+TEST_F(MainMenuTest, RankRatingAndShareCallTheServices) {
+    LoadMenu();
+    main()->ShowSetUI();
+    SetUICon* set = main()->setUICon.Get();
+    set->OnClickEvalution();
+    set->OnClickShare();
+    set->OnClickRank();
+    std::vector<std::string> names;
+    for (const auto& e : analytics->events)
+        names.push_back(e.name);
+    EXPECT_NE(std::find(names.begin(), names.end(), "Click_Review_Setting"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "Click_Share_Setting"), names.end());
+    bool shared = false;
+    for (const std::string& call : os->calls)
+        shared = shared || call.starts_with("ShareText");
+    EXPECT_TRUE(shared);
+}
+
+TEST_F(MainMenuTest, EscapeClosesTheTopPanelDownToTheCarScreen) {
+    LoadMenu();
+    main()->ShowLevelUI();
+    level()->bigLevelCon->items.front()->OnClickButton();
+    main()->ShowSetUI();
+    engine->RunFrames(1);
+    struct Step {
+        const char* open;
+        const char* closed;
+    };
+    const Step steps[] = {{"LevelUI/SmallLevel", "SetUI"},
+                          {"LevelUI/BigLevel", "LevelUI/SmallLevel"},
+                          {"CarUI", "LevelUI"},
+                          {"CarUI", "LevelUI"}};
+    for (const Step& s : steps) {
+        Tap(KeyCode::Escape);
+        EXPECT_FALSE(Active(s.closed)) << s.closed;
+        EXPECT_TRUE(Active(s.open)) << s.open;
+    }
+    // The gamepad's B goes back the same way.
+    main()->ShowHelpUI(false);
+    Tap(KeyCode::JoystickButton1);
+    EXPECT_FALSE(Active("HelpUI"));
+}
+
+TEST_F(MainMenuTest, ArrowsMoveAVisibleFocusAndEnterPressesIt) {
+    LoadMenu();
+    FocusPanel* home = Find("CarUI")->GetComponent<FocusPanel>();
+    ASSERT_EQ(FocusPanel::Top(), home);
+    EXPECT_FALSE(home->markShown());
+    // Left/Right turn the carousel on the car screen.
+    CarContent* carousel = CarUICon::Instance()->carContent.Get();
+    Tap(KeyCode::RightArrow);
+    EXPECT_EQ(carousel->positionIndex, 2);
+    EXPECT_TRUE(home->markShown());
+    for (int i = 0; i < 60 && carousel->isInMove; ++i)
+        engine->RunFrames(1);
+    Tap(KeyCode::LeftArrow);
+    for (int i = 0; i < 60 && carousel->isInMove; ++i)
+        engine->RunFrames(1);
+    EXPECT_EQ(carousel->positionIndex, 1);
+    // The focus starts on Play; Up moves it to a button above, Down brings it back down to Play.
+    Button* playButton = Find("CarUI/Play")->GetComponent<Button>();
+    EXPECT_EQ(home->Focus(), playButton);
+    const float playY = playButton->GetComponent<RectTransform>()->screenRect().center().y;
+    Tap(KeyCode::UpArrow);
+    ASSERT_NE(home->Focus(), playButton);
+    EXPECT_GT(home->Focus()->GetComponent<RectTransform>()->screenRect().center().y, playY);
+    EXPECT_NE(home->Focus()->transform()->Find("FocusMark"), nullptr)
+        << "the mark sits on the focused button";
+    for (int i = 0; i < 3 && home->Focus() != playButton; ++i)
+        Tap(KeyCode::DownArrow);
+    EXPECT_EQ(home->Focus(), playButton);
+    // Enter presses it: Play opens the level selection, whose chapter list then takes the keys.
+    Tap(KeyCode::Return);
+    EXPECT_TRUE(Active("LevelUI/BigLevel"));
+    EXPECT_EQ(FocusPanel::Top(), Find("LevelUI/BigLevel")->GetComponent<FocusPanel>());
+    // Enter on the list's first button opens chapter 1; in its grid the first arrow shows the
+    // focus on level 1, Right moves to level 2 and Down to the row below.
+    Tap(KeyCode::Return);
+    ASSERT_TRUE(Active("LevelUI/SmallLevel"));
+    FocusPanel* grid = FocusPanel::Top();
+    ASSERT_EQ(grid, Find("LevelUI/SmallLevel")->GetComponent<FocusPanel>());
+    Tap(KeyCode::RightArrow);
+    EXPECT_EQ(grid->Focus()->gameObject()->name(), "Level1");
+    Tap(KeyCode::RightArrow);
+    EXPECT_EQ(grid->Focus()->gameObject()->name(), "Level2");
+    Tap(KeyCode::DownArrow);
+    EXPECT_EQ(grid->Focus()->gameObject()->name(), "Level6");
+}

@@ -1,0 +1,412 @@
+#include "tools/editor/EditorGui.h"
+
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Reflector.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Transform.h"
+#include "platform/render/LineRenderer.h"
+#include "tools/MapLineConfig.h"
+#include "tools/editor/LevelEditor.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr float kSideWidth = LevelEditor::kSideWidth;
+constexpr float kInspectorWidth = LevelEditor::kInspectorWidth;
+constexpr float kBottomHeight = LevelEditor::kBottomHeight;
+const ImVec4 kRed(1.0f, 0.45f, 0.4f, 1.0f);
+const ImVec4 kGreen(0.5f, 0.9f, 0.5f, 1.0f);
+
+// A value edited in place is handed to the editor once the edit is over (a drag let go, a
+// field left, a box ticked), so one edit is one undo step.
+bool Finished(bool changed) {
+    return ImGui::IsItemDeactivatedAfterEdit() || (changed && !ImGui::IsItemActive());
+}
+
+void ListField(const FieldInfo& f, Component& c) {
+    void* p = f.address(c);
+    auto show = [&](size_t count, auto&& line) {
+        if (!ImGui::TreeNode(f.name.c_str(), "%s (%zu)", f.name.c_str(), count))
+            return;
+        ImGuiListClipper clipper;
+        clipper.Begin(static_cast<int>(count));
+        while (clipper.Step())
+            for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i)
+                line(static_cast<size_t>(i));
+        ImGui::TreePop();
+    };
+    switch (f.kind) {
+    case FieldKind::IntList: {
+        auto& v = *static_cast<std::vector<int>*>(p);
+        show(v.size(), [&](size_t i) { ImGui::Text("%zu: %d", i, v[i]); });
+        break;
+    }
+    case FieldKind::FloatList: {
+        auto& v = *static_cast<std::vector<float>*>(p);
+        show(v.size(), [&](size_t i) { ImGui::Text("%zu: %g", i, static_cast<double>(v[i])); });
+        break;
+    }
+    case FieldKind::Vector2List: {
+        auto& v = *static_cast<std::vector<Vector2>*>(p);
+        show(v.size(), [&](size_t i) {
+            ImGui::Text("%zu: (%g, %g)", i, static_cast<double>(v[i].x), static_cast<double>(v[i].y));
+        });
+        break;
+    }
+    case FieldKind::Vector3List: {
+        auto& v = *static_cast<std::vector<Vector3>*>(p);
+        show(v.size(), [&](size_t i) {
+            ImGui::Text("%zu: (%g, %g, %g)", i, static_cast<double>(v[i].x), static_cast<double>(v[i].y),
+                        static_cast<double>(v[i].z));
+        });
+        break;
+    }
+    default:
+        ImGui::TextDisabled("%s: %s", f.name.c_str(), FieldKindName(f.kind));
+        break;
+    }
+}
+
+void FieldWidget(LevelEditor& e, Component& c, const FieldInfo& f) {
+    if (!f.address) {
+        ImGui::TextDisabled("%s: %s", f.name.c_str(), FieldKindName(f.kind));
+        return;
+    }
+    void* p = f.address(c);
+    const char* label = f.name.c_str();
+    bool done = false;
+    switch (f.kind) {
+    case FieldKind::Bool:
+        done = ImGui::Checkbox(label, static_cast<bool*>(p));
+        break;
+    case FieldKind::Int:
+        if (f.intSize != sizeof(int)) {
+            ImGui::TextDisabled("%s: enum", label);
+            return;
+        }
+        if (f.name == "circlePoint")
+            done =
+                Finished(ImGui::SliderInt(label, static_cast<int*>(p), 1, MapLineConfig::kMaxCirclePoints));
+        else
+            done = Finished(ImGui::InputInt(label, static_cast<int*>(p)));
+        break;
+    case FieldKind::Float:
+        done = Finished(ImGui::DragFloat(label, static_cast<float*>(p), 0.05f));
+        break;
+    case FieldKind::Vector2:
+        done = Finished(ImGui::DragFloat2(label, &static_cast<Vector2*>(p)->x, 0.05f));
+        break;
+    case FieldKind::Vector3:
+        done = Finished(ImGui::DragFloat3(label, &static_cast<Vector3*>(p)->x, 0.05f));
+        break;
+    case FieldKind::Vector4:
+        done = Finished(ImGui::DragFloat4(label, &static_cast<Vector4*>(p)->x, 0.05f));
+        break;
+    case FieldKind::Color:
+        done = Finished(ImGui::ColorEdit4(label, &static_cast<Color*>(p)->r));
+        break;
+    case FieldKind::String: {
+        auto& s = *static_cast<std::string*>(p);
+        char buf[256];
+        std::snprintf(buf, sizeof buf, "%s", s.c_str());
+        if (ImGui::InputText(label, buf, sizeof buf))
+            s = buf;
+        done = ImGui::IsItemDeactivatedAfterEdit();
+        break;
+    }
+    default:
+        ListField(f, c);
+        return;
+    }
+    if (done)
+        e.CommitField(c, f);
+}
+
+void Field(LevelEditor& e, Component& c, const char* name) {
+    if (const TypeInfo* t = ComponentRegistry::TypeOf(c))
+        if (const FieldInfo* f = t->FindField(name))
+            FieldWidget(e, c, *f);
+}
+
+void Heading(const char* text, const char* gloss) {
+    ImGui::Spacing();
+    ImGui::TextColored(ImVec4(0.95f, 0.8f, 0.4f, 1), "%s", text);
+    ImGui::SameLine();
+    ImGui::TextDisabled("(%s)", gloss);
+    ImGui::Separator();
+}
+
+bool CommandButton(const char* label, bool armed) {
+    ImGui::BeginDisabled(!armed);
+    const bool pressed = ImGui::Button(label);
+    ImGui::EndDisabled();
+    return pressed;
+}
+
+void LineConfigSections(LevelEditor& e, MapLineConfig& c) {
+    Field(e, c, "isShowlineIndex");
+    ImGui::SameLine();
+    if (ImGui::Button("Reset line"))
+        e.RunLineCommand(c, LineCommand::Reset);
+
+    Heading(MapLineConfig::kScaleHeading, "scale every point");
+    Field(e, c, "isEnableScale");
+    Field(e, c, "positionScale");
+    Field(e, c, "scaleObjPos");
+    if (CommandButton("Apply scale", c.isEnableScale))
+        e.RunLineCommand(c, LineCommand::Scale);
+
+    Heading(MapLineConfig::kMoveHeading, "move every point");
+    Field(e, c, "isEnableMove");
+    Field(e, c, "positionMove");
+    if (CommandButton("Apply move", c.isEnableMove))
+        e.RunLineCommand(c, LineCommand::Move);
+
+    Heading(MapLineConfig::kCopyHeading, "copy points");
+    Field(e, c, "isEnableCopy");
+    Field(e, c, "copyFrom");
+    Field(e, c, "copyTo");
+    Field(e, c, "copyAt");
+    const std::string copyError = c.CopyRangeError();
+    if (c.isEnableCopy && !copyError.empty())
+        ImGui::TextColored(kRed, "%s", copyError.c_str());
+    if (CommandButton("Apply copy", c.isEnableCopy))
+        e.RunLineCommand(c, LineCommand::Copy);
+
+    ImGui::NewLine();
+    Heading(MapLineConfig::kCircleHeading, "bend a segment into an arc");
+    Field(e, c, "editorCircle");
+    Field(e, c, "center_clockwise");
+    Field(e, c, "points_clockwise");
+    Field(e, c, "circleFrom");
+    Field(e, c, "circleRaidus");
+    Field(e, c, "centerOffSet");
+    Field(e, c, "circlePoint");
+    if (c.editorCircle)
+        ImGui::TextDisabled("%zu arc points previewed", c.circlePoints.size());
+    if (CommandButton("Apply arc", c.editorCircle))
+        e.RunLineCommand(c, LineCommand::Circle);
+}
+
+void Inspector(LevelEditor& e, GameObject& go) {
+    char name[128];
+    std::snprintf(name, sizeof name, "%s", go.name().c_str());
+    ImGui::InputText("name", name, sizeof name);
+    if (ImGui::IsItemDeactivatedAfterEdit())
+        e.RenameObject(go, name);
+    Vector3 pos = go.transform()->localPosition();
+    if (ImGui::DragFloat3("position", &pos.x, 0.05f))
+        go.transform()->SetLocalPosition(pos);
+    if (ImGui::IsItemDeactivatedAfterEdit())
+        e.CommitPosition(go);
+
+    if (LineRenderer* line = LevelEditor::LineOf(go)) {
+        const int point = e.selectedPoint();
+        ImGui::Text("line: %d points", line->positionCount());
+        if (point >= 0 && point < line->positionCount()) {
+            Vector3 p = line->positions[static_cast<size_t>(point)];
+            float yz[2] = {p.y, p.z};
+            char label[32];
+            std::snprintf(label, sizeof label, "point %d (y, z)", point);
+            if (ImGui::DragFloat2(label, yz, 0.05f))
+                line->positions[static_cast<size_t>(point)] = Vector3(p.x, yz[0], yz[1]);
+            if (ImGui::IsItemDeactivatedAfterEdit())
+                e.MovePoint(go, point, line->positions[static_cast<size_t>(point)]);
+        }
+        if (ImGui::Button("Add point (N)"))
+            e.InsertPointAfter(go, point >= 0 ? point : line->positionCount() - 1);
+        ImGui::SameLine();
+        ImGui::BeginDisabled(point < 0);
+        if (ImGui::Button("Remove point (Del)"))
+            e.RemovePoint(go, point);
+        ImGui::EndDisabled();
+    }
+
+    int index = 0;
+    for (const auto& owned : go.components()) {
+        Component* c = owned.get();
+        const TypeInfo* type = ComponentRegistry::TypeOf(*c);
+        if (!type || c->typeName() == "Transform" || c->isDestroying())
+            continue;
+        ImGui::PushID(index++);
+        if (ImGui::CollapsingHeader(c->typeName().c_str(), ImGuiTreeNodeFlags_DefaultOpen)) {
+            if (auto* config = dynamic_cast<MapLineConfig*>(c)) {
+                LineConfigSections(e, *config);
+            } else {
+                for (const TypeInfo* t = type; t; t = t->base)
+                    for (const FieldInfo& f : t->fields)
+                        FieldWidget(e, *c, f);
+            }
+        }
+        ImGui::PopID();
+    }
+    ImGui::Separator();
+    static const char* const kAddable[] = {"MapLineConfig", "TestMeshViewer"};
+    for (const char* type : kAddable)
+        if (!go.GetComponent(type)) {
+            char label[64];
+            std::snprintf(label, sizeof label, "Add %s", type);
+            if (ImGui::Button(label))
+                e.AddComponentTo(go, type);
+            ImGui::SameLine();
+        }
+    ImGui::NewLine();
+}
+
+void PointLabels(LevelEditor& e) {
+    ImDrawList* draw = ImGui::GetBackgroundDrawList();
+    const float height = static_cast<float>(Screen::height());
+    for (auto [go, depth] : e.MapObjects()) {
+        const auto* config = go->GetComponent<MapLineConfig>();
+        const LineRenderer* line = LevelEditor::LineOf(*go);
+        if (!config || !config->isShowlineIndex || !line)
+            continue;
+        for (int i = 0; i < line->positionCount(); ++i) {
+            const Vector3 p = line->positions[static_cast<size_t>(i)];
+            const Vector3 s = e.WorldToScreen(line->useWorldSpace ? p : line->transform()->TransformPoint(p));
+            char text[16];
+            std::snprintf(text, sizeof text, "%d", i);
+            draw->AddText(ImVec2(s.x + 4, height - s.y - 16), IM_COL32(255, 255, 255, 255), text);
+        }
+    }
+}
+
+void ExitPrompt(LevelEditor& e) {
+    if (e.exitPromptOpen() && !ImGui::IsPopupOpen("Unsaved changes"))
+        ImGui::OpenPopup("Unsaved changes");
+    if (!ImGui::BeginPopupModal("Unsaved changes", nullptr, ImGuiWindowFlags_AlwaysAutoResize))
+        return;
+    ImGui::Text("%s has changes that are not saved.", e.path().empty() ? "The new level" : e.path().c_str());
+    if (ImGui::Button("Save and quit")) {
+        e.AnswerExitPrompt(0);
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Quit without saving")) {
+        e.AnswerExitPrompt(1);
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Cancel") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) {
+        e.AnswerExitPrompt(2);
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
+}
+
+void SaveAsPopup(LevelEditor& e, bool open) {
+    static char path[512];
+    if (open) {
+        std::snprintf(path, sizeof path, "%s", e.path().c_str());
+        ImGui::OpenPopup("Save as");
+    }
+    if (!ImGui::BeginPopupModal("Save as", nullptr, ImGuiWindowFlags_AlwaysAutoResize))
+        return;
+    ImGui::InputText("file", path, sizeof path);
+    if (ImGui::Button("Save")) {
+        if (e.SaveAs(path))
+            ImGui::CloseCurrentPopup();
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Cancel"))
+        ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+}
+} // namespace
+
+void EditorGui::Draw(LevelEditor& e) {
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    bool saveAs = false;
+    if (ImGui::BeginMainMenuBar()) {
+        if (ImGui::BeginMenu("File")) {
+            if (ImGui::MenuItem("New level"))
+                e.NewLevel();
+            if (ImGui::MenuItem("Save", "Ctrl+S"))
+                e.Save();
+            if (ImGui::MenuItem("Save as..."))
+                saveAs = true;
+            if (ImGui::MenuItem("Play-test", "F5"))
+                e.PlayTest();
+            if (ImGui::MenuItem("Quit"))
+                e.AskToQuit();
+            ImGui::EndMenu();
+        }
+        if (ImGui::BeginMenu("Edit")) {
+            if (ImGui::MenuItem("Undo", "Ctrl+Z", false, e.canUndo()))
+                e.Undo();
+            if (ImGui::MenuItem("Redo", "Ctrl+Y", false, e.canRedo()))
+                e.Redo();
+            ImGui::EndMenu();
+        }
+        if (ImGui::BeginMenu("View")) {
+            if (ImGui::MenuItem("Frame all", "F"))
+                e.FrameAll();
+            ImGui::EndMenu();
+        }
+        const std::string file =
+            e.path().empty() ? std::string("new level") : std::filesystem::path(e.path()).filename().string();
+        ImGui::TextDisabled("|");
+        ImGui::Text("%s%s", file.c_str(), e.dirty() ? " *" : "");
+        ImGui::TextDisabled(
+            "  middle drag or Space+drag: pan   wheel: zoom   F: frame all   N / Del: add / remove point");
+        ImGui::EndMainMenuBar();
+    }
+    const float top = ImGui::GetFrameHeight();
+    const float middle = std::max(100.0f, display.y - top - kBottomHeight);
+    constexpr ImGuiWindowFlags kPanel = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
+                                        ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
+
+    ImGui::SetNextWindowPos(ImVec2(0, top));
+    ImGui::SetNextWindowSize(ImVec2(kSideWidth, middle));
+    ImGui::SetNextWindowBgAlpha(0.85f);
+    if (ImGui::Begin("Hierarchy", nullptr, kPanel)) {
+        GameObject* selected = e.selected();
+        int id = 0;
+        for (auto [go, depth] : e.MapObjects()) {
+            ImGui::PushID(id++);
+            ImGui::Indent(12.0f * static_cast<float>(depth) + 1);
+            if (ImGui::Selectable(go->name().c_str(), go == selected))
+                e.Select(go);
+            ImGui::Unindent(12.0f * static_cast<float>(depth) + 1);
+            ImGui::PopID();
+        }
+    }
+    ImGui::End();
+
+    ImGui::SetNextWindowPos(ImVec2(display.x - kInspectorWidth, top));
+    ImGui::SetNextWindowSize(ImVec2(kInspectorWidth, middle));
+    ImGui::SetNextWindowBgAlpha(0.85f);
+    if (ImGui::Begin("Inspector", nullptr, kPanel)) {
+        if (GameObject* go = e.selected())
+            Inspector(e, *go);
+        else
+            ImGui::TextDisabled("Click an object in the scene or the hierarchy.");
+    }
+    ImGui::End();
+
+    ImGui::SetNextWindowPos(ImVec2(0, display.y - kBottomHeight));
+    ImGui::SetNextWindowSize(ImVec2(display.x, kBottomHeight));
+    ImGui::SetNextWindowBgAlpha(0.85f);
+    if (ImGui::Begin("Map checks", nullptr, kPanel)) {
+        ImGui::TextColored(e.statusIsError() ? kRed : ImVec4(0.8f, 0.8f, 0.8f, 1), "%s", e.status().c_str());
+        ImGui::Separator();
+        if (e.checks().empty())
+            ImGui::TextColored(
+                kGreen,
+                "The map is playable: a finish, three reachable stars, every line of two points or more.");
+        for (const std::string& message : e.checks())
+            ImGui::TextColored(kRed, "%s", message.c_str());
+    }
+    ImGui::End();
+
+    PointLabels(e);
+    SaveAsPopup(e, saveAs);
+    ExitPrompt(e);
+}
