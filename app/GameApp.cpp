@@ -25,6 +25,7 @@
 #include "platform/ui/UIComponents.h"
 #include "platform/ui/UIModule.h"
 #include "platform/ui/UIRenderer.h"
+#include "platform/ui/UISprite.h"
 #include "tools/editor/EditorSession.h"
 
 #include <algorithm>
@@ -118,6 +119,7 @@ int RunGame(const LaunchOptions& o) {
         wo.height = o.height;
         wo.fullscreen = o.fullscreen;
         wo.offscreen = o.offscreen;
+        wo.iconFile = Resources::FindFile(typeid(UISprite), "UI/AppIcon");
         std::string error;
         std::unique_ptr<GLDevice> device = GLDevice::Create(wo, error);
         if (!device) {
