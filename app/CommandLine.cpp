@@ -28,6 +28,7 @@ std::string UsageText() {
            "  --fullscreen       play full screen (F11 toggles)\n"
            "  --size WxH         window size in pixels (default 1280x720)\n"
            "  --touch            use the touch controls (with the mouse)\n"
+           "  --no-ads           show no house ads in this run\n"
            "  --headless         run without a window or GL: logic, physics and UI only\n"
            "  --offscreen        render with GL but without a display\n"
            "  --frames N         run N frames, then exit\n"
@@ -61,6 +62,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.windowed = true;
         } else if (a == "--touch") {
             o.touch = true;
+        } else if (a == "--no-ads") {
+            o.noAds = true;
         } else if (a == "--size") {
             if (!value(v) || !ParsePair(v, 'x', o.width, o.height, 64, 64))
                 return fail("--size needs WxH, both at least 64, for example 1280x720");

@@ -11,6 +11,7 @@ struct LaunchOptions {
     bool fullscreen = false;
     bool windowed = false;
     bool touch = false;
+    bool noAds = false;
     int width = 1280;
     int height = 720;
     int frames = -1; // run until quit

@@ -22,10 +22,12 @@
 #include "platform/render/RenderComponents.h"
 #include "platform/render/gl/GLDevice.h"
 #include "platform/render/gl/RenderModule.h"
+#include "platform/services/sdl/SdlOsServices.h"
 #include "platform/ui/UIComponents.h"
 #include "platform/ui/UIModule.h"
 #include "platform/ui/UIRenderer.h"
 #include "platform/ui/UISprite.h"
+#include "services/DesktopServices.h"
 #include "tools/editor/EditorSession.h"
 
 #include <algorithm>
@@ -143,6 +145,13 @@ int RunGame(const LaunchOptions& o) {
         engine.AddModule(std::move(render));
     }
     OrnGlobal::forceTouch = o.touch;
+    // The desktop's faces of the services, before the boot step asks for them.
+    DesktopServices::InstallBackends(o.noAds);
+    if (renderer) {
+        OsServices::Install(std::make_unique<SdlOsServices>());
+        Application::SetUrlOpener([](const std::string& url) { return OsServices::Current().OpenURL(url); });
+    }
+    DesktopServices::AttachUI();
     if (script) {
         if (renderer)
             script->screenshot = [renderer](const std::string& file, std::string& error) {

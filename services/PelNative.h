@@ -1,21 +1,18 @@
 #pragma once
-// The game's door to the operating system: sharing, toasts, the store page, the rating prompt.
-// What the desktop can do is done by the installed OS bridge.
+// The game's door to the operating system: sharing, toasts, the store page, the rating prompt,
+// the installed-app test. On Android the work goes through PelAndroidNative; on a desktop the
+// installed OS bridge does what a desktop can and a toast tells the player what was done.
 
 #include "foundation/OrnSingletonMono.h"
 
-#include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
 
 class Reflector;
+struct ShareImage;
 
 class PelNative : public OrnSingletonMono<PelNative> {
 public:
-    // Shares the text; a picture (PNG bytes) goes with it when given.
-    void NativeShare(const std::string& text, const std::vector<uint8_t>* png = nullptr,
-                     const std::string& imageName = "ShareImage");
+    void NativeShare(const std::string& text, const ShareImage* texture = nullptr);
     void NativeTip(const std::string& title, const std::string& message, const std::string& oktext);
     void AppEvalution(const std::string& _appid);
     void ShowRateInApp();

@@ -1,14 +1,22 @@
 #include "services/ServicesComponents.h"
 
 #include "platform/core/ComponentRegistry.h"
+#include "services/HouseBannerUI.h"
+#include "services/HouseInterstitialUI.h"
+#include "services/LeaderboardUICon.h"
 #include "services/OrnAdmob.h"
 #include "services/OrnAnalysis.h"
 #include "services/OrnGameCenter.h"
 #include "services/PelNative.h"
+#include "services/ToastUI.h"
 
 void RegisterServicesComponents() {
     ComponentRegistry::Register<OrnAdmob>("OrnAdmob");
     ComponentRegistry::Register<OrnGameCenter>("OrnGameCenter");
     ComponentRegistry::Register<OrnAnalysis>("OrnAnalysis");
     ComponentRegistry::Register<PelNative>("PelNative");
+    ComponentRegistry::Register<HouseBannerUI>("HouseBannerUI");
+    ComponentRegistry::Register<HouseInterstitialUI>("HouseInterstitialUI");
+    ComponentRegistry::Register<ToastUI>("ToastUI");
+    ComponentRegistry::Register<LeaderboardUICon>("LeaderboardUICon");
 }

@@ -297,7 +297,7 @@ bool Application::OpenURL(const std::string& url) {
     return opener ? opener(url) : LaunchXdgOpen(url);
 }
 
-void Application::SetUrlOpenerForTests(std::function<bool(const std::string&)> opener) {
+void Application::SetUrlOpener(std::function<bool(const std::string&)> opener) {
     State().urlOpener = std::move(opener);
 }
 

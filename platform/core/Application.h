@@ -36,8 +36,10 @@ public:
     // Opens an http, https or mailto URL in the desktop's handler; anything else is refused
     // and logged. True when the handler was started.
     static bool OpenURL(const std::string& url);
-    // Replaces the launcher (called only for accepted URLs); an empty function restores it.
-    static void SetUrlOpenerForTests(std::function<bool(const std::string&)> opener);
+    // Replaces the launcher (called only for accepted URLs): the app hands it to the window
+    // system's browser service, tests record. An empty function restores xdg-open.
+    static void SetUrlOpener(std::function<bool(const std::string&)> opener);
+    static void SetUrlOpenerForTests(std::function<bool(const std::string&)> opener) { SetUrlOpener(std::move(opener)); }
 
     // Asks the engine loop to stop after this frame. Safe from a signal handler.
     static void Quit();

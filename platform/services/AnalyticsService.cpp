@@ -18,7 +18,7 @@ std::unique_ptr<AnalyticsService>& Slot() {
 AnalyticsService& AnalyticsService::Current() {
     auto& s = Slot();
     if (!s)
-        s = std::make_unique<DesktopAnalytics>();
+        s = std::make_unique<LogAnalytics>();
     return *s;
 }
 
@@ -26,7 +26,7 @@ void AnalyticsService::Install(std::unique_ptr<AnalyticsService> service) {
     Slot() = std::move(service);
 }
 
-void DesktopAnalytics::LogEvent(const std::string& name, const std::vector<AnalyticsParam>& params) {
+void LogAnalytics::LogEvent(const std::string& name, const std::vector<AnalyticsParam>& params) {
     std::string line = "analytics: " + name;
     for (const AnalyticsParam& p : params)
         line += " " + p.name + "=" + std::to_string(p.value);

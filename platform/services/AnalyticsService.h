@@ -1,7 +1,8 @@
 #pragma once
 // The analytics SDK as the game sees it: named events with whole-number parameters. One
-// service is installed at a time; the desktop build installs DesktopAnalytics, tests a
-// RecordingAnalytics to read back what was sent.
+// service is installed at a time; the desktop app installs DesktopAnalytics, tests a
+// RecordingAnalytics to read back what was sent; without either, LogAnalytics writes events
+// to the game log.
 
 #include <cstdint>
 #include <memory>
@@ -34,7 +35,7 @@ public:
 };
 
 // Sends nothing anywhere: writes each event to the game log, so a developer can follow them.
-class DesktopAnalytics final : public AnalyticsService {
+class LogAnalytics final : public AnalyticsService {
 public:
     void LogEvent(const std::string& name, const std::vector<AnalyticsParam>& params) override;
 };

@@ -1,6 +1,7 @@
 #include "platform/services/GameServices.h"
 
 #include "platform/core/StaticReset.h"
+#include "platform/services/NullGameServices.h"
 
 namespace {
 std::unique_ptr<GameServices>& Slot() {
@@ -17,46 +18,12 @@ std::unique_ptr<GameServices>& Slot() {
 GameServices& GameServices::Current() {
     auto& s = Slot();
     if (!s)
-        s = std::make_unique<DesktopGameServices>();
+        s = std::make_unique<NullGameServices>();
     return *s;
 }
 
 void GameServices::Install(std::unique_ptr<GameServices> services) {
     Slot() = std::move(services);
-}
-
-// No platform on the desktop: every request fails at once.
-void DesktopGameServices::Authenticate(Done done) {
-    if (done)
-        done(false);
-}
-void DesktopGameServices::ReportScore(int64_t, const std::string&, Done done) {
-    if (done)
-        done(false);
-}
-void DesktopGameServices::LoadUsers(const std::vector<std::string>&, Listed done) {
-    if (done)
-        done(false, {});
-}
-void DesktopGameServices::LoadScores(const std::string&, Listed done) {
-    if (done)
-        done(false, {});
-}
-void DesktopGameServices::ReportProgress(const std::string&, double, Done done) {
-    if (done)
-        done(false);
-}
-void DesktopGameServices::LoadFriends(Listed done) {
-    if (done)
-        done(false, {});
-}
-void DesktopGameServices::LoadAchievements(Listed done) {
-    if (done)
-        done(false, {});
-}
-void DesktopGameServices::LoadAchievementDescriptions(Listed done) {
-    if (done)
-        done(false, {});
 }
 
 void RecordingGameServices::Authenticate(Done done) {

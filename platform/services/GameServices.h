@@ -1,7 +1,7 @@
 #pragma once
 // The game-services platform (sign-in, leaderboards, achievements) as the game sees it.
 // Requests answer through callbacks, which may come later than the call. The desktop build
-// has no such platform: sign-in fails and nothing is sent. Tests install RecordingGameServices.
+// keeps its own (DesktopGameServices); tests install RecordingGameServices.
 
 #include <cstdint>
 #include <functional>
@@ -37,23 +37,6 @@ public:
 
     static GameServices& Current();
     static void Install(std::unique_ptr<GameServices> services);
-};
-
-class DesktopGameServices final : public GameServices {
-public:
-    void SetDebugLog(bool) override {}
-    void Activate() override {}
-    void Authenticate(Done done) override;
-    GameServicesUser localUser() const override { return {}; }
-    void ReportScore(int64_t, const std::string&, Done done) override;
-    void ShowLeaderboardUI() override {}
-    void ShowAchievementsUI() override {}
-    void LoadUsers(const std::vector<std::string>&, Listed done) override;
-    void LoadScores(const std::string&, Listed done) override;
-    void ReportProgress(const std::string&, double, Done done) override;
-    void LoadFriends(Listed done) override;
-    void LoadAchievements(Listed done) override;
-    void LoadAchievementDescriptions(Listed done) override;
 };
 
 // Answers every request at once with the configured outcome and keeps what was asked.

@@ -1,14 +1,20 @@
 #include "platform/services/OsBridge.h"
 
+#include "platform/core/Application.h"
+#include "platform/core/AtomicFile.h"
 #include "platform/core/Debug.h"
 #include "platform/core/StaticReset.h"
+#include "platform/services/OsServices.h"
 
 #include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <string_view>
 
 namespace {
 struct State {
     std::unique_ptr<OsBridge> bridge;
-    std::function<void(const std::string&)> toast;
+    DesktopOsBridge::ToastHandler toast;
 };
 State& S() {
     static State s;
@@ -21,6 +27,10 @@ State& S() {
 }
 } // namespace
 
+float ToastSeconds(ToastLength length) {
+    return length == ToastLength::Long ? 3.5f : 2.0f;
+}
+
 OsBridge& OsBridge::Current() {
     auto& b = S().bridge;
     if (!b)
@@ -32,29 +42,56 @@ void OsBridge::Install(std::unique_ptr<OsBridge> bridge) {
     S().bridge = std::move(bridge);
 }
 
-void DesktopOsBridge::SetToastHandler(std::function<void(const std::string&)> handler) {
+void DesktopOsBridge::SetToastHandler(ToastHandler handler) {
     S().toast = std::move(handler);
 }
 
-void DesktopOsBridge::ShareText(const std::string& text) {
-    Debug::Log("share: no share sheet on this desktop: " + text);
+bool DesktopOsBridge::ShareText(const std::string& text) {
+    return OsServices::Current().SetClipboardText(text);
 }
 
-void DesktopOsBridge::ShareImage(const std::string& text, const std::string& title,
-                                 const std::vector<uint8_t>& png) {
-    Debug::Log("share: no share sheet on this desktop: " + title + " (" + std::to_string(png.size()) +
-               " bytes), " + text);
+std::string DesktopOsBridge::SafeFileStem(const std::string& title) {
+    std::string stem;
+    for (char c : title)
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '_')
+            stem += c;
+    if (stem.size() > 64)
+        stem.resize(64);
+    return stem.empty() ? "ShareImage" : stem;
 }
 
-void DesktopOsBridge::Toast(const std::string& message) {
+std::string DesktopOsBridge::ShareImage(const std::string& text, const std::string& title,
+                                        const std::vector<uint8_t>& png) {
+    ShareText(text);
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(Application::persistentDataPath()) / "Shares";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    // Never over an older picture: a second share in the same second gets "-1", "-2" ...
+    const std::string base = SafeFileStem(title) + "-" + stamp;
+    std::string name = base + ".png";
+    for (int n = 1; fs::exists(folder / name, ec) && n < 1000; ++n)
+        name = base + "-" + std::to_string(n) + ".png";
+    std::string error;
+    if (!AtomicFile::Write((folder / name).string(),
+                           std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), &error)) {
+        Debug::Log("share: " + error);
+        return "";
+    }
+    return "Shares/" + name;
+}
+
+void DesktopOsBridge::Toast(const std::string& message, ToastLength length) {
     if (S().toast)
-        S().toast(message);
+        S().toast(message, length);
     else
         Debug::Log(message);
-}
-
-bool DesktopOsBridge::OpenStoreApp(const std::string&) {
-    return false;
 }
 
 bool RecordingOsBridge::IsAppInstalled(const std::string& packageName) {

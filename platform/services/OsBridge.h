@@ -1,8 +1,9 @@
 #pragma once
-// What the game asks of the operating system: the share sheet, a short toast, the store, the
-// installed-app test and the in-app rating prompt. The desktop backend does what a desktop
-// can: it opens web pages in the browser, shows toasts through a handler the UI installs (the
-// log otherwise) and has no share sheet or rating prompt. Tests install RecordingOsBridge.
+// What the game asks of the operating system on a desktop: sharing, a short toast, the store,
+// the installed-app test and the in-app rating prompt. The desktop backend does what a desktop
+// can: a shared text goes to the clipboard and a shared picture into the data folder's
+// "Shares/", toasts go to a handler the UI installs (the log otherwise), and there is no store
+// app, installed-app list or rating prompt. Tests install RecordingOsBridge.
 
 #include <cstdint>
 #include <functional>
@@ -10,13 +11,20 @@
 #include <string>
 #include <vector>
 
+// Android's two toast lengths, which the desktop keeps: 2 s and 3.5 s.
+enum class ToastLength { Short = 0, Long = 1 };
+float ToastSeconds(ToastLength length);
+
 class OsBridge {
 public:
     virtual ~OsBridge() = default;
-    virtual void ShareText(const std::string& text) = 0;
-    virtual void ShareImage(const std::string& text, const std::string& title,
-                            const std::vector<uint8_t>& png) = 0;
-    virtual void Toast(const std::string& message) = 0;
+    // True when the text reached the player's clipboard or share sheet.
+    virtual bool ShareText(const std::string& text) = 0;
+    // Where the picture was saved (relative to the data folder), "" when it was not; the text
+    // goes where ShareText puts it.
+    virtual std::string ShareImage(const std::string& text, const std::string& title,
+                                   const std::vector<uint8_t>& png) = 0;
+    virtual void Toast(const std::string& message, ToastLength length) = 0;
     virtual bool OpenStoreApp(const std::string& appId) = 0;
     virtual bool IsAppInstalled(const std::string& packageName) = 0;
     virtual void RequestInAppReview() = 0;
@@ -27,29 +35,40 @@ public:
 
 class DesktopOsBridge final : public OsBridge {
 public:
-    // The UI may show toasts itself; without a handler they go to the log.
-    static void SetToastHandler(std::function<void(const std::string&)> handler);
+    using ToastHandler = std::function<void(const std::string& message, ToastLength length)>;
+    // The UI shows toasts itself; without a handler they go to the log.
+    static void SetToastHandler(ToastHandler handler);
 
-    void ShareText(const std::string& text) override;
-    void ShareImage(const std::string& text, const std::string& title,
-                    const std::vector<uint8_t>& png) override;
-    void Toast(const std::string& message) override;
-    bool OpenStoreApp(const std::string& appId) override;
+    bool ShareText(const std::string& text) override;
+    std::string ShareImage(const std::string& text, const std::string& title,
+                           const std::vector<uint8_t>& png) override;
+    void Toast(const std::string& message, ToastLength length) override;
+    bool OpenStoreApp(const std::string&) override { return false; }
     bool IsAppInstalled(const std::string&) override { return false; }
     void RequestInAppReview() override {}
+
+    // A file name made of the title's letters, digits, '-' and '_' only (so a title can never
+    // leave the folder), "ShareImage" when nothing is left.
+    static std::string SafeFileStem(const std::string& title);
 };
 
 class RecordingOsBridge final : public OsBridge {
 public:
-    std::vector<std::string> calls; // "ShareText <text>", "Toast <message>", ...
+    std::vector<std::string> calls; // "ShareText <text>", "Toast Long <message>", ...
     std::vector<std::string> installed;
 
-    void ShareText(const std::string& text) override { calls.push_back("ShareText " + text); }
-    void ShareImage(const std::string& text, const std::string& title,
-                    const std::vector<uint8_t>& png) override {
-        calls.push_back("ShareImage " + title + " " + std::to_string(png.size()) + " " + text);
+    bool ShareText(const std::string& text) override {
+        calls.push_back("ShareText " + text);
+        return true;
     }
-    void Toast(const std::string& message) override { calls.push_back("Toast " + message); }
+    std::string ShareImage(const std::string& text, const std::string& title,
+                           const std::vector<uint8_t>& png) override {
+        calls.push_back("ShareImage " + title + " " + std::to_string(png.size()) + " " + text);
+        return "Shares/" + title + ".png";
+    }
+    void Toast(const std::string& message, ToastLength length) override {
+        calls.push_back(std::string("Toast ") + (length == ToastLength::Long ? "Long " : "Short ") + message);
+    }
     bool OpenStoreApp(const std::string& appId) override {
         calls.push_back("OpenStoreApp " + appId);
         return true;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -46,7 +49,12 @@ TEST_F(DriveScriptTest, FullThrottleFinishesLevelOneOneAndSavesTheReplay) {
     std::string output;
     const int code = Run("--headless --level 1-1 --car 6 --script '" + script + "'", output);
     ASSERT_EQ(code, 0) << output;
-    EXPECT_NE(output.find("Level_Complete BigLevel=1 SmallLevel=1 Star=3"), std::string::npos) << output;
+    // The run's analytics are in the data folder, one JSON line per event.
+    std::ifstream events(dir / "analytics.jsonl");
+    const std::string lines((std::istreambuf_iterator<char>(events)), std::istreambuf_iterator<char>());
+    EXPECT_NE(lines.find(R"("name":"Level_Complete","params":{"BigLevel":1,"SmallLevel":1,"Star":3)"),
+              std::string::npos)
+        << lines;
     EXPECT_TRUE(fs::exists(dir / "Editor" / "Replay" / "Replay_1_1.json"));
 }
 

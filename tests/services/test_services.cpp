@@ -87,8 +87,8 @@ TEST_F(ServicesTest, WithoutSignInScoresAreDroppedAndTheRankingButtonShowsTheTip
     EXPECT_TRUE(services->scores.empty());
     EXPECT_TRUE(services->requests.empty());
     EXPECT_EQ(services->leaderboardScreens, 0);
-    EXPECT_EQ(os->calls,
-              (std::vector<std::string>{"Toast You has not logged in yet. Please go to settings to login."}));
+    EXPECT_EQ(os->calls, (std::vector<std::string>{
+                             "Toast Long You has not logged in yet. Please go to settings to login."}));
 }
 
 TEST_F(ServicesTest, EditorModeMakesEveryServiceCallDoNothing) {
@@ -122,8 +122,9 @@ TEST_F(ServicesTest, NativeCallsReachTheBridge) {
     os->installed = {"com.example.App"};
     EXPECT_FALSE(n->IsAppInstalled("com.example.app")); // letter case matters
     EXPECT_TRUE(n->IsAppInstalled("com.example.App"));
-    ASSERT_GE(os->calls.size(), 3u);
+    ASSERT_GE(os->calls.size(), 4u);
     EXPECT_EQ(os->calls[0], "ShareText " + OrnGameConfig::ShareText_android());
-    EXPECT_EQ(os->calls[1], "Toast message");
-    EXPECT_EQ(os->calls[2], "RequestInAppReview");
+    EXPECT_EQ(os->calls[1], "Toast Short The text is on the clipboard: paste it wherever you like.");
+    EXPECT_EQ(os->calls[2], "Toast Long message"); // the tip's title and button text are not shown
+    EXPECT_EQ(os->calls[3], "RequestInAppReview");
 }

@@ -1,0 +1,18 @@
+#pragma once
+// The messages of the desktop's house ads, built from the list in "Ads/HouseAds" and the
+// player's progress at the moment an ad loads: a locked chapter and what opens it, a locked car
+// and the gold medals it needs, an open level without gold. A message whose subject does not
+// exist (everything unlocked, every level gold) is left out.
+
+#include "platform/services/HouseAdSdk.h"
+
+#include <string>
+#include <vector>
+
+class HouseAdCatalog {
+public:
+    HouseAdCatalog() = delete;
+    static std::vector<HouseAdSdk::Creative> Build();
+    // "{0} of {1}" with the arguments in place; unknown or unmatched braces stay as they are.
+    static std::string Format(std::string pattern, const std::vector<std::string>& args);
+};

@@ -1,0 +1,29 @@
+#pragma once
+// Draws the house interstitial as a full-screen card over everything. The close button (and
+// Escape or Return) works once the card has been up for closeDelay seconds of real time, so a
+// tap meant for the game underneath does not dismiss it unseen.
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+class Reflector;
+class Text;
+
+class HouseInterstitialUI : public Component {
+public:
+    Ref<GameObject> card;
+    Ref<GameObject> closeButton;
+    Ref<Text> headline;
+    Ref<Text> body;
+    float closeDelay = 1.0f;
+
+    void Update() override;
+    void OnClickClose();
+    // Real seconds the current card has been up; 0 when none is.
+    float shownFor() const { return m_shownFor; }
+    static void Reflect(Reflector& r);
+
+private:
+    const void* m_current = nullptr;
+    float m_shownFor = 0;
+};

@@ -1,0 +1,501 @@
+// The desktop's faces of the services: the local leaderboards and their screen, the analytics
+// file, house ads on screen, toasts and sharing. Real files in a temporary data folder.
+
+#include "foundation/GameComponents.h"
+#include "foundation/GameData.h"
+#include "foundation/OrnGameConfig.h"
+#include "foundation/OrnLocalizedString.h"
+#include "foundation/PrefKeys.h"
+#include "platform/core/Application.h"
+#include "platform/core/ContentError.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/PlayerPrefs.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputModule.h"
+#include "platform/render/Texture2D.h"
+#include "platform/services/DesktopAnalytics.h"
+#include "platform/services/DesktopGameServices.h"
+#include "platform/services/HouseAdSdk.h"
+#include "platform/services/NullGameServices.h"
+#include "platform/services/OsBridge.h"
+#include "platform/services/OsServices.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "services/DesktopServices.h"
+#include "services/HouseAdCatalog.h"
+#include "services/HouseBannerUI.h"
+#include "services/HouseInterstitialUI.h"
+#include "services/LeaderboardUICon.h"
+#include "services/OrnAdmob.h"
+#include "services/OrnAnalysis.h"
+#include "services/OrnGameCenter.h"
+#include "services/PelNative.h"
+#include "services/ServicesSettings.h"
+#include "services/ShareImage.h"
+#include "services/ToastUI.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+void WriteFile(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+std::vector<fs::path> Aside(const fs::path& folder, const std::string& stem) {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().rfind(stem + ".damaged-", 0) == 0)
+            out.push_back(e.path());
+    return out;
+}
+
+class DesktopServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Debug::SetEchoToStderr(false);
+        RegisterAllComponents();
+        dir = fs::path(::testing::TempDir()) /
+              ("desktop-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        engine.reset();
+        Debug::SetEchoToStderr(true);
+    }
+    // A fresh process on the data folder, with the desktop backends and their overlays.
+    void Boot(bool noAds = false) {
+        engine.reset();
+        EngineOptions o;
+        o.assetsPath = GHOSTRIDGE_SOURCE_ASSETS;
+        o.dataPath = dir.string();
+        o.openLogFile = false;
+        engine = std::make_unique<Engine>(o);
+        engine->AddModule(std::make_unique<InputModule>());
+        clipboard = &RecordingOsServices::InstallNew();
+        DesktopServices::InstallBackends(noAds);
+        DesktopServices::AttachUI();
+        GameData::Instance();
+        engine->RunFrames(2);
+        for (const std::string& e : ContentError::reported())
+            ADD_FAILURE() << e; // the overlays' templates load cleanly
+    }
+    template <class T> T* Find() const { return FindObjectOfType<T>(); }
+    void Key(KeyCode k) {
+        Input::PressKey(k);
+        engine->RunFrames(1);
+        Input::ReleaseKey(k);
+        engine->RunFrames(1);
+    }
+
+    fs::path dir;
+    std::unique_ptr<Engine> engine;
+    RecordingOsServices* clipboard = nullptr;
+};
+} // namespace
+
+// ---------------------------------------------------------------- leaderboards
+
+TEST_F(DesktopServicesTest, SignInMakesOneProfileFromTheDesktopUserAndKeepsTheBestScores) {
+    Boot();
+    OrnGameCenter* gc = OrnGameCenter::Instance();
+    ASSERT_TRUE(gc->isLogin);
+    const GameServicesUser first = GameServices::Current().localUser();
+    EXPECT_EQ(first.userName, DesktopGameServices::DesktopUserName());
+    EXPECT_EQ(gc->userInfo, "Username: " + first.userName + "\nUser ID: " + first.id + "\nIsUnderage: False");
+
+    for (int64_t s : {5, 3, 8, 8, 2})
+        gc->ReportScore(OrnGameConfig::R_Star(), s);
+    gc->ReportScore(OrnGameConfig::R_Level(), 1);
+
+    Boot(); // a new process keeps the profile and the scores
+    const GameServicesUser again = GameServices::Current().localUser();
+    EXPECT_EQ(again.id, first.id);
+    const LeaderboardStore& store = DesktopGameServices::Installed()->store();
+    ASSERT_EQ(store.Ranked(OrnGameConfig::R_Star()).size(), 1u);
+    EXPECT_EQ(store.Ranked(OrnGameConfig::R_Star())[0].score, 8);
+    EXPECT_EQ(store.Ranked(OrnGameConfig::R_Level())[0].score, 1);
+    EXPECT_TRUE(store.Ranked(OrnGameConfig::R_Medal()).empty());
+}
+
+TEST_F(DesktopServicesTest, ADamagedLeaderboardFileIsMovedAsideAndTheBoardsStartEmpty) {
+    const std::string good =
+        R"({"version":1,"player":{"id":"p","name":"Ann"},"boards":{"b":[{"id":"p","name":"Ann","score":4,"date":"d"}]}})";
+    const std::vector<std::string> damaged = {
+        "",
+        "{not json",
+        R"({"version":2,"boards":{}})",
+        R"({"version":1,"boards":{"b":[{"id":"p","name":"Ann","score":"4","date":"d"}]}})",
+        R"({"version":1,"boards":{"b":{}}})",
+        R"({"version":1,"player":{"id":"","name":"x"},"boards":{}})",
+        R"([1,2,3])",
+        good.substr(0, good.size() / 2),
+    };
+    const fs::path file = dir / DesktopGameServices::kFileName;
+    for (const std::string& text : damaged) {
+        SCOPED_TRACE(text);
+        fs::remove_all(dir);
+        WriteFile(file, text);
+        LeaderboardStore store;
+        EXPECT_FALSE(store.Load(file.string()));
+        EXPECT_FALSE(fs::exists(file));
+        const auto aside = Aside(dir, DesktopGameServices::kFileName);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadFile(aside[0]), text) << "kept as it was";
+        EXPECT_FALSE(store.player().has_value());
+        store.Submit("b", "p", "Ann", 1, "d");
+        EXPECT_TRUE(store.Save());
+        LeaderboardStore reread;
+        EXPECT_TRUE(reread.Load(file.string()));
+        EXPECT_EQ(reread.Ranked("b").size(), 1u);
+    }
+    fs::remove_all(dir);
+    WriteFile(file, good);
+    LeaderboardStore store;
+    EXPECT_TRUE(store.Load(file.string()));
+    EXPECT_EQ(store.player()->name, "Ann");
+    EXPECT_TRUE(Aside(dir, DesktopGameServices::kFileName).empty());
+}
+
+TEST_F(DesktopServicesTest, RanksAreBestFirstAndARenameReachesEveryBoard) {
+    WriteFile(dir / DesktopGameServices::kFileName,
+              R"({"version":1,"player":{"id":"me","name":"Me"},"boards":{
+        "s":[{"id":"a","name":"Ann","score":9,"date":"2026-01-02"},{"id":"me","name":"Me","score":5,"date":"2026-01-01"},
+             {"id":"b","name":"Bob","score":5,"date":"2026-01-03"},{"id":"a","name":"Ann","score":3,"date":"2026-01-04"}]}})");
+    LeaderboardStore store;
+    ASSERT_TRUE(store.Load((dir / DesktopGameServices::kFileName).string()));
+    const auto ranked = store.Ranked("s");
+    ASSERT_EQ(ranked.size(), 3u) << "one entry per player, the best";
+    EXPECT_EQ(ranked[0].playerId, "a");
+    EXPECT_EQ(ranked[1].playerId, "me") << "a tie goes to the earlier score";
+    EXPECT_EQ(store.RankOf("s", "me"), 2);
+    EXPECT_EQ(store.RankOf("s", "nobody"), 0);
+    EXPECT_FALSE(store.Submit("s", "me", "Me", 4, "later")) << "a lower score is not kept";
+    EXPECT_TRUE(store.Submit("s", "me", "Me", 10, "later"));
+    EXPECT_EQ(store.RankOf("s", "me"), 1);
+    EXPECT_EQ(store.RenamePlayer("  New Name  "), "New Name");
+    EXPECT_EQ(store.Ranked("s")[0].name, "New Name");
+}
+
+TEST_F(DesktopServicesTest, PlayerNamesAreCleaned) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {{"Ann", "Ann"},
+                 {"  spaced  ", "spaced"},
+                 {"tab\there\nnew", "tabherenew"},
+                 {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrst"},
+                 {"Zo\xc3\xab", "Zo\xc3\xab"},
+                 {"bad\xc3", "bad"},
+                 {"\xff\xfe", ""},
+                 {"   ", ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(LeaderboardStore::CleanName(c.in), c.out) << c.in;
+}
+
+TEST_F(DesktopServicesTest, TheLeaderboardScreenShowsThreeBoardsWithThePlayerHighlighted) {
+    Boot(); // the board ids come from the game's configuration
+    WriteFile(
+        dir / DesktopGameServices::kFileName,
+        R"({"version":1,"player":{"id":"me","name":"Me"},"boards":{")" + OrnGameConfig::R_Star() +
+            R"(":[{"id":"a","name":"Ann","score":30,"date":"1"},{"id":"me","name":"Me","score":12,"date":"2"}]}})");
+    Boot();
+    LeaderboardUICon* screen = Find<LeaderboardUICon>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->isOpen());
+    OrnGameCenter::Instance()->ReportScore(OrnGameConfig::R_Level(), 3);
+    OrnGameCenter::Instance()->ShowLeaderboardUI();
+    engine->RunFrames(1);
+    ASSERT_TRUE(screen->isOpen());
+    EXPECT_EQ(screen->tab(), 0);
+    EXPECT_EQ(screen->rowNames[0]->text, "Me");
+    EXPECT_FALSE(screen->rows[1]->gameObject()->activeSelf());
+
+    screen->OnClickTab(1);
+    EXPECT_EQ(screen->rowNames[0]->text, "Ann");
+    EXPECT_EQ(screen->rowScores[1]->text, "12");
+    EXPECT_EQ(screen->rows[1]->color, screen->playerRowColor);
+    EXPECT_EQ(screen->rows[0]->color, screen->rowColor);
+    EXPECT_EQ(screen->playerLine->text, "Your rank: 2   Score: 12");
+    EXPECT_EQ(screen->tabs[1]->color, screen->tabSelectedColor);
+
+    screen->OnClickTab(2);
+    EXPECT_EQ(screen->playerLine->text, "No score of yours on this board yet.");
+    Key(KeyCode::RightArrow);
+    EXPECT_EQ(screen->tab(), 0);
+    Key(KeyCode::Escape);
+    EXPECT_FALSE(screen->isOpen());
+}
+
+TEST_F(DesktopServicesTest, TheNameIsEditedOnTheLeaderboardScreenAndKept) {
+    Boot();
+    LeaderboardUICon* screen = Find<LeaderboardUICon>();
+    OrnGameCenter::Instance()->ReportScore(OrnGameConfig::R_Star(), 2);
+    OrnGameCenter::Instance()->ShowLeaderboardUI();
+    engine->RunFrames(1);
+    Key(KeyCode::Return); // the keyboard reaches the name field too
+    ASSERT_TRUE(screen->editing());
+    for (int i = 0; i < 30; ++i)
+        Key(KeyCode::Backspace);
+    EXPECT_EQ(screen->nameDraft(), "");
+    Input::PressKey(KeyCode::LeftShift);
+    Key(KeyCode::K);
+    Input::ReleaseKey(KeyCode::LeftShift);
+    Key(KeyCode::I);
+    Key(KeyCode::Alpha7);
+    EXPECT_EQ(screen->nameText->text, "Ki7_");
+    Key(KeyCode::Return);
+    EXPECT_FALSE(screen->editing());
+    EXPECT_TRUE(screen->isOpen()) << "Enter keeps the name, not closes the screen";
+    EXPECT_EQ(screen->nameText->text, "Ki7");
+    Boot();
+    EXPECT_EQ(ServicesSettings::PlayerName(), "Ki7");
+    EXPECT_EQ(DesktopGameServices::Installed()->store().Ranked(OrnGameConfig::R_Star())[0].name, "Ki7");
+}
+
+TEST_F(DesktopServicesTest, SignedOutTheRankingButtonShowsTheTipAsALongToast) {
+    Boot();
+    GameServices::Install(std::make_unique<NullGameServices>());
+    OrnGameCenter* gc = OrnGameCenter::Instance();
+    gc->isLogin = false;
+    gc->ShowLeaderboardUI();
+    ToastUI* toast = Find<ToastUI>();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_TRUE(toast->panel->activeSelf());
+    EXPECT_EQ(toast->label->text, "You has not logged in yet. Please go to settings to login.");
+    EXPECT_FALSE(Find<LeaderboardUICon>()->isOpen());
+}
+
+// ---------------------------------------------------------------- toasts and sharing
+
+TEST_F(DesktopServicesTest, ToastsLastTheirTwoLengthsInRealTime) {
+    Boot();
+    ToastUI* toast = Find<ToastUI>();
+    struct Case {
+        ToastLength length;
+        float seconds;
+    } cases[] = {{ToastLength::Short, 2.0f}, {ToastLength::Long, 3.5f}};
+    for (const Case& c : cases) {
+        OsBridge::Current().Toast("hello", c.length);
+        engine->RunSeconds(c.seconds - 0.1);
+        EXPECT_TRUE(toast->panel->activeSelf()) << c.seconds;
+        engine->RunSeconds(0.2);
+        EXPECT_FALSE(toast->panel->activeSelf()) << c.seconds;
+    }
+    Time::SetTimeScale(0); // a paused race
+    OsBridge::Current().Toast("paused", ToastLength::Short);
+    engine->RunSeconds(2.2);
+    EXPECT_FALSE(toast->panel->activeSelf());
+    Time::SetTimeScale(1);
+}
+
+TEST_F(DesktopServicesTest, SharingPutsTheTextOnTheClipboardAndThePictureInShares) {
+    Boot();
+    ToastUI* toast = Find<ToastUI>();
+    PelNative::Instance()->NativeShare(OrnGameConfig::ShareText_android());
+    EXPECT_EQ(clipboard->clipboard, OrnGameConfig::ShareText_android());
+    EXPECT_EQ(toast->label->text, "The text is on the clipboard: paste it wherever you like.");
+
+    auto texture = std::make_shared<Texture2D>(4, 3);
+    texture->SetPixel(1, 1, Color::red);
+    ShareImage picture{texture, std::string("../../evil name")};
+    PelNative::Instance()->NativeShare("with picture", &picture);
+    EXPECT_EQ(clipboard->clipboard, "with picture");
+    std::vector<fs::path> saved;
+    for (const auto& e : fs::directory_iterator(dir / "Shares"))
+        saved.push_back(e.path());
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].filename().string().rfind("evilname-", 0), 0u) << "a title cannot leave the folder";
+    const std::vector<unsigned char> png = texture->EncodeToPNG();
+    EXPECT_EQ(ReadFile(saved[0]), std::string(png.begin(), png.end()));
+    EXPECT_NE(toast->label->text.find("Shares/evilname-"), std::string::npos) << toast->label->text;
+
+    clipboard->clipboardWorks = false;
+    PelNative::Instance()->NativeShare("nowhere");
+    EXPECT_EQ(toast->label->text, "Could not share: the clipboard is not available.");
+}
+
+TEST_F(DesktopServicesTest, TheStorePageOpensInTheBrowser) {
+    Boot();
+    std::vector<std::string> opened;
+    Application::SetUrlOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    PelNative::Instance()->AppEvalution(OrnGameConfig::android_AppID());
+    PelNative::Instance()->OpenStore(OrnGameConfig::android_AppID());
+    EXPECT_FALSE(PelNative::Instance()->IsAppInstalled(OrnGameConfig::android_AppID()));
+    const std::string page = PelNative::StoreWebPage(OrnGameConfig::android_AppID());
+    EXPECT_EQ(opened, (std::vector<std::string>{page, page}));
+    Application::SetUrlOpener(nullptr);
+}
+
+// ---------------------------------------------------------------- analytics
+
+TEST_F(DesktopServicesTest, AnalyticsAreJsonLinesInTheDataFolderAndCanBeSwitchedOff) {
+    Boot();
+    OrnAnalysis::Instance()->EventLevelComplete(1, 3, 2, 0);
+    const std::string lines = ReadFile(dir / DesktopAnalytics::kFileName);
+    EXPECT_NE(lines.find(R"("name":"app_open","params":{})"), std::string::npos) << lines;
+    EXPECT_NE(
+        lines.find(R"("name":"Level_Complete","params":{"BigLevel":1,"SmallLevel":3,"Star":2,"Medal":0}})"),
+        std::string::npos)
+        << lines;
+    EXPECT_EQ(lines.rfind(R"({"time":"20)", 0), 0u);
+
+    ServicesSettings::SetAnalyticsEnabled(false);
+    OrnAnalysis::Instance()->EventCustom("Click_Share_Setting");
+    EXPECT_EQ(ReadFile(dir / DesktopAnalytics::kFileName), lines);
+    Boot(); // the switch is kept: not even the app-open event is written
+    EXPECT_EQ(ReadFile(dir / DesktopAnalytics::kFileName), lines);
+    ServicesSettings::SetAnalyticsEnabled(true);
+    OrnAnalysis::Instance()->EventCustom("Click_Share_Setting");
+    EXPECT_NE(ReadFile(dir / DesktopAnalytics::kFileName).find("Click_Share_Setting"), std::string::npos);
+}
+
+TEST_F(DesktopServicesTest, TheAnalyticsFileRotatesAtOneMegabyte) {
+    DesktopAnalytics a(dir.string());
+    const fs::path file = dir / DesktopAnalytics::kFileName, old = dir / DesktopAnalytics::kRotatedName;
+    const std::string pad(1000, 'x');
+    int written = 0;
+    while (!fs::exists(old)) {
+        a.LogEvent(pad, {{"n", written++}});
+        ASSERT_LE(fs::file_size(file), DesktopAnalytics::kRotateBytes);
+        ASSERT_LT(written, 2000);
+    }
+    const auto count = [](const std::string& t) { return std::count(t.begin(), t.end(), '\n'); };
+    EXPECT_EQ(count(ReadFile(old)) + count(ReadFile(file)), written) << "no event lost in the turn";
+    EXPECT_GT(fs::file_size(old), DesktopAnalytics::kRotateBytes - 1100);
+    const std::string firstOld = ReadFile(old);
+    while (ReadFile(old) == firstOld)
+        a.LogEvent(pad, {{"n", written++}});
+    EXPECT_EQ(ReadFile(old).find(R"("n":0})"), std::string::npos) << "one old file only, the newer one";
+}
+
+// ---------------------------------------------------------------- house ads
+
+TEST_F(DesktopServicesTest, HouseAdsSpeakOfWhatThePlayerHasNotOpenedYet) {
+    Boot();
+    // What the content tables say today: the second chapter and the second car are the first
+    // locked ones on a fresh start.
+    const auto chapters =
+        nlohmann::json::parse(ReadFile(fs::path(GHOSTRIDGE_SOURCE_ASSETS) / "Content/Chapters.json"));
+    const auto cars =
+        nlohmann::json::parse(ReadFile(fs::path(GHOSTRIDGE_SOURCE_ASSETS) / "Content/Cars.json"));
+    const auto& chapter2 = chapters["chapters"][1];
+    const auto& car2 = cars["cars"][1];
+    const auto text = [](const std::string& key) {
+        return OrnLocalizedString::Instance().LocalizedString(key);
+    };
+
+    std::vector<HouseAdSdk::Creative> ads = HouseAdCatalog::Build();
+    ASSERT_EQ(ads.size(), 4u);
+    EXPECT_EQ(ads[0].headline, text(chapter2["name"]) + " is waiting");
+    EXPECT_EQ(ads[0].body, "Collect " + std::to_string(chapter2["unlockStars"].get<int>()) + " stars and " +
+                               std::to_string(chapter2["unlockMedals"].get<int>()) +
+                               " gold medals to open it. You have 0 and 0.");
+    EXPECT_EQ(ads[1].headline, "Unlock the " + text(car2["name"]));
+    EXPECT_EQ(ads[1].body, "Win " + std::to_string(car2["unlockStar"].get<int>()) +
+                               " gold medals to drive it. You have 0.");
+    EXPECT_EQ(ads[2].headline, "Gold is within reach on 1-1");
+
+    PlayerPrefs::SetInt(PrefKeys::Medal(1, 1), 3);
+    PlayerPrefs::SetInt(PrefKeys::UnlockLevel(1, 2), 1);
+    EXPECT_EQ(HouseAdCatalog::Build()[2].headline, "Gold is within reach on 1-2");
+
+    PlayerPrefs::SetInt(PrefKeys::TotalStarNum, 9999);
+    PlayerPrefs::SetInt(PrefKeys::TotalGlodMedalNum, 9999);
+    for (const auto& c : chapters["chapters"])
+        for (int l = 1; l <= 8; ++l) {
+            PlayerPrefs::SetInt(PrefKeys::Medal(c["bigLevel"].get<int>(), l), 3);
+            PlayerPrefs::SetInt(PrefKeys::UnlockLevel(c["bigLevel"].get<int>(), l), 1);
+        }
+    ads = HouseAdCatalog::Build();
+    ASSERT_EQ(ads.size(), 1u) << "nothing left to open: only the ghost message runs";
+    EXPECT_EQ(ads[0].headline, "Race your ghost");
+    EXPECT_EQ(HouseAdCatalog::Format("{0}-{1} {2} {x} {", {"a", "b"}), "a-b {2} {x} {");
+}
+
+TEST_F(DesktopServicesTest, TheHouseBannerShowsAtTopCentreAtItsSize) {
+    Boot();
+    HouseBannerUI* ui = Find<HouseBannerUI>();
+    ASSERT_NE(ui, nullptr);
+    GameObject* banner = ui->banner.Get();
+    ASSERT_TRUE(banner->activeSelf());
+    auto* rect = banner->GetComponent<RectTransform>();
+    EXPECT_EQ(rect->anchorMin, Vector2(0.5f, 1));
+    EXPECT_EQ(rect->pivot, Vector2(0.5f, 1));
+    EXPECT_EQ(rect->sizeDelta, Vector2(468, 60));
+    EXPECT_EQ(ui->headline->text, HouseAdCatalog::Build()[0].headline);
+
+    OrnAdmob::Instance()->HideBanner();
+    engine->RunFrames(1);
+    EXPECT_FALSE(banner->activeSelf());
+    OrnAdmob::Instance()->ShowBanner();
+    engine->RunFrames(1);
+    EXPECT_TRUE(banner->activeSelf());
+    ServicesSettings::SetAdsEnabled(false);
+    engine->RunFrames(1);
+    EXPECT_FALSE(banner->activeSelf()) << "switched off: gone at once";
+
+    Boot(); // the setting is kept
+    EXPECT_FALSE(Find<HouseBannerUI>()->banner->activeSelf());
+    EXPECT_FALSE(OrnAdmob::Instance()->IsInterstitialLoaded());
+}
+
+TEST_F(DesktopServicesTest, NoAdsForOneRunLeavesTheSettingAlone) {
+    Boot(true);
+    EXPECT_FALSE(Find<HouseBannerUI>()->banner->activeSelf());
+    OrnAdmob::Instance()->ShowInterstitialRandom(1);
+    engine->RunFrames(2);
+    EXPECT_FALSE(Find<HouseInterstitialUI>()->card->activeSelf());
+    EXPECT_TRUE(ServicesSettings::AdsEnabled());
+    Boot();
+    EXPECT_TRUE(Find<HouseBannerUI>()->banner->activeSelf());
+}
+
+TEST_F(DesktopServicesTest, TheInterstitialCardClosesOnlyAfterOneSecond) {
+    Boot();
+    HouseInterstitialUI* ui = Find<HouseInterstitialUI>();
+    ASSERT_NE(ui, nullptr);
+    OrnAdmob::Instance()->ShowInterstitial();
+    engine->RunFrames(1);
+    ASSERT_TRUE(ui->card->activeSelf());
+    EXPECT_FALSE(ui->headline->text.empty());
+    EXPECT_FALSE(ui->closeButton->activeSelf());
+    Key(KeyCode::Escape); // too early: ignored
+    ui->OnClickClose();
+    EXPECT_TRUE(ui->card->activeSelf());
+    engine->RunSeconds(0.8);
+    EXPECT_FALSE(ui->closeButton->activeSelf());
+    engine->RunSeconds(0.2);
+    EXPECT_TRUE(ui->closeButton->activeSelf());
+    ui->OnClickClose();
+    engine->RunFrames(2);
+    EXPECT_FALSE(ui->card->activeSelf());
+    EXPECT_TRUE(OrnAdmob::Instance()->IsInterstitialLoaded()) << "the close loaded the next one";
+
+    OrnAdmob::Instance()->ShowInterstitial();
+    engine->RunSeconds(1.1);
+    Key(KeyCode::Escape);
+    EXPECT_FALSE(ui->card->activeSelf()) << "Escape closes it once it may be closed";
+}
