@@ -1,6 +1,8 @@
 // The race, measured offscreen at 1280x720 on whatever GL the machine has: CPU time of one
-// whole frame of the green race scene (logic, physics, draw submission), and start-up to the
-// first rendered race frame next to a bare SDL window with a GL context made in this process.
+// whole frame of the green race scene (logic, physics, draw submission), without and with the
+// HUD drawn, and start-up to the first rendered race frame next to a bare SDL window with a GL
+// context made in this process. GHOSTRIDGE_BENCH_ASSETS=DIR races another assets folder (an older
+// checkout's, to compare its art with today's on the same code).
 
 #include "foundation/GameComponents.h"
 #include "foundation/GameData.h"
@@ -22,6 +24,7 @@
 #include "platform/services/OsBridge.h"
 #include "platform/ui/UIComponents.h"
 #include "platform/ui/UIModule.h"
+#include "platform/ui/UIRenderer.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -41,12 +44,14 @@ double CpuSeconds(clockid_t clock) {
 }
 
 // The game's engine with the race of level 1-1 loaded; null where GL cannot start.
-std::unique_ptr<Engine> StartRace(RenderModule*& render) {
+std::unique_ptr<Engine> StartRace(RenderModule*& render, bool drawHud = false) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     Debug::SetEchoToStderr(false);
     RegisterAllComponents();
     EngineOptions o;
     o.assetsPath = GHOSTRIDGE_SOURCE_ASSETS;
+    if (const char* other = std::getenv("GHOSTRIDGE_BENCH_ASSETS"); other && *other)
+        o.assetsPath = other;
     o.openLogFile = false;
     auto engine = std::make_unique<Engine>(o);
     WindowOptions wo;
@@ -60,9 +65,16 @@ std::unique_ptr<Engine> StartRace(RenderModule*& render) {
     auto module = std::make_unique<RenderModule>(std::move(device));
     render = module.get();
     engine->AddModule(std::make_unique<InputModule>());
-    engine->AddModule(std::make_unique<UIModule>());
+    auto uiModule = std::make_unique<UIModule>();
+    UIModule* ui = uiModule.get();
+    engine->AddModule(std::move(uiModule));
     engine->AddModule(std::make_unique<PhysicsModule>());
     engine->AddModule(AudioModule::Create(AudioModule::Mode::Null));
+    if (drawHud) {
+        // As the game does: the canvases drawn through the renderer's overlay.
+        auto uiRenderer = std::make_shared<UIRenderer>(*module);
+        module->AddOverlay([ui, uiRenderer] { uiRenderer->Draw(ui->drawList()); });
+    }
     engine->AddModule(std::move(module));
     RecordingAnalytics::InstallNew();
     RecordingGameServices::InstallNew();
@@ -79,7 +91,7 @@ std::unique_ptr<Engine> StartRace(RenderModule*& render) {
 // submission. llvmpipe rasterises on worker threads; their share is the process counter.
 void BM_RaceFrame(benchmark::State& state) {
     RenderModule* render = nullptr;
-    auto engine = StartRace(render);
+    auto engine = StartRace(render, state.range(0) != 0);
     if (!engine) {
         state.SkipWithError("no GL context");
         return;
@@ -99,7 +111,8 @@ void BM_RaceFrame(benchmark::State& state) {
     state.counters["draws"] = render->lastFrameStats().drawCalls;
     state.counters["cameras"] = render->lastFrameStats().cameras;
 }
-BENCHMARK(BM_RaceFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+// Arg 0: the world only; 1: with the HUD drawn, as the game draws it.
+BENCHMARK(BM_RaceFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 
 // Start-up to the first rendered race frame (engine, window, context, shaders, scene, frame,
 // read-back), timed against a bare SDL window with a GL 3.3 context cleared and read once.
