@@ -1,8 +1,9 @@
 // The race, measured offscreen at 1280x720 on whatever GL the machine has, the HUD drawn over it
 // as in the game: CPU time of one whole frame of the green race scene (logic, physics, draw
-// submission), the wall time of a frame with and without post-processing side by side, and
-// start-up to the first rendered race frame next to a bare SDL window with a GL context made in
-// this process.
+// submission; also without the HUD, for comparison), the wall time of a frame with and without
+// post-processing side by side, and start-up to the first rendered race frame next to a bare SDL
+// window with a GL context made in this process. GHOSTRIDGE_BENCH_ASSETS=DIR races another assets
+// folder (an older checkout's, to compare its art with today's on the same code).
 
 #include "foundation/GameComponents.h"
 #include "foundation/GameData.h"
@@ -48,12 +49,14 @@ double CpuSeconds(clockid_t clock) {
 }
 
 // The game's engine with the race of level 1-1 loaded; null where GL cannot start.
-std::unique_ptr<Engine> StartRace(RenderModule*& render) {
+std::unique_ptr<Engine> StartRace(RenderModule*& render, bool drawHud = true) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     Debug::SetEchoToStderr(false);
     RegisterAllComponents();
     EngineOptions o;
     o.assetsPath = GHOSTRIDGE_SOURCE_ASSETS;
+    if (const char* other = std::getenv("GHOSTRIDGE_BENCH_ASSETS"); other && *other)
+        o.assetsPath = other;
     o.openLogFile = false;
     auto engine = std::make_unique<Engine>(o);
     WindowOptions wo;
@@ -77,8 +80,11 @@ std::unique_ptr<Engine> StartRace(RenderModule*& render) {
     engine->AddModule(std::move(uiModule));
     engine->AddModule(std::make_unique<PhysicsModule>());
     engine->AddModule(AudioModule::Create(AudioModule::Mode::Null));
-    auto uiRenderer = std::make_shared<UIRenderer>(*render);
-    module->AddOverlay([ui, uiRenderer] { uiRenderer->Draw(ui->drawList()); });
+    if (drawHud) {
+        // As the game does: the canvases drawn through the renderer's overlay.
+        auto uiRenderer = std::make_shared<UIRenderer>(*module);
+        module->AddOverlay([ui, uiRenderer] { uiRenderer->Draw(ui->drawList()); });
+    }
     engine->AddModule(std::move(module));
     RecordingAnalytics::InstallNew();
     RecordingGameServices::InstallNew();
@@ -95,7 +101,7 @@ std::unique_ptr<Engine> StartRace(RenderModule*& render) {
 // submission. llvmpipe rasterises on worker threads; their share is the process counter.
 void BM_RaceFrame(benchmark::State& state) {
     RenderModule* render = nullptr;
-    auto engine = StartRace(render);
+    auto engine = StartRace(render, state.range(0) != 0);
     if (!engine) {
         state.SkipWithError("no GL context");
         return;
@@ -115,7 +121,8 @@ void BM_RaceFrame(benchmark::State& state) {
     state.counters["draws"] = render->lastFrameStats().drawCalls;
     state.counters["cameras"] = render->lastFrameStats().cameras;
 }
-BENCHMARK(BM_RaceFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+// Arg 0: the world only; 1: with the HUD drawn, as the game draws it.
+BENCHMARK(BM_RaceFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 
 // Wall time of a race frame with the race camera's post-processing on and off, in turns over
 // the same drive (6 rounds of 60 frames each way), the medians side by side. The whole frame:
