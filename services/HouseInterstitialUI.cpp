@@ -32,6 +32,8 @@ void HouseInterstitialUI::Update() {
     } else if (ad) {
         m_shownFor += Time::unscaledDeltaTime(); // a paused race does not hold the card up
     }
+    m_keys.Set(this, ad != nullptr);
+    m_keys.Tick(this);
     if (GameObject* c = card.Get(); c && c->activeSelf() != (ad != nullptr))
         c->SetActive(ad != nullptr);
     const bool closable = ad && m_shownFor >= closeDelay;
@@ -39,6 +41,10 @@ void HouseInterstitialUI::Update() {
         b->SetActive(closable);
     if (closable && (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::Return)))
         OnClickClose();
+}
+
+void HouseInterstitialUI::OnDisable() {
+    m_keys.Release(this);
 }
 
 void HouseInterstitialUI::OnClickClose() {

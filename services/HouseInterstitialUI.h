@@ -5,6 +5,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "services/KeyboardHold.h"
 
 class Reflector;
 class Text;
@@ -18,6 +19,7 @@ public:
     float closeDelay = 1.0f;
 
     void Update() override;
+    void OnDisable() override;
     void OnClickClose();
     // Real seconds the current card has been up; 0 when none is.
     float shownFor() const { return m_shownFor; }
@@ -26,4 +28,5 @@ public:
 private:
     const void* m_current = nullptr;
     float m_shownFor = 0;
+    KeyboardHold m_keys; // while a card is up, the menu panels ignore the keys
 };
