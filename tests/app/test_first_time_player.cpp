@@ -17,7 +17,8 @@ TEST(FirstTimePlayerTest, PlaysFromTheCarScreenThroughTwoLevelsAndBack) {
     std::string tmpl = (fs::temp_directory_path() / "ghostridge-first-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     const fs::path dir = tmpl;
-    // A walk through the menus: the house ads, which come at random between races, stay off.
+    // House ads are drawn by chance when a race screen closes; their own tests cover them, and
+    // a card over the HUD would make this walk through the menus depend on the draw.
     const std::string cmd = std::string(GHOSTRIDGE_BIN) + " --headless --no-ads --data-dir '" +
                             (dir / "data").string() +
                             "' --script '" GHOSTRIDGE_TEST_FIXTURES "/scripts/first-time-player.txt' 2>&1";
