@@ -9,6 +9,7 @@
 #include "services/OrnGameCenter.h"
 #include "services/PelNative.h"
 #include "services/PlayerNameField.h"
+#include "services/ServiceSwitch.h"
 #include "services/ToastUI.h"
 
 void RegisterServicesComponents() {
@@ -21,4 +22,5 @@ void RegisterServicesComponents() {
     ComponentRegistry::Register<ToastUI>("ToastUI");
     ComponentRegistry::Register<LeaderboardUICon>("LeaderboardUICon");
     ComponentRegistry::Register<PlayerNameField>("PlayerNameField");
+    ComponentRegistry::Register<ServiceSwitch>("ServiceSwitch");
 }
