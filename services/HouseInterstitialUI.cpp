@@ -23,6 +23,16 @@ void HouseInterstitialUI::Update() {
     if (ad != m_current) {
         m_current = ad;
         m_shownFor = 0;
+        if (ad && !m_holdsTime) {
+            m_savedTimeScale = Time::timeScale();
+            Time::SetTimeScale(0);
+            m_holdsTime = true;
+        } else if (!ad && m_holdsTime) {
+            // Unless something else changed it meanwhile, the game runs on as it did.
+            if (Time::timeScale() == 0)
+                Time::SetTimeScale(m_savedTimeScale);
+            m_holdsTime = false;
+        }
         if (creative) {
             if (headline)
                 headline->SetText(creative->headline);
@@ -45,6 +55,10 @@ void HouseInterstitialUI::Update() {
 
 void HouseInterstitialUI::OnDisable() {
     m_keys.Release(this);
+    if (m_holdsTime && Time::timeScale() == 0)
+        Time::SetTimeScale(m_savedTimeScale);
+    m_holdsTime = false;
+    m_current = nullptr;
 }
 
 void HouseInterstitialUI::OnClickClose() {
