@@ -8,6 +8,7 @@
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Resources.h"
 
+#include <filesystem>
 #include <typeinfo>
 
 void OrnAudioManager::Initial() {
@@ -29,7 +30,7 @@ void OrnAudioManager::Initial() {
         const std::string file = Resources::FindFile(typeid(AudioClip), path);
         const std::string name = path.substr(path.rfind('/') + 1);
         dicBGM[name] = nullptr;
-        m_musicLabels[name] = path;
+        m_musicLabels[name] = path + std::filesystem::path(file).extension().string();
         m_musicLoads[name] = std::async(std::launch::async, [file] {
             MusicLoad load;
             load.clip = AudioClipLoader::LoadFile(file, load.error);
@@ -59,11 +60,11 @@ std::shared_ptr<AudioClip> OrnAudioManager::Music(std::string_view name) {
     if (auto load = m_musicLoads.find(name); load != m_musicLoads.end()) {
         MusicLoad done = load->second.get(); // usually finished long before it is asked for
         m_musicLoads.erase(load);
-        const std::string& path = m_musicLabels[std::string(name)];
+        const std::string& label = m_musicLabels[std::string(name)]; // "Sounds/BGM/GameBG.wav"
         if (done.clip)
-            done.clip->SetResourcePath(path);
+            done.clip->SetResourcePath(label.substr(0, label.rfind('.')));
         else
-            Debug::Log("AudioClip '" + path + "': " + done.error);
+            Debug::Log("AudioClip '" + label + "': " + done.error);
         it->second = done.clip;
     }
     return it->second;

@@ -52,6 +52,6 @@ private:
     // Music decodes on workers from Initial on: the tracks are the big clips, and nothing the
     // first frames draw needs them.
     std::map<std::string, std::future<MusicLoad>, std::less<>> m_musicLoads;
-    std::map<std::string, std::string, std::less<>> m_musicLabels; // their resource paths
+    std::map<std::string, std::string, std::less<>> m_musicLabels; // their files, as the log names them
     std::set<std::string> m_reported;
 };
