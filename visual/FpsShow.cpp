@@ -63,9 +63,12 @@ void FpsShow::OnGUI() {
     ImGui::PopStyleColor();
     ImGui::End();
 
-    // The pacing of the last 10 s, under the rate.
+    // The pacing of the last 10 s, under the rate, where the screen has room for it.
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    if (display.x < 480 || display.y < 360)
+        return;
     const FrameTimeHistory::Summary sum = m_history.Summarize();
-    ImGui::SetNextWindowPos(ImVec2(ImGui::GetIO().DisplaySize.x, static_cast<float>(fontSize) * 1.6f),
+    ImGui::SetNextWindowPos(ImVec2(display.x, static_cast<float>(fontSize) * 1.6f),
                             ImGuiCond_Always, ImVec2(1, 0));
     ImGui::SetNextWindowBgAlpha(0.5f);
     ImGui::Begin("FrameTimes", nullptr,
