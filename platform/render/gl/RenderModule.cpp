@@ -613,7 +613,8 @@ void RenderModule::DrawProjectors(const Camera& camera) {
 }
 
 void RenderModule::DrawGizmos() {
-    // Editor shapes over the main camera's picture, depth tested against the scene it drew.
+    // Editor shapes over the main camera's picture, on top of it: the markers of a side-on
+    // level lie inside the road they mark.
     Camera* camera = Camera::main();
     if (Gizmos::records().empty() || !camera || camera->targetTexture) {
         Gizmos::Clear();
@@ -641,7 +642,7 @@ void RenderModule::DrawGizmos() {
     const Matrix4x4 identity = Matrix4x4::identity;
     if (p->uModel >= 0)
         glUniformMatrix4fv(p->uModel, 1, GL_FALSE, identity.m);
-    SetState(kBlendAlpha, true, true, false);
+    SetState(kBlendAlpha, false, false, false);
     glBindVertexArray(m_gizmoVao);
     glBindBuffer(GL_ARRAY_BUFFER, m_gizmoVbo);
     for (const auto* list : {&m_gizmoTriangles, &m_gizmoLines}) {
