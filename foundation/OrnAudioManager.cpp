@@ -5,6 +5,7 @@
 #include "platform/audio/AudioClipLoader.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Debug.h"
+#include "platform/core/Engine.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Resources.h"
 
@@ -26,12 +27,18 @@ void OrnAudioManager::Initial() {
         dicEffect[clip->name()] = clip;
     m_musicLoads.clear();
     m_musicLabels.clear();
+    // A played game decodes music on workers from here on, so its first frames wait for none
+    // of it; runs that must be the same every time (tests, scripts, benchmarks, counted frames)
+    // decode a track where it is first played, with no thread competing with the frames.
+    const Engine* engine = Engine::Current();
+    const auto policy =
+        engine && !engine->options().waitForBackgroundLoads ? std::launch::async : std::launch::deferred;
     for (const std::string& path : Resources::ListAssets(typeid(AudioClip), "Sounds/BGM")) {
         const std::string file = Resources::FindFile(typeid(AudioClip), path);
         const std::string name = path.substr(path.rfind('/') + 1);
         dicBGM[name] = nullptr;
         m_musicLabels[name] = path + std::filesystem::path(file).extension().string();
-        m_musicLoads[name] = std::async(std::launch::async, [file] {
+        m_musicLoads[name] = std::async(policy, [file] {
             MusicLoad load;
             load.clip = AudioClipLoader::LoadFile(file, load.error);
             return load;
