@@ -28,6 +28,7 @@
 #include "platform/ui/UIComponents.h"
 #include "platform/ui/UIModule.h"
 #include "platform/ui/UIRenderer.h"
+#include "visual/FrameTimeHistory.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -175,6 +176,40 @@ void BM_PostProcessingCost(benchmark::State& state) {
     state.counters["draws"] = render->lastFrameStats().drawCalls;
 }
 BENCHMARK(BM_PostProcessingCost)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Frame pacing: 3000 frames (50 s at 60 Hz) of a scripted race offscreen, full throttle from
+// the start (the finish and the results screen after it included), every frame's
+// wall time from the end of the one before; median, p99 and worst as the F3 overlay shows them.
+void BM_FramePacing(benchmark::State& state) {
+    RenderModule* render = nullptr;
+    auto engine = StartRace(render);
+    if (!engine) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    FrameTimeHistory history(1e9, 3000);
+    for (auto _ : state) {
+        Input::PressKey(KeyCode::UpArrow);
+        auto last = std::chrono::steady_clock::now();
+        for (int i = 0; i < 3000; ++i) {
+            engine->Frame(1.0 / 60.0);
+            render->Finish(); // the frame is done when the picture is
+            const auto now = std::chrono::steady_clock::now();
+            history.Add(std::chrono::duration<double>(now.time_since_epoch()).count(),
+                        static_cast<float>(std::chrono::duration<double>(now - last).count() * 1e3));
+            last = now;
+        }
+        Input::ReleaseKey(KeyCode::UpArrow);
+        state.SetIterationTime(0);
+    }
+    const FrameTimeHistory::Summary s = history.Summarize();
+    state.counters["frames"] = static_cast<double>(s.frames);
+    state.counters["median_ms"] = s.median;
+    state.counters["p99_ms"] = s.p99;
+    state.counters["worst_ms"] = s.worst;
+    state.counters["p99_over_median"] = s.p99 / s.median; // goal: 1.5 or less on an idle machine
+}
+BENCHMARK(BM_FramePacing)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Start-up to the first rendered race frame (engine, window, context, shaders, scene, frame,
 // read-back), timed against a bare SDL window with a GL 3.3 context cleared and read once.
