@@ -4,9 +4,9 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/StaticReset.h"
 
-#include <cstdio>
+#include <charconv>
 #include <filesystem>
-#include <regex>
+#include <string_view>
 
 namespace {
 EditorSession s_session;
@@ -29,25 +29,36 @@ int EditorSession::SceneIndex() {
     return SceneManager::GetBuildIndexByName("Editor");
 }
 
+namespace {
+// "C-L" (both whole numbers from 1) into chapter and level.
+bool ParseLevel(std::string_view text, std::string_view separator, int& chapter, int& level) {
+    const size_t at = text.find(separator);
+    if (at == std::string_view::npos)
+        return false;
+    const std::string_view a = text.substr(0, at), b = text.substr(at + separator.size());
+    const auto ra = std::from_chars(a.data(), a.data() + a.size(), chapter);
+    const auto rb = std::from_chars(b.data(), b.data() + b.size(), level);
+    return !a.empty() && !b.empty() && ra.ec == std::errc() && ra.ptr == a.data() + a.size() &&
+           rb.ec == std::errc() && rb.ptr == b.data() + b.size() && chapter >= 1 && level >= 1;
+}
+} // namespace
+
 void EditorSession::Open(const std::string& fileOrLevel) {
     EditorSession& s = Get();
     s = EditorSession{};
     s.active = true;
     int chapter = 0, level = 0;
-    std::smatch m;
-    static const std::regex levelName(R"(^([0-9]+)-([0-9]+)$)");
-    static const std::regex mapName(R"(Map([0-9]+)_([0-9]+)\.json$)");
-    if (std::regex_match(fileOrLevel, m, levelName)) {
-        chapter = std::stoi(m[1]);
-        level = std::stoi(m[2]);
+    if (ParseLevel(fileOrLevel, "-", chapter, level)) {
         s.path = LevelFile(chapter, level);
     } else {
         s.path = fileOrLevel;
+        // "MapC_L.json" races in the slot of level C-L.
         const std::string file = std::filesystem::path(fileOrLevel).filename().string();
-        if (std::regex_search(file, m, mapName)) {
-            chapter = std::stoi(m[1]);
-            level = std::stoi(m[2]);
-        }
+        const bool named = file.size() > 8 && file.rfind("Map", 0) == 0 &&
+                           file.compare(file.size() - 5, 5, ".json") == 0 &&
+                           ParseLevel(std::string_view(file).substr(3, file.size() - 8), "_", chapter, level);
+        if (!named)
+            chapter = level = 0;
     }
     // A map file with another name races in the slot of level 1-1 while it is play-tested.
     s.playChapter = chapter > 0 ? chapter : 1;
