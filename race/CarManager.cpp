@@ -3,11 +3,14 @@
 #include "foundation/GameData.h"
 #include "foundation/OrnEvents.h"
 #include "foundation/OrnGameConfig.h"
+#include "foundation/PrefKeys.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/JSONBinary.h"
 #include "platform/core/Reflector.h"
+#include "platform/core/Resources.h"
 #include "platform/core/Template.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -121,10 +124,27 @@ bool CarManager::ReadReplay(const std::string& path) {
 }
 
 void CarManager::CreatCar() {
-    const int car = GameData::Instance().battleCar;
-    GameObject* go = InstantiatePath("RoleCar/RoleCar" + std::to_string(car), transform());
+    GameData& data = GameData::Instance();
+    // The stored car may name a car this build does not have (an edited or newer store): race
+    // the default car rather than no car.
+    if (data.battleCar != PrefKeys::DefaultBattleCar &&
+        Resources::FindFile(typeid(Template), "RoleCar/RoleCar" + std::to_string(data.battleCar)).empty()) {
+        Debug::Log("CarManager: no car template \"RoleCar/RoleCar" + std::to_string(data.battleCar) +
+                   "\"; racing the default car " + std::to_string(PrefKeys::DefaultBattleCar));
+        data.battleCar = PrefKeys::DefaultBattleCar;
+    }
+    const int car = data.battleCar;
+    const std::string path = "RoleCar/RoleCar" + std::to_string(car);
+    loadError.clear();
+    GameObject* go = InstantiatePath(path, transform());
     if (!go) {
-        Debug::Log("CarManager: no car template \"RoleCar/RoleCar" + std::to_string(car) + "\"");
+        Debug::Log("CarManager: no car template \"" + path + "\"");
+        loadError = "there is no car template \"" + path + "\"";
+        return;
+    }
+    if (!go->GetComponent<CarController>()) {
+        loadError = "the car template \"" + path + "\" has no CarController on its root";
+        Destroy(go);
         return;
     }
     GameCon* gc = GameCon::Instance();

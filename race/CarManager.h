@@ -53,6 +53,9 @@ public:
 
     void FixedUpdate() override;
 
+    // Why the player's car cannot race ("" when it can): no template, or no CarController on it.
+    std::string loadError;
+
     static void Reflect(Reflector& r);
 
 private:

@@ -6,6 +6,7 @@
 #include "foundation/OrnEvents.h"
 #include "foundation/OrnGameConfig.h"
 #include "foundation/PrefKeys.h"
+#include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Reflector.h"
@@ -43,10 +44,16 @@ void GameCon::Awake() {
 
 void GameCon::Start() {
     InitUI();
-    if (groundManager)
+    if (groundManager) {
         groundManager->InitData();
-    if (carManager)
+        if (!groundManager->loadError.empty())
+            return AbandonRace(groundManager->loadError);
+    }
+    if (carManager) {
         carManager->InitData();
+        if (!carManager->loadError.empty())
+            return AbandonRace(carManager->loadError);
+    }
     if (bgManager)
         bgManager->InitData();
     auto& bus = OrnEvents::Instance();
@@ -64,6 +71,18 @@ void GameCon::Start() {
     bus.AddAction(OrnGameConfig::N_HideGameCarUI, this, &GameCon::OnHideGameCarUI);
     if (OrnAudioManager* audio = OrnAudioManager::Instance())
         audio->PlayBgm(OrnGameConfig::E_BGM_GAME);
+}
+
+void GameCon::AbandonRace(const std::string& reason) {
+    GameData& data = GameData::Instance();
+    Debug::Log("GameCon: level " + std::to_string(data.battleBigLv) + "-" +
+               std::to_string(data.battleSmallLv) + " cannot be raced: " + reason + "; back to the menu");
+    isAbandoned = true;
+    Physics::autoSimulation = false;
+    if (battleUI)
+        battleUI->HideUI();
+    data.isShowSmallLevelUI = true;
+    ClearSceneData::LoadLevel(OrnGameConfig::S_Main);
 }
 
 void GameCon::InitUI() {

@@ -7,6 +7,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
+#include <string>
+
 class BattleUICon;
 class BgManager;
 class CameraFllow;
@@ -36,6 +38,8 @@ public:
     Ref<Component> postProcessLayer; // the post-processing layer on this object, if any
     // Set when the run has failed: a finish reached by the wreck afterwards is no completion.
     bool isFailed = false;
+    // Set when the level's content cannot be raced and the scene is on its way back to the menu.
+    bool isAbandoned = false;
 
     float GameTime() const { return gameTime; }
 
@@ -56,6 +60,8 @@ public:
     static void Reflect(Reflector& r);
 
 private:
+    // Content that cannot be raced: one line saying why, and back to the menu's level grid.
+    void AbandonRace(const std::string& reason);
     // Advances the clock by one physics step; the HUD shows it at the frame's Update.
     void TickClock();
     void OnEatStar();

@@ -11,6 +11,8 @@
 #include "race/MapInfo.h"
 #include "race/StarCon.h"
 
+#include <cmath>
+#include <sstream>
 #include <string>
 
 void GroundManager::Reflect(Reflector& /*r*/) {}
@@ -19,9 +21,11 @@ void GroundManager::InitData() {
     const GameData& data = GameData::Instance();
     const std::string path =
         "MapObject/Map/Map" + std::to_string(data.battleBigLv) + "_" + std::to_string(data.battleSmallLv);
+    loadError.clear();
     mapPrefab = Resources::Load<Template>(path);
     if (!mapPrefab) {
         Debug::Log("GroundManager: no level map \"" + path + "\"");
+        loadError = "there is no level map \"" + path + "\"";
         return;
     }
     GameObject* road = Instantiate(mapPrefab, transform());
@@ -29,6 +33,36 @@ void GroundManager::InitData() {
     mapInfo = Ref<MapInfo>(road ? road->GetComponent<MapInfo>() : nullptr);
     if (road && !mapInfo)
         Debug::Log("GroundManager: the level map \"" + path + "\" has no MapInfo on its root");
+    loadError = CheckMap(path);
+}
+
+std::string GroundManager::CheckMap(const std::string& path) const {
+    const std::string file = "\"" + path + "\"";
+    GameObject* road = firstRoad.Get();
+    if (!road)
+        return "the level map " + file + " could not be built";
+    const MapInfo* info = mapInfo.Get();
+    if (!info)
+        return "the level map " + file + " has no MapInfo on its root";
+    // Copies of the map nested in itself bring their own records, stars and finishes: the
+    // level would count and save stars that are not its own.
+    const size_t records = road->GetComponentsInChildren<MapInfo>(true).size();
+    if (records != 1)
+        return "the level map " + file + " holds " + std::to_string(records) +
+               " MapInfo records (a map that contains itself?)";
+    // A start outside the level's bounds never reaches the finish, and may not even fall out.
+    const Vector3 p = info->startPosition;
+    const bool inside = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) &&
+                        std::fabs(p.x) <= 3.0f && p.z >= info->minZ && p.z <= info->maxZ &&
+                        p.y >= info->minY && p.y <= info->maxY;
+    if (!inside) {
+        std::ostringstream where;
+        where << "MapInfo.startPosition (" << p.x << ", " << p.y << ", " << p.z << ")";
+        return "the level map " + file + ": " + where.str() + " lies outside the level (z " +
+               std::to_string(info->minZ) + " to " + std::to_string(info->maxZ) + ", y " +
+               std::to_string(info->minY) + " to " + std::to_string(info->maxY) + ", x within 3 of 0)";
+    }
+    return {};
 }
 
 void GroundManager::ReplayCar() {

@@ -6,6 +6,7 @@
 #include "platform/core/Ref.h"
 
 #include <memory>
+#include <string>
 
 class MapInfo;
 class Reflector;
@@ -18,11 +19,19 @@ public:
     Ref<GameObject> firstRoad;
     Ref<GameObject> secondRoad;
 
+    // Why the selected level cannot be raced ("" when it can): no map, no MapInfo, a map that
+    // contains itself, a start outside the level. Set by InitData.
+    std::string loadError;
+
     MapInfo* GetMapInfo() const { return mapInfo.Get(); }
 
     void InitData();
     void ReplayCar();
 
+private:
+    std::string CheckMap(const std::string& path) const;
+
+public:
     static constexpr float kGhostRoadOffset = 6.0f;
     static void Reflect(Reflector& r);
 };

@@ -18,6 +18,10 @@
 #include "services/OrnGameCenter.h"
 #include "services/PelNative.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 void GameOverUICon::Reflect(Reflector& r) {
     r.Field("levelText", &GameOverUICon::levelText);
     r.Field("starsObj", &GameOverUICon::starsObj);
@@ -42,6 +46,14 @@ namespace {
 void SetActive(const Ref<GameObject>& go, bool active) {
     if (go)
         go->SetActive(active);
+}
+
+// Totals come from the store, which anyone can edit: a huge one stops at the int range instead
+// of wrapping to a negative number that would then be saved.
+int SaturatingTotal(long long stored, long long add) {
+    const long long sum = stored + add;
+    return static_cast<int>(
+        std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 } // namespace
 
@@ -82,7 +94,10 @@ void GameOverUICon::GameOver(int _starNum, bool isMedal, float lvTime, int curM,
     SaveLevelStarNumber(starNum);
 
     const std::string bestKey = label + "bestTime";
-    const float stored = PlayerPrefs::GetFloat(bestKey, 1000.0f);
+    float stored = PlayerPrefs::GetFloat(bestKey, 1000.0f);
+    // A stored time no run can beat (not a number, infinite, zero or less) counts as none.
+    if (!std::isfinite(stored) || stored <= 0.0f)
+        stored = 1000.0f;
     float shown = stored;
     if (lvTime < stored) {
         PlayerPrefs::SetFloat(bestKey, lvTime);
@@ -102,7 +117,7 @@ void GameOverUICon::SaveLevelMedal(int newMedal) {
     const int old = PlayerPrefs::GetInt(key, 0);
     if (old < newMedal) {
         if (newMedal > 2) {
-            const int total = PlayerPrefs::GetInt(PrefKeys::TotalGlodMedalNum, 0) + 1;
+            const int total = SaturatingTotal(PlayerPrefs::GetInt(PrefKeys::TotalGlodMedalNum, 0), 1);
             PlayerPrefs::SetInt(PrefKeys::TotalGlodMedalNum, total);
             if (OrnGameCenter* gc = OrnGameCenter::Instance())
                 gc->ReportScore(OrnGameConfig::R_Medal(), total);
@@ -121,7 +136,8 @@ void GameOverUICon::SaveLevelStarNumber(int starNumber) {
     const int old = PlayerPrefs::GetInt(key, 0);
     if (old >= starNumber)
         return;
-    const int total = PlayerPrefs::GetInt(PrefKeys::TotalStarNum, 0) + (starNumber - old);
+    const int total = SaturatingTotal(PlayerPrefs::GetInt(PrefKeys::TotalStarNum, 0),
+                                      static_cast<long long>(starNumber) - old);
     PlayerPrefs::SetInt(PrefKeys::TotalStarNum, total);
     PlayerPrefs::SetInt(key, starNumber);
     if (OrnGameCenter* gc = OrnGameCenter::Instance())
@@ -133,7 +149,7 @@ void GameOverUICon::CheckLevelComplete() {
     const std::string key = PrefKeys::LvComplete(data.battleBigLv, data.battleSmallLv);
     if (PlayerPrefs::GetInt(key, 0) >= 1)
         return;
-    const int total = PlayerPrefs::GetInt(PrefKeys::TotalCompleteLvNum, 0) + 1;
+    const int total = SaturatingTotal(PlayerPrefs::GetInt(PrefKeys::TotalCompleteLvNum, 0), 1);
     PlayerPrefs::SetInt(PrefKeys::TotalCompleteLvNum, total);
     if (OrnGameCenter* gc = OrnGameCenter::Instance())
         gc->ReportScore(OrnGameConfig::R_Level(), total);

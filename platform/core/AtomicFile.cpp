@@ -107,6 +107,17 @@ bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::str
     return true;
 }
 
+namespace {
+// A "<name>.tmp-<pid>" file whose writer is gone (another running copy may be saving).
+bool IsStaleTemp(const std::string& name, size_t prefixLength) {
+    const std::string digits = name.substr(prefixLength);
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+} // namespace
+
 void AtomicFile::RemoveStaleTemps(const std::string& path) {
     const std::filesystem::path target(path);
     const std::string prefix = target.filename().string() + std::string(kTempMarker);
@@ -114,18 +125,33 @@ void AtomicFile::RemoveStaleTemps(const std::string& path) {
     std::filesystem::directory_iterator it(FolderOf(path), ec);
     for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) {
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
             continue;
-        }
-        const std::string digits = name.substr(prefix.size());
-        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) {
-            continue;
-        }
-        const pid_t pid = static_cast<pid_t>(std::stol(digits));
-        // Only files whose writer is gone: another running copy of the game may be saving.
-        if (pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH) {
+        if (IsStaleTemp(name, prefix.size())) {
             std::error_code ignored;
             std::filesystem::remove(it->path(), ignored);
         }
     }
+}
+
+int AtomicFile::RemoveStaleTempsUnder(const std::string& folder) {
+    int removed = 0;
+    std::error_code ec;
+    // Symlinks are not followed: the sweep stays inside the data folder.
+    std::filesystem::recursive_directory_iterator it(folder, std::filesystem::directory_options::none, ec);
+    for (; !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it.depth() >= 4)
+            it.disable_recursion_pending();
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError))
+            continue;
+        const std::string name = it->path().filename().string();
+        const size_t at = name.rfind(kTempMarker);
+        if (at == std::string::npos || at == 0 || !IsStaleTemp(name, at + kTempMarker.size()))
+            continue;
+        std::error_code ignored;
+        if (std::filesystem::remove(it->path(), ignored))
+            ++removed;
+    }
+    return removed;
 }

@@ -19,4 +19,9 @@ public:
 
     // Removes temporary files of `path` left by processes that died mid-write.
     static void RemoveStaleTemps(const std::string& path);
+
+    // The same for every file in `folder` and its sub-folders (a few levels deep): the start-up
+    // sweep of a data folder, so a save killed part way leaves nothing behind for long.
+    // Returns how many were removed.
+    static int RemoveStaleTempsUnder(const std::string& folder);
 };

@@ -1,5 +1,7 @@
 #include "platform/core/Engine.h"
 
+#include "platform/core/AtomicFile.h"
+
 #include "platform/core/Application.h"
 #include "platform/core/AsyncOperation.h"
 #include "platform/core/ComponentRegistry.h"
@@ -106,11 +108,16 @@ Engine::Engine(EngineOptions options) : m_options(std::move(options)) {
         Application::SetPersistentDataPath(m_options.dataPath);
         if (m_options.openLogFile)
             Debug::OpenLogFile((std::filesystem::path(m_options.dataPath) / "ghostridge.log").string());
+        // Saves killed part way (prefs, replays) leave temporaries; their writers are gone now.
+        if (const int swept = AtomicFile::RemoveStaleTempsUnder(m_options.dataPath); swept > 0)
+            Debug::Log("Data folder: removed " + std::to_string(swept) +
+                       " temporary file(s) of unfinished saves");
         PlayerPrefs::Open((std::filesystem::path(m_options.dataPath) / "prefs.json").string());
     } else {
         PlayerPrefs::Open("");
     }
-    const std::string settings = (std::filesystem::path(m_options.assetsPath) / "ProjectSettings.json").string();
+    const std::string settings =
+        (std::filesystem::path(m_options.assetsPath) / "ProjectSettings.json").string();
     ProjectSettings::Reset();
     if (std::filesystem::exists(settings))
         ProjectSettings::Load(settings);
@@ -140,9 +147,13 @@ Engine::~Engine() {
         s_current = nullptr;
 }
 
-void Engine::AddModule(std::unique_ptr<EngineModule> module) { m_modules.push_back(std::move(module)); }
+void Engine::AddModule(std::unique_ptr<EngineModule> module) {
+    m_modules.push_back(std::move(module));
+}
 
-bool Engine::quitRequested() const { return m_quit || Application::quitRequested(); }
+bool Engine::quitRequested() const {
+    return m_quit || Application::quitRequested();
+}
 
 std::vector<Scene*> Engine::loadedScenes() const {
     std::vector<Scene*> out;
@@ -241,7 +252,8 @@ void Engine::FixedStep() {
 void Engine::RunStarts() {
     // The waiting list holds components of inactive objects too (hidden screens, say): with no
     // new component and no change of activity since the last pass, none of them is due.
-    if (m_pendingStart.size() == m_startsCheckedSize && GameObject::hierarchyVersion() == m_startsCheckedVersion)
+    if (m_pendingStart.size() == m_startsCheckedSize &&
+        GameObject::hierarchyVersion() == m_startsCheckedVersion)
         return;
     // Taken before the pass: activity changed by a Start must be looked at again next time.
     const uint64_t version = GameObject::hierarchyVersion();
@@ -564,15 +576,33 @@ void Engine::ResumeRoutines(WaitKind phase) {
         const auto& p = r->handle.promise();
         bool ready = false;
         switch (p.wait) {
-        case WaitKind::NextFrame: ready = phase == WaitKind::NextFrame && Time::frameCount() > r->waitFrame; break;
-        case WaitKind::EndOfFrame: ready = phase == WaitKind::EndOfFrame; break;
-        case WaitKind::FixedUpdate: ready = phase == WaitKind::FixedUpdate; break;
-        case WaitKind::Seconds: ready = phase == WaitKind::NextFrame && now >= p.resumeAt - 1e-9; break;
-        case WaitKind::SecondsRealtime: ready = phase == WaitKind::NextFrame && real >= p.resumeAt - 1e-9; break;
-        case WaitKind::Until: ready = phase == WaitKind::NextFrame && p.until && p.until(); break;
-        case WaitKind::Operation: ready = phase == WaitKind::NextFrame && (!p.op || p.op->isDone()); break;
-        case WaitKind::Routine: ready = phase == WaitKind::NextFrame && !IsRoutineRunning(p.routine); break;
-        case WaitKind::None: ready = phase == WaitKind::NextFrame && Time::frameCount() > r->waitFrame; break;
+        case WaitKind::NextFrame:
+            ready = phase == WaitKind::NextFrame && Time::frameCount() > r->waitFrame;
+            break;
+        case WaitKind::EndOfFrame:
+            ready = phase == WaitKind::EndOfFrame;
+            break;
+        case WaitKind::FixedUpdate:
+            ready = phase == WaitKind::FixedUpdate;
+            break;
+        case WaitKind::Seconds:
+            ready = phase == WaitKind::NextFrame && now >= p.resumeAt - 1e-9;
+            break;
+        case WaitKind::SecondsRealtime:
+            ready = phase == WaitKind::NextFrame && real >= p.resumeAt - 1e-9;
+            break;
+        case WaitKind::Until:
+            ready = phase == WaitKind::NextFrame && p.until && p.until();
+            break;
+        case WaitKind::Operation:
+            ready = phase == WaitKind::NextFrame && (!p.op || p.op->isDone());
+            break;
+        case WaitKind::Routine:
+            ready = phase == WaitKind::NextFrame && !IsRoutineRunning(p.routine);
+            break;
+        case WaitKind::None:
+            ready = phase == WaitKind::NextFrame && Time::frameCount() > r->waitFrame;
+            break;
         }
         if (!ready)
             continue;
@@ -587,8 +617,9 @@ void Engine::ResumeRoutines(WaitKind phase) {
             r->handle.destroy();
             r->handle = nullptr;
         }
-    m_routines.erase(std::remove_if(m_routines.begin(), m_routines.end(), [](const auto& r) { return !r->handle; }),
-                     m_routines.end());
+    m_routines.erase(
+        std::remove_if(m_routines.begin(), m_routines.end(), [](const auto& r) { return !r->handle; }),
+        m_routines.end());
 }
 
 void Engine::StopCoroutine(CoroutineId id) {
@@ -610,7 +641,8 @@ bool Engine::IsRoutineRunning(CoroutineId id) const {
     return false;
 }
 
-void Engine::Invoke(Component* owner, std::string key, std::function<void()> call, float delay, float repeat) {
+void Engine::Invoke(Component* owner, std::string key, std::function<void()> call, float delay,
+                    float repeat) {
     auto t = std::make_unique<Timer>();
     t->owner = Ref<Component>(owner);
     t->key = std::move(key);
@@ -652,8 +684,9 @@ void Engine::RunTimers() {
         auto call = t->call; // the call may cancel or add timers
         call();
     }
-    m_timers.erase(std::remove_if(m_timers.begin(), m_timers.end(), [](const auto& t) { return t->cancelled; }),
-                   m_timers.end());
+    m_timers.erase(
+        std::remove_if(m_timers.begin(), m_timers.end(), [](const auto& t) { return t->cancelled; }),
+        m_timers.end());
 }
 
 // ---------------------------------------------------------------- scenes
@@ -673,7 +706,9 @@ void Engine::DontDestroyOnLoad(GameObject* go) {
         m_dontDestroy->Adopt(from->Release(g));
 }
 
-void Engine::RequestSceneLoad(int buildIndex) { m_requestedScene = buildIndex; }
+void Engine::RequestSceneLoad(int buildIndex) {
+    m_requestedScene = buildIndex;
+}
 
 std::shared_ptr<AsyncOperation> Engine::RequestSceneLoadAsync(int buildIndex) {
     auto load = std::make_shared<SceneLoad>();
@@ -702,7 +737,8 @@ bool Engine::LoadSceneNow(int buildIndex) {
         Debug::Log("LoadScene: no scene with build index " + std::to_string(buildIndex));
         return false;
     }
-    auto tpl = Template::LoadFile(Resources::FindFile(typeid(Template), "scenes/" + name), "scenes/" + name + ".json");
+    auto tpl = Template::LoadFile(Resources::FindFile(typeid(Template), "scenes/" + name),
+                                  "scenes/" + name + ".json");
     return InstallScene(buildIndex, std::move(tpl));
 }
 
@@ -741,13 +777,15 @@ void Engine::UnloadScene(Scene& scene) {
 
 bool Engine::InstallScene(int buildIndex, std::shared_ptr<Template> source) {
     if (!source) {
-        Debug::Log("LoadScene: scene " + std::to_string(buildIndex) + " could not be read; staying in the current scene");
+        Debug::Log("LoadScene: scene " + std::to_string(buildIndex) +
+                   " could not be read; staying in the current scene");
         return false;
     }
     for (auto& s : m_scenes)
         UnloadScene(*s);
     m_scenes.clear();
-    m_scenes.push_back(std::make_unique<Scene>(SceneManager::GetSceneNameByBuildIndex(buildIndex), buildIndex));
+    m_scenes.push_back(
+        std::make_unique<Scene>(SceneManager::GetSceneNameByBuildIndex(buildIndex), buildIndex));
     m_active = m_scenes.back().get();
     BuildScene(*source, *m_active);
     return true;

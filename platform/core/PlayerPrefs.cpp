@@ -36,6 +36,10 @@ struct PrefsState {
     Store values;
     std::string path;
     bool dirty = false;
+    // The file under path holds a store we read or wrote whole: at the next save it becomes the
+    // previous good copy.
+    bool fileIsGood = false;
+    bool reportedBackupError = false;
     // The last save failure logged, so a failing disk is reported once, not every frame.
     std::string lastSaveError;
 };
@@ -216,20 +220,19 @@ bool Parse(std::string_view bytes, Store& out, std::string& error) {
         // One key, one type: the same key in two sections is not a file we wrote.
         return store.emplace(key, std::move(value)).second;
     };
-    const bool ok =
-        ReadSection(root, "ints", error,
-                    [&](const std::string& key, const nlohmann::json& j) {
-                        int i = 0;
-                        return IntFromJson(j, &i) && insert(key, i);
-                    }) &&
-        ReadSection(root, "floats", error,
-                    [&](const std::string& key, const nlohmann::json& j) {
-                        float f = 0.0f;
-                        return FloatFromJson(j, &f) && insert(key, f);
-                    }) &&
-        ReadSection(root, "strings", error, [&](const std::string& key, const nlohmann::json& j) {
-            return j.is_string() && insert(key, j.get<std::string>());
-        });
+    const bool ok = ReadSection(root, "ints", error,
+                                [&](const std::string& key, const nlohmann::json& j) {
+                                    int i = 0;
+                                    return IntFromJson(j, &i) && insert(key, i);
+                                }) &&
+                    ReadSection(root, "floats", error,
+                                [&](const std::string& key, const nlohmann::json& j) {
+                                    float f = 0.0f;
+                                    return FloatFromJson(j, &f) && insert(key, f);
+                                }) &&
+                    ReadSection(root, "strings", error, [&](const std::string& key, const nlohmann::json& j) {
+                        return j.is_string() && insert(key, j.get<std::string>());
+                    });
     if (!ok) {
         return false;
     }
@@ -295,30 +298,65 @@ std::string AsideName(const std::string& path) {
     return name;
 }
 
+std::string BackupPathFor(const std::string& path) {
+    return path + ".previous";
+}
+
+// Before the store is replaced, its current file (whole: we read or wrote it) becomes the
+// previous copy: a hard link to it under a temporary name, renamed over the old copy, so the
+// copy is always whole too. Where links are not allowed, the bytes are copied.
+bool KeepPreviousCopy(const std::string& path, std::string& error) {
+    const std::string backup = BackupPathFor(path);
+    const std::string temp = AtomicFile::TempPathFor(backup);
+    ::unlink(temp.c_str());
+    if (::link(path.c_str(), temp.c_str()) != 0) {
+        if (errno == ENOENT)
+            return true; // the file went away (its folder was replaced): nothing to keep
+        std::string bytes;
+        if (ReadWholeFile(path, bytes, error) != ReadResult::Ok)
+            return false;
+        return AtomicFile::Write(backup, bytes, &error);
+    }
+    if (::rename(temp.c_str(), backup.c_str()) != 0) {
+        error = std::strerror(errno);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
-void PlayerPrefs::SetInt(const std::string& key, int value) { Set(key, value); }
+void PlayerPrefs::SetInt(const std::string& key, int value) {
+    Set(key, value);
+}
 
 int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
     const int* value = Find<int>(key);
     return value != nullptr ? *value : defaultValue;
 }
 
-void PlayerPrefs::SetFloat(const std::string& key, float value) { Set(key, value); }
+void PlayerPrefs::SetFloat(const std::string& key, float value) {
+    Set(key, value);
+}
 
 float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
     const float* value = Find<float>(key);
     return value != nullptr ? *value : defaultValue;
 }
 
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) { Set(key, value); }
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+    Set(key, value);
+}
 
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
     const std::string* value = Find<std::string>(key);
     return value != nullptr ? *value : defaultValue;
 }
 
-bool PlayerPrefs::HasKey(const std::string& key) { return State().values.contains(key); }
+bool PlayerPrefs::HasKey(const std::string& key) {
+    return State().values.contains(key);
+}
 
 void PlayerPrefs::DeleteKey(const std::string& key) {
     PrefsState& s = State();
@@ -344,16 +382,25 @@ bool PlayerPrefs::Save() {
         return true;
     }
     std::string error;
+    std::string backupError;
+    const bool keptPrevious = !s.fileIsGood || KeepPreviousCopy(s.path, backupError);
     if (!AtomicFile::Write(s.path, Serialize(s.values), &error)) {
         if (error != s.lastSaveError) {
-            Debug::Log("PlayerPrefs: could not save " + s.path + " (" + error + "); keeping the changes "
+            Debug::Log("PlayerPrefs: could not save " + s.path + " (" + error +
+                       "); keeping the changes "
                        "and trying again");
             s.lastSaveError = error;
         }
         return false;
     }
     s.dirty = false;
+    s.fileIsGood = true;
     s.lastSaveError.clear();
+    // Reported only when the save itself worked: a broken folder is the save's one line.
+    if (!keptPrevious && !s.reportedBackupError) {
+        Debug::Log("PlayerPrefs: could not keep the previous copy of " + s.path + " (" + backupError + ")");
+        s.reportedBackupError = true;
+    }
     return true;
 }
 
@@ -369,6 +416,7 @@ bool PlayerPrefs::Open(const std::string& path) {
         std::filesystem::create_directories(folder, ec);
     }
     AtomicFile::RemoveStaleTemps(path);
+    AtomicFile::RemoveStaleTemps(BackupPathFor(path));
 
     std::string bytes;
     std::string error;
@@ -383,8 +431,10 @@ bool PlayerPrefs::Open(const std::string& path) {
     }
     if (read == ReadResult::Ok && Parse(bytes, s.values, error)) {
         s.path = path;
+        s.fileIsGood = true;
         return true;
     }
+    s.values.clear();
 
     const std::string aside = AsideName(path);
     if (::rename(path.c_str(), aside.c_str()) != 0) {
@@ -392,8 +442,25 @@ bool PlayerPrefs::Open(const std::string& path) {
                    " (" + std::strerror(errno) + "); the preferences will not be saved");
         return false;
     }
+    // One bad byte must not cost the player everything: the copy kept at the last save holds
+    // all but the last save's changes.
+    const std::string backup = BackupPathFor(path);
+    std::string backupBytes;
+    std::string backupError;
+    const ReadResult backupRead = ReadWholeFile(backup, backupBytes, backupError);
+    if (backupRead == ReadResult::Ok && Parse(backupBytes, s.values, backupError)) {
+        Debug::Log("PlayerPrefs: " + path + " is damaged (" + error + "); moved it to " + aside +
+                   " and read the previous copy " + backup);
+        s.path = path;
+        s.dirty = true; // written back under the real name at the next save
+        return true;
+    }
+    s.values.clear();
     Debug::Log("PlayerPrefs: " + path + " is damaged (" + error + "); moved it to " + aside +
-               " and started from defaults");
+               (backupRead == ReadResult::Missing
+                    ? std::string(" and started from defaults (no previous copy)")
+                    : " and started from defaults (the previous copy " + backup +
+                          " is damaged too: " + backupError + ")"));
     s.path = path;
     return true;
 }
@@ -404,10 +471,14 @@ void PlayerPrefs::Close() {
     s.values.clear();
     s.path.clear();
     s.dirty = false;
+    s.fileIsGood = false;
+    s.reportedBackupError = false;
     s.lastSaveError.clear();
 }
 
-bool PlayerPrefs::IsDirty() { return State().dirty; }
+bool PlayerPrefs::IsDirty() {
+    return State().dirty;
+}
 
 void PlayerPrefs::SaveIfDirty() {
     const PrefsState& s = State();

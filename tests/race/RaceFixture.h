@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -37,14 +39,17 @@ protected:
     void SetUp() override {
         Debug::SetEchoToStderr(false);
         RegisterAllComponents();
-        dataDir =
-            ::testing::TempDir() + "/race-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        // The process id keeps runs of the suite side by side (other checkouts) off each other's files.
+        dataDir = ::testing::TempDir() + "/race-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(dataDir);
         NewEngine();
     }
     void TearDown() override {
         engine.reset();
         Debug::SetEchoToStderr(true);
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
     }
 
     // A fresh process on the same data folder: what a player restarting the game gets.

@@ -5,10 +5,12 @@
 #include "RaceFixture.h"
 
 #include "foundation/OrnEvents.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/RaycastWheel.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/ParticleSystem.h"
 #include "race/CarSound.h"
 
 #include <cmath>
@@ -152,4 +154,125 @@ TEST_F(CarRulesTest, AirRotationStopsAtTheSpinLimit) {
     const float against = free - spinAfter(1, -1);
     EXPECT_GT(along, 0.01f);
     EXPECT_NEAR(against, 2 * along, 0.05f * along);
+}
+
+// With only the front wheels down and no rotation input, a constant push turns the nose down
+// (+x): the car pitches forward faster than the same car with its drive logic switched off.
+TEST_F(CarRulesTest, FrontWheelsOnlyWithoutInputPushTheNoseDown) {
+    auto spinAfter = [this](bool active) {
+        CarController* c = Ready(6);
+        Transform* t = c->transform();
+        // Nose down 20 degrees about the front axle, which stays where it rests.
+        const Vector3 axle = t->TransformPoint(Vector3(0, -0.3f, 1.3f));
+        const Quaternion q = Quaternion::Euler(20, 0, 0);
+        c->body()->SetRotation(q);
+        c->body()->SetPosition(axle - q * Vector3(0, -0.3f, 1.3f));
+        c->body()->SetVelocity(Vector3::zero);
+        engine->RunFrames(1);
+        c->vehicleIsActive = active;
+        c->body()->SetAngularVelocity(Vector3::zero);
+        c->body()->SetVelocity(Vector3::zero);
+        Inputs(*c, 0, 0, false);
+        c->FixedUpdate();
+        if (active && !(c->isFrontGround && !c->isRearGround))
+            ADD_FAILURE() << "expected the front wheels only on the ground";
+        engine->RunFrames(1);
+        return c->body()->angularVelocity().x;
+    };
+    const float pushed = spinAfter(true);
+    const float free = spinAfter(false);
+    EXPECT_GT(pushed - free, 0.005f) << "pushed " << pushed << ", free " << free;
+}
+
+// Climbing steeply at top speed with the throttle held, gravity is off unless the car is
+// already at 120 km/h; every other case keeps gravity on.
+TEST_F(CarRulesTest, HillClimbGravityOnlyBetweenTopSpeedAnd120) {
+    struct Case {
+        const char* what;
+        float kmh, up, throttle;
+        bool gravity;
+    };
+    const Case cases[] = {
+        {"below top speed", 95, 6, 1, true},       {"top speed, climbing hard", 105, 6, 1, false},
+        {"at 120 km/h", 121, 6, 1, true},          {"climbing gently", 105, 4.9f, 1, true},
+        {"throttle released", 105, 6, 0.1f, true}, {"reversing hard", 105, 6, -1, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        CarController* c = Ready(6);
+        ASSERT_FLOAT_EQ(c->maxSpeed, 100);
+        c->body()->useGravity = true;
+        const float total = k.kmh / 3.6f;
+        c->body()->SetVelocity(Vector3(0, k.up, std::sqrt(total * total - k.up * k.up)));
+        Inputs(*c, k.throttle, 0, false);
+        c->FixedUpdate();
+        ASSERT_TRUE(c->isFrontGround || c->isRearGround);
+        EXPECT_EQ(c->body()->useGravity, k.gravity);
+    }
+}
+
+// The anti-roll bar pushes the lower side of a rolled car up: freed to roll, car 6 rights itself
+// faster with its bar than without it.
+TEST_F(CarRulesTest, TheAntiRollBarRightsARolledCar) {
+    auto rollAfter = [this](float bar) {
+        CarController* c = Ready(6);
+        c->antiRollBarForce = bar;
+        c->body()->constraints = RigidbodyConstraintsNone; // the race never lets it roll
+        c->body()->SetRotation(Quaternion::Euler(0, 0, 10));
+        c->body()->SetVelocity(Vector3::zero);
+        c->body()->SetAngularVelocity(Vector3::zero);
+        Inputs(*c, 0, 0, false);
+        engine->RunFrames(6);
+        float z = c->transform()->eulerAngles().z;
+        if (z > 180)
+            z -= 360;
+        return std::fabs(z);
+    };
+    const float without = rollAfter(0);
+    const float with = rollAfter(60000);
+    EXPECT_LT(with, without - 0.2f) << "with the bar " << with << " degrees, without " << without;
+}
+
+// The exhaust follows the throttle beyond 0.1 only; reverse and idle stop it.
+TEST_F(CarRulesTest, TheExhaustShowsOnlyAboveATenthOfThrottle) {
+    StartLevel(1, 1);
+    CarController* c = car();
+    ASSERT_FALSE(c->tailPars.empty());
+    struct Step {
+        float throttle;
+        bool shown;
+    };
+    for (const Step s : {Step{0.11f, true}, Step{1, true}, Step{0.1f, false}, Step{0.5f, true},
+                         Step{-1, false}, Step{0, false}}) {
+        c->UpdateInputeVertical(s.throttle);
+        EXPECT_EQ(c->isShowTail, s.shown) << s.throttle;
+        for (const auto& p : c->tailPars)
+            EXPECT_EQ(p->isPlaying(), s.shown) << s.throttle;
+    }
+}
+
+// The engine is silent until the start, rises to 0.6 when the race starts, falls to 0.3 with its
+// pitch back at the bottom at the finish, and is muted by a crash.
+TEST_F(CarRulesTest, EngineVolumeTargetsAtStartFinishAndDeath) {
+    StartLevel(1, 1);
+    CarSound* sound = car()->carSound.Get();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->targetVolume, 0.0f);
+    EXPECT_EQ(sound->carAudioSource->volume, 0.0f);
+    OrnEvents::Instance().PostEvent(OrnGameConfig::N_CarOil, 1.0f);
+    EXPECT_FLOAT_EQ(sound->targetVolume, 0.6f);
+    Input::PressKey(KeyCode::UpArrow);
+    engine->RunFrames(30);
+    Input::ReleaseKey(KeyCode::UpArrow);
+    EXPECT_GT(sound->targetPicth, sound->pitchMin);
+    OrnEvents::Instance().PostEvent(OrnGameConfig::N_GameComplete);
+    EXPECT_FLOAT_EQ(sound->targetVolume, 0.3f);
+    EXPECT_FLOAT_EQ(sound->targetPicth, sound->pitchMin);
+    EXPECT_FALSE(sound->carAudioSource->mute);
+
+    StartLevel(1, 1);
+    sound = car()->carSound.Get();
+    OrnEvents::Instance().PostEvent(OrnGameConfig::N_CarOil, 1.0f);
+    OrnEvents::Instance().PostEvent(OrnGameConfig::N_CarCollisionGround);
+    EXPECT_TRUE(sound->carAudioSource->mute);
 }

@@ -3,6 +3,8 @@
 #include "RaceFixture.h"
 
 #include "foundation/OrnEvents.h"
+#include "foundation/PrefKeys.h"
+#include "platform/core/PlayerPrefs.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
 #include "race/FinishPointCon.h"
@@ -14,8 +16,12 @@
 namespace {
 int g_stars = 0;
 int g_finishes = 0;
-void CountStar(const PelArg&) { ++g_stars; }
-void CountFinish(const PelArg&) { ++g_finishes; }
+void CountStar(const PelArg&) {
+    ++g_stars;
+}
+void CountFinish(const PelArg&) {
+    ++g_finishes;
+}
 
 class MapTest : public RaceTest {
 protected:
@@ -64,24 +70,49 @@ TEST_F(MapTest, TheFinishFiresOnceForTheCarAndNeverWhenDisabled) {
     EXPECT_TRUE(finish->mapFinish->effect_caidai->activeSelf());
 }
 
-TEST_F(RaceTest, AMissingLevelOrABrokenMapIsNamedInTheLogAndNothingCrashes) {
-    StartLevel(1, 9);
-    EXPECT_TRUE(Debug::HasLine("GroundManager: no level map \"MapObject/Map/Map1_9\""));
-    EXPECT_FALSE(gc()->groundManager->GetMapInfo());
-    engine->RunFrames(30);
-
-    // A map without its MapInfo, with a road of one point.
-    engine.reset();
-    EngineOptions o;
-    o.assetsPath = GHOSTRIDGE_SOURCE_ASSETS;
-    o.generatedAssetsPaths = {GHOSTRIDGE_TEST_FIXTURES "/race"};
-    o.openLogFile = false;
-    engine = std::make_unique<Engine>(o);
-    engine->AddModule(std::make_unique<PhysicsModule>());
-    GameData::Instance();
-    StartLevel(9, 1);
-    EXPECT_TRUE(Debug::HasLine("GroundManager: the level map \"MapObject/Map/Map9_1\" has no MapInfo on its root"));
-    EXPECT_TRUE(Debug::HasLine("长度不够,至少要2个"));
-    engine->RunFrames(30);
-    ASSERT_NE(car(), nullptr);
+// Content that cannot be raced is said so in one line, and the scene goes back to the menu's
+// level grid instead of running a race with no road, no car or someone else's stars.
+TEST_F(RaceTest, ALevelThatCannotBeRacedGoesBackToTheMenuWithOneMessage) {
+    struct Case {
+        int chapter, level, car;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {1, 9, 6, "there is no level map \"MapObject/Map/Map1_9\""},
+        {9, 1, 6, "the level map \"MapObject/Map/Map9_1\" has no MapInfo on its root"},
+        {9, 2, 6, "holds 17 MapInfo records (a map that contains itself?)"},
+        {9, 3, 6, "MapInfo.startPosition (0, 1.4, 100000) lies outside the level"},
+        {9, 4, 6, "MapInfo.startPosition (40, 1.4, 4) lies outside the level"},
+        {9, 5, 50, "the car template \"RoleCar/RoleCar50\" has no CarController on its root"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        engine.reset();
+        EngineOptions o;
+        o.assetsPath = GHOSTRIDGE_SOURCE_ASSETS;
+        o.generatedAssetsPaths = {GHOSTRIDGE_TEST_FIXTURES "/race"};
+        o.dataPath = dataDir;
+        o.openLogFile = false;
+        engine = std::make_unique<Engine>(o);
+        engine->AddModule(std::make_unique<InputModule>());
+        engine->AddModule(std::make_unique<UIModule>());
+        engine->AddModule(std::make_unique<PhysicsModule>());
+        engine->AddModule(AudioModule::Create(AudioModule::Mode::Null));
+        GameData::Instance();
+        Debug::ClearLines();
+        StartLevel(c.chapter, c.level, c.car);
+        for (int frame = 0; frame < 300 && engine->activeScene()->name() != std::string("Main"); ++frame)
+            engine->RunFrames(1);
+        EXPECT_EQ(engine->activeScene()->name(), std::string("Main"));
+        EXPECT_TRUE(GameData::Instance().isShowSmallLevelUI);
+        int lines = 0;
+        for (const std::string& line : Debug::Lines())
+            lines += line.find("cannot be raced") != std::string::npos;
+        EXPECT_EQ(lines, 1);
+        EXPECT_TRUE(Debug::HasLineContaining(c.reason));
+        EXPECT_TRUE(Debug::HasLineContaining("GameCon: level " + std::to_string(c.chapter) + "-" +
+                                             std::to_string(c.level) + " cannot be raced: "));
+        EXPECT_FALSE(PlayerPrefs::HasKey(PrefKeys::TotalStarNum)) << "nothing of it is saved";
+        GameData::Instance().isShowSmallLevelUI = false;
+    }
 }

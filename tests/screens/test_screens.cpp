@@ -17,13 +17,19 @@
 #include "screens/RaceScreens.h"
 #include "screens/RecommendUI.h"
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
 std::vector<float> g_oil;
-void RecordOil(const PelArg& a) { g_oil.push_back(PelFloat(a, -99)); }
+void RecordOil(const PelArg& a) {
+    g_oil.push_back(PelFloat(a, -99));
+}
 bool g_brakePosted = false;
-void RecordBrake(const PelArg&) { g_brakePosted = true; }
+void RecordBrake(const PelArg&) {
+    g_brakePosted = true;
+}
 
 class ScreensTest : public RaceTest {
 protected:
@@ -204,4 +210,48 @@ TEST_F(ScreensTest, NextLevelMovesOnOrBackToTheChapterList) {
     data.battleSmallLv = 8;
     gc()->gameOverUI->OnClickNextLevel();
     EXPECT_TRUE(data.isShowBigLevelUI);
+}
+
+// Values read back from an edited or damaged store: totals stop at the int range instead of
+// wrapping negative (and being saved so), and a best time no run could beat counts as none.
+TEST_F(ScreensTest, OutOfRangeSavedProgressSaturatesAndUnbeatableBestTimesCountAsNone) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    PlayerPrefs::SetInt(PrefKeys::TotalStarNum, kMax - 1);
+    PlayerPrefs::SetInt(PrefKeys::TotalGlodMedalNum, kMax);
+    PlayerPrefs::SetInt(PrefKeys::TotalCompleteLvNum, kMax);
+    results->GameOver(3, true, 20.0f, 3, 4, 0);
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::TotalStarNum, 0), kMax);
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::TotalGlodMedalNum, 0), kMax);
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::TotalCompleteLvNum, 0), kMax);
+    // A stored star record below zero cannot push the total past the top either.
+    GameData::Instance().battleSmallLv = 2;
+    PlayerPrefs::SetInt(PrefKeys::Star(1, 2), std::numeric_limits<int>::min());
+    results->GameOver(3, false, 20.0f, 0, 1, 0);
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::TotalStarNum, 0), kMax);
+
+    GameData::Instance().battleSmallLv = 1;
+    for (const float stored : {std::nanf(""), -std::numeric_limits<float>::infinity(), 0.0f, -3.0f}) {
+        SCOPED_TRACE(stored);
+        PlayerPrefs::SetFloat("1-1bestTime", stored);
+        results->GameOver(1, false, 45.5f, 0, 1, 0);
+        EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("1-1bestTime", 0), 45.5f);
+        EXPECT_TRUE(results->isNewTime->activeSelf());
+        EXPECT_EQ(TextOf(results->bestTime), "45.5s");
+    }
+}
+
+// A stored car this build has no template for: the race runs the default car, and says so.
+TEST_F(ScreensTest, AnUnknownStoredCarRacesTheDefaultCar) {
+    PlayerPrefs::SetInt(PrefKeys::BattleCarID, 999);
+    NewEngine();
+    EXPECT_EQ(GameData::Instance().battleCar, 999);
+    GameData& d = GameData::Instance();
+    d.battleBigLv = 1;
+    d.battleSmallLv = 1;
+    engine->LoadSceneNow(OrnGameConfig::RaceSceneOfChapter(1));
+    engine->RunFrames(2);
+    ASSERT_NE(car(), nullptr);
+    EXPECT_EQ(GameData::Instance().battleCar, PrefKeys::DefaultBattleCar);
+    EXPECT_EQ(gc()->carManager->replayData["CarID"].AsInt(), PrefKeys::DefaultBattleCar);
+    EXPECT_TRUE(Debug::HasLineContaining("no car template \"RoleCar/RoleCar999\"; racing the default car 6"));
 }

@@ -1,5 +1,6 @@
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Debug.h"
+#include "platform/core/Engine.h"
 #include "platform/core/PlayerPrefs.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +66,9 @@ std::size_t LinesContaining(std::string_view part) {
     return n;
 }
 
-std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+std::uint32_t Bits(float f) {
+    return std::bit_cast<std::uint32_t>(f);
+}
 
 const std::string kHeader = R"("format": "ghostridge-prefs", "version": 1)";
 
@@ -106,9 +109,10 @@ protected:
 };
 
 TEST_F(PlayerPrefsTest, EveryTypeRoundTripsThroughTheFileExactly) {
-    const std::vector<std::pair<std::string, int>> ints = {
-        {"zero", 0}, {"minus one", -1}, {"max", std::numeric_limits<int>::max()},
-        {"min", std::numeric_limits<int>::min()}};
+    const std::vector<std::pair<std::string, int>> ints = {{"zero", 0},
+                                                           {"minus one", -1},
+                                                           {"max", std::numeric_limits<int>::max()},
+                                                           {"min", std::numeric_limits<int>::min()}};
     const std::vector<std::pair<std::string, float>> floats = {
         {"tenth", 0.1f},
         {"thousand", 1000.0f},
@@ -120,13 +124,12 @@ TEST_F(PlayerPrefsTest, EveryTypeRoundTripsThroughTheFileExactly) {
         {"lowest", std::numeric_limits<float>::lowest()},
         {"inf", std::numeric_limits<float>::infinity()},
         {"-inf", -std::numeric_limits<float>::infinity()}};
-    const std::vector<std::pair<std::string, std::string>> strings = {
-        {"empty", ""},
-        {"玩家名字", "幽灵岭 车手"},
-        {"", "empty key"},
-        {"quotes", "\"a\\b\"\n\t/"},
-        {"nul", std::string("a\0b", 3)},
-        {"long", std::string(100000, 'x')}};
+    const std::vector<std::pair<std::string, std::string>> strings = {{"empty", ""},
+                                                                      {"玩家名字", "幽灵岭 车手"},
+                                                                      {"", "empty key"},
+                                                                      {"quotes", "\"a\\b\"\n\t/"},
+                                                                      {"nul", std::string("a\0b", 3)},
+                                                                      {"long", std::string(100000, 'x')}};
 
     ASSERT_TRUE(PlayerPrefs::Open(path));
     for (const auto& [key, value] : ints) {
@@ -518,6 +521,81 @@ TEST_F(PlayerPrefsTest, OpeningRemovesTemporariesOfDeadWritersOnly) {
     EXPECT_FALSE(fs::exists(deadTemp));
     EXPECT_TRUE(fs::exists(liveTemp));
     EXPECT_TRUE(fs::exists(notOurs));
+}
+
+// Each save keeps the store it replaces as the previous copy; a damaged store falls back to
+// that copy (saying so) before it falls back to defaults.
+TEST_F(PlayerPrefsTest, ADamagedStoreFallsBackToThePreviousCopyBeforeDefaults) {
+    const std::string previous = path + ".previous";
+    ASSERT_TRUE(PlayerPrefs::Open(path));
+    PlayerPrefs::SetInt("stars", 3);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    EXPECT_FALSE(fs::exists(previous)) << "the first save has nothing to keep";
+    PlayerPrefs::SetInt("stars", 5);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    ASSERT_TRUE(fs::exists(previous));
+    EXPECT_EQ(nlohmann::json::parse(ReadBytes(previous))["ints"]["stars"], 3);
+    PlayerPrefs::Close();
+
+    struct Case {
+        const char* label;
+        const char* previousBytes; // null: no previous copy
+        int stars;                 // read after the damage (0: defaults)
+        const char* says;
+    };
+    const std::string goodPrevious = ReadBytes(previous);
+    const Case cases[] = {
+        {"previous copy whole", goodPrevious.c_str(), 3, "and read the previous copy"},
+        {"previous copy damaged too", "{\"format\": 1", 0, "the previous copy"},
+        {"no previous copy", nullptr, 0, "started from defaults (no previous copy)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Debug::ClearLines();
+        WriteBytes(path, StoreText(R"("ints": {"stars": 9})").substr(0, 30)); // one save cut short
+        fs::remove(previous);
+        if (c.previousBytes)
+            WriteBytes(previous, c.previousBytes);
+        ASSERT_TRUE(PlayerPrefs::Open(path));
+        EXPECT_EQ(PlayerPrefs::GetInt("stars"), c.stars);
+        EXPECT_EQ(LinesContaining("is damaged"), 1u);
+        EXPECT_TRUE(Debug::HasLineContaining(c.says));
+        // The store is written back whole under its own name at the next save.
+        PlayerPrefs::SetInt("laps", 1);
+        ASSERT_TRUE(PlayerPrefs::Save());
+        EXPECT_EQ(nlohmann::json::parse(ReadBytes(path))["ints"].value("stars", 0), c.stars);
+        PlayerPrefs::Close();
+        for (const std::string& name : NamesStartingWith(dir, "prefs.json.damaged-"))
+            fs::remove(dir / name);
+    }
+}
+
+// A replay save killed part way leaves its temporary next to the replay; the next start of the
+// engine on that data folder removes it (and only temporaries whose writer is gone).
+TEST_F(PlayerPrefsTest, StartingTheEngineSweepsTemporariesOfDeadWritersFromTheDataFolder) {
+    const pid_t dead = ::fork();
+    if (dead == 0) {
+        ::_exit(0);
+    }
+    ASSERT_GT(dead, 0);
+    ::waitpid(dead, nullptr, 0);
+    const fs::path replays = dir / "Editor" / "Replay";
+    fs::create_directories(replays);
+    const fs::path deadReplay = replays / ("Replay_1_1.json.tmp-" + std::to_string(dead));
+    const fs::path liveReplay = replays / ("Replay_1_2.json.tmp-" + std::to_string(::getppid()));
+    const fs::path replay = replays / "Replay_1_3.json";
+    for (const fs::path& file : {deadReplay, liveReplay, replay})
+        WriteBytes(file, "\x02\x03");
+    {
+        EngineOptions o;
+        o.dataPath = dir.string();
+        o.openLogFile = false;
+        Engine engine(o);
+    }
+    EXPECT_FALSE(fs::exists(deadReplay));
+    EXPECT_TRUE(fs::exists(liveReplay));
+    EXPECT_TRUE(fs::exists(replay));
+    EXPECT_TRUE(Debug::HasLineContaining("removed 1 temporary file(s) of unfinished saves"));
 }
 
 std::string LongValue(int count) {
