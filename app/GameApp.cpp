@@ -26,6 +26,7 @@
 #include "platform/ui/UIComponents.h"
 #include "platform/ui/UIModule.h"
 #include "platform/ui/UIRenderer.h"
+#include "platform/ui/UISprite.h"
 #include "services/DesktopServices.h"
 #include "tools/editor/EditorSession.h"
 
@@ -120,6 +121,7 @@ int RunGame(const LaunchOptions& o) {
         wo.height = o.height;
         wo.fullscreen = o.fullscreen;
         wo.offscreen = o.offscreen;
+        wo.iconFile = Resources::FindFile(typeid(UISprite), "UI/AppIcon");
         std::string error;
         std::unique_ptr<GLDevice> device = GLDevice::Create(wo, error);
         if (!device) {

@@ -1,5 +1,7 @@
 #include "app/ScriptRunner.h"
 
+#include "foundation/OrnEvents.h"
+
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
@@ -70,6 +72,7 @@ constexpr Verb kVerbs[] = {
     {"expect-log", 1, -1},  {"expect-scene", 1, 1}, {"screenshot", 1, 1},    {"log", 0, -1},
     {"quit", 0, 1},         {"click", 1, 1},        {"expect-active", 1, 1}, {"expect-inactive", 1, 1},
     {"expect-text", 1, -1}, {"drag", 4, 4},         {"swipe", 2, 2},         {"focus-lost", 0, 0},
+    {"post", 1, 1},
 };
 } // namespace
 
@@ -490,6 +493,12 @@ bool ScriptRunner::Execute(const Command& c) {
     }
     if (c.verb == "log") {
         Debug::Log(c.rest);
+        return true;
+    }
+    if (c.verb == "post") {
+        // A bus event with no payload, as the game's own posters send it (pictures of the
+        // results screen, tests of listeners).
+        OrnEvents::Instance().PostEvent(a[0]);
         return true;
     }
     if (c.verb == "quit") {

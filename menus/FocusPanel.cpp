@@ -16,17 +16,31 @@
 #include <limits>
 
 namespace {
+uint64_t g_serial = 0;
+int g_lastFrame = -1;
+
 std::vector<Ref<FocusPanel>>& Panels() {
     static std::vector<Ref<FocusPanel>> panels;
     static const bool registered = [] {
-        StaticReset::Register([] { Panels().clear(); });
+        // A new engine counts its frames from 0 again.
+        StaticReset::Register([] {
+            Panels().clear();
+            g_lastFrame = -1;
+        });
         return true;
     }();
     (void)registered;
     return panels;
 }
-uint64_t g_serial = 0;
-int g_lastFrame = -1;
+std::vector<const void*>& Takers() {
+    static std::vector<const void*> takers;
+    static const bool registered = [] {
+        StaticReset::Register([] { Takers().clear(); });
+        return true;
+    }();
+    (void)registered;
+    return takers;
+}
 
 void InvokeAll(const std::vector<MethodBinding>& bindings) {
     for (const MethodBinding& b : bindings)
@@ -85,8 +99,21 @@ void FocusPanel::Update() {
     if (g_lastFrame == Time::frameCount())
         return;
     g_lastFrame = Time::frameCount();
+    if (keyboardTaken())
+        return;
     if (FocusPanel* top = Top())
         top->HandleInput();
+}
+
+void FocusPanel::SetKeyboardTakenBy(const void* owner, bool taken) {
+    auto& t = Takers();
+    std::erase(t, owner);
+    if (taken)
+        t.push_back(owner);
+}
+
+bool FocusPanel::keyboardTaken() {
+    return !Takers().empty();
 }
 
 void FocusPanel::HandleInput() {

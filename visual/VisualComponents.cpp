@@ -12,6 +12,7 @@
 #include "visual/AdaptCanvas.h"
 #include "visual/AdaptSafeArea.h"
 #include "visual/AutoDestroy.h"
+#include "visual/RoadTheme.h"
 #include "visual/DebugLog.h"
 #include "visual/FpsShow.h"
 #include "visual/LinkImageText.h"
@@ -39,6 +40,7 @@ void RegisterVisualComponents() {
     ComponentRegistry::Register<DebugLog>("DebugLog");
     ComponentRegistry::Register<FpsShow>("FpsShow");
     ComponentRegistry::Register<PressScale>("PressScale");
+    ComponentRegistry::Register<RoadTheme>("RoadTheme");
     ComponentRegistry::Register<NoDrawingRayCast>("NoDrawingRayCast");
     ComponentRegistry::Register<OrnHoleImage>("OrnHoleImage");
     ComponentRegistry::Register<OrnHoleMask>("OrnHoleMask");

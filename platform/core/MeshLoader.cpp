@@ -8,9 +8,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 using json = nlohmann::json;
 
@@ -154,6 +156,42 @@ void Ridge(Builder& b, const Vector3& c, const json& r, const Color& bottom) {
         b.mesh.triangles.insert(b.mesh.triangles.end(), {k, k + 1, k + 2, k, k + 2, k + 3});
     }
 }
+// A flat convex polygon facing +x (the camera's side), its points as [z, y] pairs around the
+// part's centre: silhouettes of trees, rocks and clouds. With a bottom colour the face shades
+// from the polygon's top (colour) to its lowest point.
+bool Polygon(Builder& b, const Vector3& c, const json& points, const Color* bottom) {
+    if (!points.is_array() || points.size() < 3)
+        return false;
+    std::vector<Vector2> p;
+    for (const json& q : points) {
+        if (!q.is_array() || q.size() != 2 || !q[0].is_number() || !q[1].is_number())
+            return false;
+        p.emplace_back(q[0].get<float>(), q[1].get<float>());
+    }
+    float area = 0, lo = p[0].y, hi = p[0].y;
+    for (size_t i = 0; i < p.size(); ++i) {
+        const Vector2& a = p[i];
+        const Vector2& d = p[(i + 1) % p.size()];
+        area += a.x * d.y - d.x * a.y;
+        lo = std::min(lo, a.y);
+        hi = std::max(hi, a.y);
+    }
+    // Clockwise seen from +x with z to the right, as the other faces toward the camera.
+    if (area > 0)
+        std::reverse(p.begin(), p.end());
+    const Vector3 n(1, 0, 0);
+    const int k = static_cast<int>(b.mesh.vertices.size());
+    for (const Vector2& q : p) {
+        b.mesh.vertices.push_back(Vector3(c.x, c.y + q.y, c.z + q.x));
+        b.mesh.normals.push_back(n);
+        b.mesh.uv.push_back(Vector2(0, 0));
+        const float t = hi > lo ? (q.y - lo) / (hi - lo) : 1.0f;
+        b.mesh.colors.push_back(bottom ? Color::Lerp(*bottom, b.color, t) : b.color);
+    }
+    for (int i = 1; i + 1 < static_cast<int>(p.size()); ++i)
+        b.mesh.triangles.insert(b.mesh.triangles.end(), {k, k + i, k + i + 1});
+    return true;
+}
 } // namespace
 
 std::shared_ptr<Mesh> MeshLoader::FromJson(std::string_view text, const std::string& file) {
@@ -197,8 +235,15 @@ std::shared_ptr<Mesh> MeshLoader::FromJson(std::string_view text, const std::str
             const json& s = part["star"];
             Star(b, b.partCenter, s.value("points", 5), s.value("outer", 0.5f), s.value("inner", 0.25f),
                  s.value("depth", 0.2f), axis);
+        } else if (part.contains("polygon")) {
+            Color bottom;
+            const bool shaded = part.contains("colorBottom") && part["colorBottom"].is_string() &&
+                                Color::FromHex(part["colorBottom"].get<std::string>(), bottom);
+            if (!Polygon(b, b.partCenter, part["polygon"], shaded ? &bottom : nullptr))
+                ContentError::Report(file, at + ".polygon", "at least three [z, y] points",
+                                     part["polygon"].dump());
         } else {
-            ContentError::Report(file, at, "a box, cylinder, star or ridge part", part.dump());
+            ContentError::Report(file, at, "a box, cylinder, star, ridge or polygon part", part.dump());
         }
     }
     mesh->MarkChanged();

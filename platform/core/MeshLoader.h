@@ -5,9 +5,11 @@
 //   {"parts": [
 //     {"box": [2, 0.6, 4], "center": [0, 0.5, 0], "color": "#d23c2a"},
 //     {"cylinder": {"radius": 0.4, "length": 0.3, "segments": 16}, "axis": "x", "color": "#222222"},
-//     {"star": {"points": 5, "outer": 0.6, "inner": 0.28, "depth": 0.2}, "color": "#ffd23a"}
+//     {"star": {"points": 5, "outer": 0.6, "inner": 0.28, "depth": 0.2}, "color": "#ffd23a"},
+//     {"polygon": [[0, 0], [1, 3], [2, 0]], "center": [-20, 0, 40], "color": "#2f5d2a"}
 //   ]}
-// Every face is wound clockwise seen from outside, with flat normals on flat faces.
+// Every face is wound clockwise seen from outside, with flat normals on flat faces. A polygon is
+// one flat convex face toward +x (points as [z, y]), for background silhouettes.
 
 #include <memory>
 #include <string>

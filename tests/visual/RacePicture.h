@@ -55,7 +55,10 @@ inline ::testing::AssertionResult NotBlank(const ImageRGBA& img) {
 // The follow view of the green race scene.
 inline void ExpectFollowView(const ImageRGBA& img) {
     EXPECT_TRUE(NotBlank(img));
-    EXPECT_GT(Share(img, 0.0, 0.7, 0.0, 0.12, IsSky), 0.6) << "sky across the top";
+    // The HUD's badges and buttons (and the house banner over the clock) sit in the top band: the
+    // sky shows between them.
+    EXPECT_GT(Share(img, 0.25, 0.31, 0.0, 0.12, IsSky), 0.6) << "sky across the top, left of the clock";
+    EXPECT_GT(Share(img, 0.69, 0.79, 0.0, 0.12, IsSky), 0.6) << "sky across the top, right of the clock";
     EXPECT_GT(Share(img, 0.0, 1.0, 0.60, 0.68, IsGrass), 0.9) << "the track across the picture";
     EXPECT_GT(Share(img, 0.25, 0.5, 0.48, 0.60, IsCarRed), 0.06) << "the car left of centre above the track";
     EXPECT_LT(Share(img, 0.6, 1.0, 0.35, 0.6, IsCarRed), 0.01) << "nothing red elsewhere";

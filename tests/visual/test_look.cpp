@@ -2,12 +2,15 @@
 
 #include "VisualFixture.h"
 
+#include "platform/core/Mesh.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Time.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/ui/PointerEventData.h"
 #include "platform/ui/UIComponents.h"
 #include "platform/ui/UISprite.h"
 #include "visual/PressScale.h"
+#include "visual/RoadTheme.h"
 
 #include <filesystem>
 
@@ -83,4 +86,35 @@ TEST_F(LookTest, PressScaleShrinksWhileHeldAndSpringsBackInUnscaledTime) {
     engine->RunFrames(10);
     EXPECT_FLOAT_EQ(button->transform()->localScale().x, 2.0f);
     Time::SetTimeScale(1);
+}
+
+TEST_F(LookTest, RoadThemeDrawsAColouredCopyWithAnEdgeAndLeavesTheDrivenMeshAlone) {
+    GameObject* ground = GameObject::Create("Ground");
+    auto* theme = ground->AddComponent<RoadTheme>();
+    theme->surfaceColor = Color(1, 0, 0, 1);
+    theme->sideTopColor = Color(0, 1, 0, 1);
+    theme->sideBottomColor = Color(0, 0, 1, 1);
+    theme->edgeColor = Color(1, 1, 1, 1);
+    // One road segment: a top quad and the face toward the camera (+x), as the track builder makes them.
+    auto road = std::make_shared<Mesh>();
+    road->vertices = {{-1, 1, 0}, {-1, 1, 4}, {1, 1, 4}, {1, 1, 0},
+                      {1, 1, 0},  {1, 1, 4},  {1, 0, 4}, {1, 0, 0}};
+    road->normals = {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}};
+    road->triangles = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    GameObject* piece = GameObject::Create("Road0", ground->transform());
+    auto* filter = piece->AddComponent<MeshFilter>();
+    filter->mesh = road;
+    engine->RunFrames(1);
+    ASSERT_NE(filter->mesh, road);
+    EXPECT_TRUE(road->colors.empty());
+    const Mesh& drawn = *filter->mesh;
+    ASSERT_EQ(drawn.vertices.size(), 12u); // plus the edge strip
+    EXPECT_EQ(drawn.colors[0], Color(1, 0, 0, 1));
+    EXPECT_EQ(drawn.colors[4], Color(0, 1, 0, 1)); // the face's top
+    EXPECT_EQ(drawn.colors[6], Color(0, 0, 1, 1)); // its foot
+    EXPECT_EQ(drawn.colors[8], Color(1, 1, 1, 1));
+    EXPECT_NEAR(drawn.vertices[9].y, 1 - theme->edgeWidth, 1e-5f);
+    EXPECT_GT(drawn.vertices[8].x, 1.0f); // just in front of the face
+    engine->RunFrames(2);
+    EXPECT_EQ(filter->mesh.get(), &drawn); // dressed once
 }

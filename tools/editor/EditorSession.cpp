@@ -4,9 +4,8 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/StaticReset.h"
 
-#include <charconv>
+#include <cstdio>
 #include <filesystem>
-#include <string_view>
 
 namespace {
 EditorSession s_session;
@@ -30,17 +29,44 @@ int EditorSession::SceneIndex() {
 }
 
 namespace {
-// "C-L" (both whole numbers from 1) into chapter and level.
-bool ParseLevel(std::string_view text, std::string_view separator, int& chapter, int& level) {
-    const size_t at = text.find(separator);
-    if (at == std::string_view::npos)
-        return false;
-    const std::string_view a = text.substr(0, at), b = text.substr(at + separator.size());
-    const auto ra = std::from_chars(a.data(), a.data() + a.size(), chapter);
-    const auto rb = std::from_chars(b.data(), b.data() + b.size(), level);
-    return !a.empty() && !b.empty() && ra.ec == std::errc() && ra.ptr == a.data() + a.size() &&
-           rb.ec == std::errc() && rb.ptr == b.data() + b.size() && chapter >= 1 && level >= 1;
+
+// Reads a run of decimal digits at text[at...] into value; false when there is none or it is
+// too long to be a chapter or level number.
+bool ReadNumber(const std::string& text, size_t& at, int& value) {
+    const size_t start = at;
+    value = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+        if (at - start >= 6)
+            return false;
+        value = value * 10 + (text[at] - '0');
+        ++at;
+    }
+    return at > start;
 }
+
+// "C-L", exactly.
+bool ParseLevelName(const std::string& text, int& chapter, int& level) {
+    size_t at = 0;
+    if (!ReadNumber(text, at, chapter) || at >= text.size() || text[at] != '-')
+        return false;
+    ++at;
+    return ReadNumber(text, at, level) && at == text.size();
+}
+
+// A file name ending in "MapC_L.json".
+bool ParseMapFileName(const std::string& file, int& chapter, int& level) {
+    const std::string suffix = ".json";
+    const size_t map = file.rfind("Map");
+    if (map == std::string::npos || file.size() < suffix.size() ||
+        file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    size_t at = map + 3;
+    if (!ReadNumber(file, at, chapter) || at >= file.size() || file[at] != '_')
+        return false;
+    ++at;
+    return ReadNumber(file, at, level) && at == file.size() - suffix.size();
+}
+
 } // namespace
 
 void EditorSession::Open(const std::string& fileOrLevel) {
@@ -48,16 +74,12 @@ void EditorSession::Open(const std::string& fileOrLevel) {
     s = EditorSession{};
     s.active = true;
     int chapter = 0, level = 0;
-    if (ParseLevel(fileOrLevel, "-", chapter, level)) {
+    if (ParseLevelName(fileOrLevel, chapter, level)) {
         s.path = LevelFile(chapter, level);
     } else {
         s.path = fileOrLevel;
-        // "MapC_L.json" races in the slot of level C-L.
         const std::string file = std::filesystem::path(fileOrLevel).filename().string();
-        const bool named = file.size() > 8 && file.rfind("Map", 0) == 0 &&
-                           file.compare(file.size() - 5, 5, ".json") == 0 &&
-                           ParseLevel(std::string_view(file).substr(3, file.size() - 8), "_", chapter, level);
-        if (!named)
+        if (!ParseMapFileName(file, chapter, level))
             chapter = level = 0;
     }
     // A map file with another name races in the slot of level 1-1 while it is play-tested.

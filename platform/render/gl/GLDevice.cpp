@@ -11,6 +11,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <link.h>
+#include <vector>
 
 namespace {
 uint32_t g_liveGeneration = 0;
@@ -76,6 +77,19 @@ std::unique_ptr<GLDevice> GLDevice::Create(const WindowOptions& o, std::string& 
         return nullptr;
     }
     d->m_fullscreen = !o.offscreen && o.fullscreen;
+    if (ImageRGBA icon; !o.iconFile.empty() && ImageFile::ReadPNG(o.iconFile, icon)) {
+        // ImageRGBA rows run bottom to top; SDL wants the top row first.
+        std::vector<uint8_t> rows(icon.pixels.size());
+        const size_t stride = static_cast<size_t>(icon.width) * 4;
+        for (int y = 0; y < icon.height; ++y)
+            std::memcpy(rows.data() + static_cast<size_t>(y) * stride,
+                        icon.pixels.data() + static_cast<size_t>(icon.height - 1 - y) * stride, stride);
+        if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+                rows.data(), icon.width, icon.height, 32, static_cast<int>(stride), SDL_PIXELFORMAT_RGBA32)) {
+            SDL_SetWindowIcon(d->m_window, surface);
+            SDL_FreeSurface(surface);
+        }
+    }
     d->m_context = SDL_GL_CreateContext(d->m_window);
     if (!d->m_context) {
         error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();

@@ -14,6 +14,8 @@ struct ImageRGBA;
 
 struct WindowOptions {
     std::string title = "Ghost Ridge";
+    // A PNG file for the window's icon; "" or an unreadable file leaves the system's default.
+    std::string iconFile;
     int width = 1280;
     int height = 720;
     bool fullscreen = false;

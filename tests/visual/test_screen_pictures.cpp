@@ -1,0 +1,109 @@
+// The race screens as the game draws them, offscreen from the real binary at a 4:3 and a wide
+// phone-shaped frame: the icons are there, nothing is cut off at the sides, and the results
+// screen's words stay inside its panel. The pictures land in screenshots/ of the build tree.
+
+#include "RacePicture.h"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+int RunGame(const std::string& command, std::string& output) {
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (!p)
+        return -1;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        output.append(buf, n);
+    const int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool IsGold(const RgbPixel& p) {
+    return p.r > 200 && p.g > 140 && p.b < 130;
+}
+bool IsWhite(const RgbPixel& p) {
+    return p.r > 225 && p.g > 225 && p.b > 225;
+}
+bool IsPanel(const RgbPixel& p) {
+    return p.r < 45 && p.g < 50 && p.b < 65;
+}
+
+// Share of matching pixels in a box given in canvas units around a point in canvas units from
+// the frame's centre (y up), for a canvas scale of s pixels per unit.
+double ShareAround(const ImageRGBA& img, float s, float cx, float cy, float w, float h,
+                   bool (*pred)(const RgbPixel&)) {
+    const double x0 = (img.width / 2.0 + (cx - w / 2) * s) / img.width;
+    const double x1 = (img.width / 2.0 + (cx + w / 2) * s) / img.width;
+    const double top0 = (img.height / 2.0 - (cy + h / 2) * s) / img.height;
+    const double top1 = (img.height / 2.0 - (cy - h / 2) * s) / img.height;
+    return Share(img, x0, x1, top0, top1, pred);
+}
+
+struct Frame {
+    int width, height;
+    float scale; // canvas units to pixels: narrower than 16:9 matches the width, wider the height
+};
+} // namespace
+
+TEST(ScreenPictures, HudAndResultsFitEveryScreenShape) {
+    const fs::path dir = fs::path(::testing::TempDir()) / "screen-pictures";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::create_directories(GHOSTRIDGE_SCREENSHOTS);
+    for (const Frame f : {Frame{1024, 768, 1024.0f / 1920.0f}, Frame{2340, 1080, 1.0f}}) {
+        const std::string size = std::to_string(f.width) + "x" + std::to_string(f.height);
+        SCOPED_TRACE(size);
+        const fs::path hud = fs::path(GHOSTRIDGE_SCREENSHOTS) / ("screens-" + size + "-hud.png");
+        const fs::path results = fs::path(GHOSTRIDGE_SCREENSHOTS) / ("screens-" + size + "-results.png");
+        std::ofstream(dir / "s.txt") << "wait 10\nscreenshot " << hud.string()
+                                     << "\npost N_EatStar\npost N_EatStar\npost N_EatStar\nwait 2\n"
+                                        "post N_GameComplete\nwait 2.5s\nscreenshot "
+                                     << results.string() << "\nquit\n";
+        std::string out;
+        const int code = RunGame(std::string(GHOSTRIDGE_BIN) + " --offscreen --no-ads --size " + size +
+                                     " --level 1-1 --data-dir '" + (dir / "data").string() + "' --script '" +
+                                     (dir / "s.txt").string() + "'",
+                                 out);
+        if (out.find("cannot open the game window") != std::string::npos)
+            GTEST_SKIP() << out;
+        ASSERT_EQ(code, 0) << out;
+        ImageRGBA h, r;
+        ASSERT_TRUE(ImageFile::ReadPNG(hud.string(), h));
+        ASSERT_TRUE(ImageFile::ReadPNG(results.string(), r));
+        ASSERT_EQ(h.width, f.width);
+
+        // HUD: the pause icon (white bars) in its round button at the top-right corner, the whole
+        // button on screen; the pedals' arrows at the bottom corners.
+        const float halfW = f.width / 2.0f / f.scale, halfH = f.height / 2.0f / f.scale;
+        EXPECT_GT(ShareAround(h, f.scale, halfW - 88, halfH - 80, 40, 60, IsWhite), 0.15) << "pause icon";
+        EXPECT_LT(Share(h, 0.995, 1.0, 0.0, 0.12, IsWhite), 0.01)
+            << "something white runs off the right edge";
+        EXPECT_GT(ShareAround(h, f.scale, -halfW + 165, -halfH + 165, 60, 110, IsWhite), 0.15)
+            << "reverse arrow";
+        EXPECT_GT(ShareAround(h, f.scale, halfW - 165, -halfH + 165, 60, 110, IsWhite), 0.15)
+            << "throttle arrow";
+
+        // Results: three gold stars, the panel whole with the frame's background beside it, and
+        // the gold title inside the panel only.
+        for (int i = 0; i < 3; ++i)
+            EXPECT_GT(ShareAround(r, f.scale, -180.0f + 180 * i, 128 + (i == 1 ? 24 : 0), 60, 60, IsGold),
+                      0.5)
+                << "star " << i;
+        EXPECT_GT(ShareAround(r, f.scale, -540, 0, 20, 300, IsPanel), 0.9) << "the panel's left edge";
+        EXPECT_GT(ShareAround(r, f.scale, 540, 0, 20, 300, IsPanel), 0.9) << "the panel's right edge";
+        EXPECT_LT(ShareAround(r, f.scale, -600, 0, 20, 300, IsPanel), 0.5) << "left of the panel";
+        EXPECT_GT(ShareAround(r, f.scale, 0, 350, 480, 60, IsGold), 0.05) << "the title";
+        EXPECT_EQ(ShareAround(r, f.scale, -620, 350, 60, 60, IsGold) +
+                      ShareAround(r, f.scale, 620, 350, 60, 60, IsGold),
+                  0)
+            << "gold beside the panel at the title's height";
+    }
+}
