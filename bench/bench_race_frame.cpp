@@ -1,8 +1,10 @@
-// The race, measured offscreen at 1280x720 on whatever GL the machine has: CPU time of one
-// whole frame of the green race scene (logic, physics, draw submission), without and with the
-// HUD drawn, and start-up to the first rendered race frame next to a bare SDL window with a GL
-// context made in this process. GHOSTRIDGE_BENCH_ASSETS=DIR races another assets folder (an older
-// checkout's, to compare its art with today's on the same code).
+// The race, measured offscreen at 1280x720 on whatever GL the machine has, the HUD drawn over it
+// as in the game: CPU time of one whole frame of the green race scene (logic, physics, draw
+// submission), the wall time of a frame with and without post-processing side by side, and
+// start-up to the first rendered race frame next to a bare SDL window with a GL context made in
+// this process.
+// GHOSTRIDGE_BENCH_ASSETS=DIR races another assets folder (an older checkout's, to compare its
+// art with today's on the same code).
 
 #include "foundation/GameComponents.h"
 #include "foundation/GameData.h"
@@ -15,7 +17,9 @@
 #include "platform/input/InputModule.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/PhysicsModule.h"
+#include "platform/render/Camera.h"
 #include "platform/render/ImageFile.h"
+#include "platform/render/PostProcessLayer.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/render/gl/GLDevice.h"
 #include "platform/render/gl/RenderModule.h"
@@ -30,11 +34,13 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 namespace {
 double CpuSeconds(clockid_t clock) {
@@ -44,7 +50,7 @@ double CpuSeconds(clockid_t clock) {
 }
 
 // The game's engine with the race of level 1-1 loaded; null where GL cannot start.
-std::unique_ptr<Engine> StartRace(RenderModule*& render, bool drawHud = false) {
+std::unique_ptr<Engine> StartRace(RenderModule*& render) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     Debug::SetEchoToStderr(false);
     RegisterAllComponents();
@@ -64,17 +70,19 @@ std::unique_ptr<Engine> StartRace(RenderModule*& render, bool drawHud = false) {
         return nullptr;
     auto module = std::make_unique<RenderModule>(std::move(device));
     render = module.get();
-    engine->AddModule(std::make_unique<InputModule>());
+    // The UI as the game sets it up: canvases by their camera's depth, drawn over the frame.
     auto uiModule = std::make_unique<UIModule>();
     UIModule* ui = uiModule.get();
+    ui->SetCameraOrder([](const Component& c) {
+        const auto* camera = dynamic_cast<const Camera*>(&c);
+        return camera ? camera->depth : 0.0f;
+    });
+    engine->AddModule(std::make_unique<InputModule>());
     engine->AddModule(std::move(uiModule));
     engine->AddModule(std::make_unique<PhysicsModule>());
     engine->AddModule(AudioModule::Create(AudioModule::Mode::Null));
-    if (drawHud) {
-        // As the game does: the canvases drawn through the renderer's overlay.
-        auto uiRenderer = std::make_shared<UIRenderer>(*module);
-        module->AddOverlay([ui, uiRenderer] { uiRenderer->Draw(ui->drawList()); });
-    }
+    auto uiRenderer = std::make_shared<UIRenderer>(*render);
+    module->AddOverlay([ui, uiRenderer] { uiRenderer->Draw(ui->drawList()); });
     engine->AddModule(std::move(module));
     RecordingAnalytics::InstallNew();
     RecordingGameServices::InstallNew();
@@ -91,7 +99,7 @@ std::unique_ptr<Engine> StartRace(RenderModule*& render, bool drawHud = false) {
 // submission. llvmpipe rasterises on worker threads; their share is the process counter.
 void BM_RaceFrame(benchmark::State& state) {
     RenderModule* render = nullptr;
-    auto engine = StartRace(render, state.range(0) != 0);
+    auto engine = StartRace(render);
     if (!engine) {
         state.SkipWithError("no GL context");
         return;
@@ -111,8 +119,59 @@ void BM_RaceFrame(benchmark::State& state) {
     state.counters["draws"] = render->lastFrameStats().drawCalls;
     state.counters["cameras"] = render->lastFrameStats().cameras;
 }
-// Arg 0: the world only; 1: with the HUD drawn, as the game draws it.
-BENCHMARK(BM_RaceFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_RaceFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// Wall time of a race frame with the race camera's post-processing on and off, in turns over
+// the same drive (6 rounds of 60 frames each way), the medians side by side. The whole frame:
+// with llvmpipe the GPU's work is CPU work on its threads, and the next frame waits for it.
+void BM_PostProcessingCost(benchmark::State& state) {
+    RenderModule* render = nullptr;
+    auto engine = StartRace(render);
+    if (!engine) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    PostProcessLayer* post = FindObjectOfType<PostProcessLayer>();
+    if (!post) {
+        state.SkipWithError("the race camera has no post-processing layer");
+        return;
+    }
+    engine->RunFrames(30);
+    Input::PressKey(KeyCode::UpArrow);
+    engine->RunFrames(30);
+    // Three ways in turns: the layer as the game has it (FXAA and the grade), the layer reduced
+    // to a plain copy (the floor of any full-screen pass), and no post-processing at all.
+    std::vector<double> times[3];
+    for (auto _ : state) {
+        for (int round = 0; round < 6; ++round)
+            for (int way = 0; way < 3; ++way) {
+                post->SetEnabled(way < 2);
+                post->antialiasing = post->colorGrading = way == 0;
+                engine->Frame(1.0 / 60.0); // the switch settles
+                const auto t0 = std::chrono::steady_clock::now();
+                for (int i = 0; i < 60; ++i)
+                    engine->Frame(1.0 / 60.0);
+                render->Finish();
+                times[way].push_back(
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() * 1e3 / 60);
+            }
+        state.SetIterationTime(0);
+    }
+    post->SetEnabled(true);
+    post->antialiasing = post->colorGrading = true;
+    double median[3];
+    for (int way = 0; way < 3; ++way) {
+        std::sort(times[way].begin(), times[way].end());
+        median[way] = times[way][times[way].size() / 2];
+    }
+    state.counters["post_ms"] = median[0];
+    state.counters["copy_pass_ms"] = median[1];
+    state.counters["no_post_ms"] = median[2];
+    state.counters["ratio"] = median[0] / median[2]; // goal: 1.5 or less
+    state.counters["spread_post_ms"] = times[0].back() - times[0].front();
+    state.counters["draws"] = render->lastFrameStats().drawCalls;
+}
+BENCHMARK(BM_PostProcessingCost)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Start-up to the first rendered race frame (engine, window, context, shaders, scene, frame,
 // read-back), timed against a bare SDL window with a GL 3.3 context cleared and read once.

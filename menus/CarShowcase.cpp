@@ -94,7 +94,9 @@ bool CarShowcase::Build(int carID) {
     cam->backgroundColor = {0, 0, 0, 0};
     cam->fieldOfView = 30;
     cam->depth = -50; // before the screen's cameras: the picture is ready when the UI draws
+    cam->SetEnabled(false);
     m_camera = Ref<Camera>(cam);
+    m_drawn = false;
     if (modelImage)
         modelImage->textureObject = m_texture;
     return true;
@@ -104,20 +106,28 @@ void CarShowcase::LateUpdate() {
     Camera* cam = m_camera.Get();
     if (!cam)
         return;
-    // Draw only while the entry shows on screen.
+    // The model stands still: its picture is drawn once, the first frame the entry is on screen,
+    // and kept in the texture.
+    if (m_drawn) {
+        if (cam->enabled())
+            cam->SetEnabled(false);
+        return;
+    }
     bool visible = false;
     if (const auto* rt = gameObject()->GetComponent<RectTransform>()) {
         const Rect r = rt->screenRect();
         visible = r.xMax() > 0 && r.xMin() < static_cast<float>(Screen::width()) && r.yMax() > 0 &&
                   r.yMin() < static_cast<float>(Screen::height());
     }
-    if (cam->enabled() != visible)
-        cam->SetEnabled(visible);
+    cam->SetEnabled(visible);
+    m_drawn = visible; // this frame's render fills the texture
 }
 
 void CarShowcase::OnDisable() {
     if (Camera* cam = m_camera.Get())
         cam->SetEnabled(false);
+    // The texture may be dropped while hidden (a new GL context, a resize): draw again when shown.
+    m_drawn = false;
 }
 
 void CarShowcase::OnDestroy() {

@@ -1,8 +1,8 @@
 #pragma once
 // Shows a carousel entry's car as itself: a copy of the car's template, stripped to its meshes,
 // stands far from everything on a layer of its own, and a small camera renders it into the
-// entry's picture, lit by the scene's light (the car screen's CarUILight in the menu). The camera
-// draws only while the entry is on screen.
+// entry's picture, lit by the scene's light (the car screen's CarUILight in the menu). The model
+// stands still, so the camera draws once, the first frame the entry is on screen.
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -45,4 +45,5 @@ private:
     Ref<Camera> m_camera;
     std::shared_ptr<RenderTexture> m_texture;
     int m_carID = -1;
+    bool m_drawn = false;
 };

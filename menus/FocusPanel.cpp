@@ -16,17 +16,22 @@
 #include <limits>
 
 namespace {
+uint64_t g_serial = 0;
+int g_lastFrame = -1;
+
 std::vector<Ref<FocusPanel>>& Panels() {
     static std::vector<Ref<FocusPanel>> panels;
     static const bool registered = [] {
-        StaticReset::Register([] { Panels().clear(); });
+        // A new engine counts its frames from 0 again.
+        StaticReset::Register([] {
+            Panels().clear();
+            g_lastFrame = -1;
+        });
         return true;
     }();
     (void)registered;
     return panels;
 }
-uint64_t g_serial = 0;
-int g_lastFrame = -1;
 
 void InvokeAll(const std::vector<MethodBinding>& bindings) {
     for (const MethodBinding& b : bindings)

@@ -5,11 +5,13 @@
 #include "foundation/OrnGameConfig.h"
 #include "foundation/PrefKeys.h"
 #include "menus/BigLevelCon.h"
+#include "menus/BigLevelItem.h"
 #include "menus/MainCon.h"
 #include "menus/SmallLevelCon.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Reflector.h"
+#include "platform/ui/Text.h"
 
 void LevelUICon::Reflect(Reflector& r) {
     r.Field("bigLevelCon", &LevelUICon::bigLevelCon);
@@ -41,6 +43,13 @@ void LevelUICon::ShowUI(bool isShow) {
 
 void LevelUICon::ShowSmallUI() {
     ShowUI(true);
+    // A race started from the command line never went through the chapter list: name the
+    // chapter from its button.
+    GameData& data = GameData::Instance();
+    if (data.curBigLevelName.empty() && bigLevelCon)
+        for (const auto& item : bigLevelCon->items)
+            if (item && item->bigLevel == data.battleBigLv && item->levelName)
+                data.curBigLevelName = item->levelName->text;
     ClickBigLevel();
 }
 

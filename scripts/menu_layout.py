@@ -70,7 +70,7 @@ def panel(name, rect_c, children, color=INK):
 
 
 def button(name, rect_c, color, target, method, arg=None, key=None, caption=None, size=44, children=None,
-           active=True, feedback_path=None, icon_name=None):
+           active=True, feedback_path=None, icon_name=None, pulse=False):
     """A button bound to target.method; key is a string-table key, caption a symbol that is not a word.
     feedback_path (the button's path from the root) adds the sinking press feedback with its click."""
     binding = {"target": target, "method": method}
@@ -89,7 +89,8 @@ def button(name, rect_c, color, target, method, arg=None, key=None, caption=None
         left = bool(key)
         kids.append(node("Icon", [rect((0, 0.5) if left else (0.5, 0.5), pivot=(0, 0.5) if left else (0.5, 0.5),
                                        pos=(h * 0.45 if left else 0, 0), size=(h, h)),
-                                  image("#ffffffff", sprite=icon(icon_name), raycast=False, preserve=True)]))
+                                  image("#ffffffff", sprite=icon(icon_name), raycast=False, preserve=True)]
+                         + ([{"type": "ActionScaleLoop", "scaleDelta": 0.12, "scaleTime": 0.6}] if pulse else [])))
     if key:
         kids.append(label("Label", key, size, rect((0, 0), (1, 1), pos=(h * 0.6 if icon_name else 0, 0),
                                                    size=(-h * 1.2 if icon_name else 0, 0))))
@@ -177,7 +178,7 @@ def carousel(root, owner, play_key="Play", play_method="OnClickPlay", para_label
     nxt = button("Next", rect((1, 0.5), pivot=(1, 0.5), pos=(-40, y), size=(130, 130)), "#161c2bb0",
                  f"{pre}Carousel#CarContent", "NextItem", size=64, feedback_path=f"{pre}Next", icon_name="arrow_right")
     play = button("Play", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(460, 130)), GO, owner, play_method,
-                  key=play_key, size=60, feedback_path=f"{pre}Play", icon_name="play")
+                  key=play_key, size=60, feedback_path=f"{pre}Play", icon_name="play", pulse=True)
     lock = node("LockNotice", [rect((0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(760, 130)),
                                image("#161c2be8", sprite=PANEL_SPRITE, sliced=True)],
                 [node("Lock", [rect((0, 0.5), pivot=(0, 0.5), pos=(20, 0), size=(90, 90)),

@@ -153,7 +153,6 @@ bool Font::Load(std::vector<unsigned char> ttf, std::string* error) {
     m_descent = descent * scale;
     m_lineGap = gap * scale;
 
-    auto atlas = std::make_shared<Texture2D>(kAtlasSize, kAtlasSize);
     // White everywhere, the distance in alpha: the Text shader reads .a, a plain sprite draw of
     // the atlas still shows the glyphs.
     std::vector<Color32> pixels(static_cast<size_t>(kAtlasSize) * kAtlasSize, Color32(255, 255, 255, 0));
@@ -220,9 +219,12 @@ bool Font::Load(std::vector<unsigned char> ttf, std::string* error) {
     if (full)
         Debug::Log("Font: the glyph atlas is full; some characters draw as the missing glyph");
 
-    atlas->SetPixels32(pixels);
-    // Mipmaps keep small text from shimmering; clamped so glyphs at the edge do not bleed.
-    atlas->SetFilterMode(FilterMode::Trilinear);
+    // The baked pixels move into the texture (one copy on the CPU, not two). A distance field is
+    // sampled near 1:1 and the Text shader smooths its edge over a pixel: bilinear, no mipmaps.
+    // Clamped so glyphs at the edge do not bleed.
+    auto atlas = std::make_shared<Texture2D>(1, 1);
+    atlas->SetPixels32(kAtlasSize, kAtlasSize, std::move(pixels));
+    atlas->SetFilterMode(FilterMode::Bilinear);
     atlas->SetWrapMode(TextureWrapMode::Clamp);
     atlas->Apply();
     m_atlas = std::move(atlas);

@@ -1,7 +1,8 @@
 #pragma once
 // Editor-time shapes in world space: lines, wire and solid spheres and cubes. Tools record them
 // from OnDrawGizmos / OnDrawGizmosSelected (Collect runs both hooks); the GL renderer draws the
-// recorded shapes over the main camera's picture and forgets them. Headless runs record the
+// recorded shapes on top of the main camera's picture (no depth test: in a side view the markers
+// sit inside the road they mark) and forgets them. Headless runs record the
 // same shapes, so tests can read them back.
 
 #include "platform/math/Color.h"

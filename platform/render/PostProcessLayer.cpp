@@ -10,12 +10,8 @@ void PostProcessLayer::OnRenderImage(RenderTexture* source, RenderTexture* desti
     m_material->SetFloat("_Contrast", contrast);
     m_material->SetColor("_Tint", tint);
     if (colorGrading && antialiasing) {
-        // Grade first, so FXAA sees the edges as they will be shown.
-        RenderTexture* graded =
-            RenderTexture::GetTemporary(source->width(), source->height(), 0, source->format());
-        Graphics::Blit(source, graded, *m_material, 0);
-        Graphics::Blit(graded, destination, *m_material, 1);
-        RenderTexture::ReleaseTemporary(graded);
+        // One pass: FXAA over the graded taps, so it sees the edges as they will be shown.
+        Graphics::Blit(source, destination, *m_material, 2);
     } else if (colorGrading) {
         Graphics::Blit(source, destination, *m_material, 0);
     } else if (antialiasing) {

@@ -28,7 +28,7 @@ constexpr Entry kShaders[] = {
     // Pass 0 downsamples, passes 1 and 2 are the vertical and horizontal Gaussian passes.
     {"Camera/RapidBlurEffect", BuiltinShader::RapidBlur, 3, RenderQueue::Overlay, true},
     // Pass 0 is the colour grade, pass 1 FXAA.
-    {"Hidden/PostProcess", BuiltinShader::PostProcess, 2, RenderQueue::Overlay, true},
+    {"Hidden/PostProcess", BuiltinShader::PostProcess, 3, RenderQueue::Overlay, true},
     {"Hidden/ShadowCaster", BuiltinShader::ShadowCaster, 1, RenderQueue::Geometry, false},
     {"Projector/Shadow", BuiltinShader::ProjectorShadow, 1, RenderQueue::Geometry, false},
 };

@@ -57,6 +57,18 @@ bool Texture2D::SetPixels32(const std::vector<Color32>& colors) {
     return true;
 }
 
+bool Texture2D::SetPixels32(int width, int height, std::vector<Color32>&& colors) {
+    if (width < 1 || height < 1 || colors.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
+        Debug::Log("Texture2D::SetPixels32: " + std::to_string(colors.size()) + " colours for a " +
+                   std::to_string(width) + "x" + std::to_string(height) + " texture");
+        return false;
+    }
+    m_width = width;
+    m_height = height;
+    m_pixels = std::move(colors);
+    return true;
+}
+
 std::vector<Color> Texture2D::GetPixels() const {
     std::vector<Color> out(m_pixels.size());
     std::transform(m_pixels.begin(), m_pixels.end(), out.begin(), [](const Color32& c) { return Color(c); });

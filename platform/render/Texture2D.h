@@ -28,6 +28,8 @@ public:
     // Whole image, bottom row first; a wrong-sized array is refused (false) and logged.
     bool SetPixels(const std::vector<Color>& colors);
     bool SetPixels32(const std::vector<Color32>& colors);
+    // Takes over width × height pixels (row 0 at the bottom) and becomes that size.
+    bool SetPixels32(int width, int height, std::vector<Color32>&& colors);
     std::vector<Color> GetPixels() const;
     const std::vector<Color32>& pixels32() const { return m_pixels; }
     // Sends the pixels to the GPU on its next use.

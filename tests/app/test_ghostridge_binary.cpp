@@ -157,3 +157,11 @@ TEST_F(GhostridgeBinaryTest, NoSoundCardIsOneLineOfOursAndNoneOfTheLibraries) {
     EXPECT_EQ(r.output.find("AL lib"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("[ALSOFT]"), std::string::npos) << r.output;
 }
+
+TEST_F(GhostridgeBinaryTest, EditorPlayTestsALevelAndComesBack) {
+    const std::string script = WriteScript("wait 2\nexpect-scene Editor\ntap F5\nwait 30\nexpect-scene Game1\n"
+                                           "tap F5\nwait 5\nexpect-scene Editor\nquit 0\n");
+    const ProcessResult r = Start("--headless --editor 1-1 --script '" + script + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("editor: play-testing"), std::string::npos) << r.output;
+}

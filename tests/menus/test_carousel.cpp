@@ -224,3 +224,24 @@ TEST_F(CarouselTest, TheCarScreenListsTheTableOnStoredTotalsAndPlaySelectsTheCar
     EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::BattleCarID, 0), 2);
     EXPECT_TRUE(Active("LevelUI"));
 }
+
+TEST_F(CarouselTest, TheMouseWheelStepsTheCarScreensCarouselUnderThePointer) {
+    CarContent* c = CarUICon::Instance()->carContent.Get();
+    ASSERT_TRUE(c->isReady());
+    const auto* area = c->gameObject()->GetComponent<RectTransform>();
+    const Vector2 over = area->screenRect().center();
+    Input::SetMousePosition(over.x, over.y);
+    Input::ScrollMouse(-1); // towards the user: the next car
+    engine->RunFrames(1);
+    EXPECT_EQ(c->positionIndex, 2);
+    Settle2(c);
+    Input::ScrollMouse(1);
+    engine->RunFrames(1);
+    EXPECT_EQ(c->positionIndex, 1);
+    Settle2(c);
+    // Off the carousel the wheel does nothing.
+    Input::SetMousePosition(over.x, area->screenRect().yMax() + 20);
+    Input::ScrollMouse(-1);
+    engine->RunFrames(1);
+    EXPECT_EQ(c->positionIndex, 1);
+}

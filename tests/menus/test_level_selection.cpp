@@ -6,8 +6,12 @@
 #include "foundation/ClearSceneData.h"
 #include "foundation/PrefKeys.h"
 #include "menus/ContentTables.h"
+#include "platform/core/Resources.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UISprite.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 class LevelSelectionTest : public MenuTest {
@@ -176,4 +180,35 @@ TEST(LevelRaceSceneTest, EachChapterRacesInItsSceneAndChaptersBelowOneInTheFirst
                                          {0, OrnGameConfig::S_Game1}, {-2, OrnGameConfig::S_Game1}};
     for (const auto& [chapter, scene] : cases)
         EXPECT_EQ(LevelUICon::RaceSceneOf(chapter), scene) << "chapter " << chapter;
+}
+
+TEST_F(LevelSelectionTest, TablesLeaveOutChaptersWithoutMapsAndCarsWithoutTemplatesAndSurviveDamage) {
+    const std::filesystem::path root = dataDir + "/tables";
+    std::filesystem::create_directories(root / "Content");
+    std::ofstream(root / "Content" / "TestChapters.json")
+        << R"({"chapters": [{"bigLevel": 1, "name": "Chapter1", "unlockStars": 0, "unlockMedals": 0},
+                           {"bigLevel": 9, "name": "Chapter9", "unlockStars": 90, "unlockMedals": 9},
+                           {"bigLevel": 2, "name": "Chapter2", "unlockStars": 5}]})";
+    std::ofstream(root / "Content" / "TestCars.json")
+        << R"({"cars": [{"carID": 99, "name": "Car99", "unlockStar": 0},
+                       {"carID": 2, "name": "Car2", "parameterStrings": ["a", 3, "b"], "isNeedStar": true, "unlockStar": 4}]})";
+    std::ofstream(root / "Content" / "Broken.json") << R"({"chapters": [)";
+    // Searched after the game's own roots, which keep theirs.
+    std::vector<std::string> roots = Resources::extraRoots();
+    roots.push_back(root.string());
+    Resources::SetExtraRoots(roots);
+
+    const std::vector<ChapterEntry> chapters = ContentTables::LoadChapters("Content/TestChapters");
+    ASSERT_EQ(chapters.size(), 1u); // 9 has no maps; 2 lacks a threshold (reported)
+    EXPECT_EQ(chapters[0].bigLevel, 1);
+    const std::vector<CarEntry> cars = ContentTables::LoadCars("Content/TestCars");
+    ASSERT_EQ(cars.size(), 1u); // no template for car 99
+    EXPECT_EQ(cars[0].carID, 2);
+    EXPECT_TRUE(cars[0].isNeedStar);
+    EXPECT_EQ(cars[0].unlockStar, 4);
+    EXPECT_EQ(cars[0].parameterStrings, (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(ContentTables::LoadChapters("Content/Broken").empty());
+    EXPECT_TRUE(ContentTables::LoadCars("Content/NoSuchTable").empty());
+    EXPECT_TRUE(Debug::HasLineContaining("Content/TestChapters.json: chapters[2].unlockMedals"));
+    EXPECT_TRUE(Debug::HasLineContaining("Content/Broken.json"));
 }

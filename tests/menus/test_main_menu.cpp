@@ -40,10 +40,10 @@ TEST_F(MainMenuTest, OpensOnTheCarScreenWithMusicAndStopsTheMusicWhenItGoes) {
 TEST_F(MainMenuTest, TheReturnFlagsOpenTheirListOnceAndAreConsumed) {
     GameData& data = GameData::Instance();
     data.isShowSmallLevelUI = true;
-    data.battleBigLv = 1;
-    data.curBigLevelName = "Green Hills";
+    data.battleBigLv = 2; // a race started from the command line: no chapter name yet
     LoadMenu();
     EXPECT_TRUE(Active("LevelUI/SmallLevel"));
+    EXPECT_EQ(TextAt("LevelUI/SmallLevel/Header/Name"), "Dust Canyon");
     EXPECT_FALSE(Active("LevelUI/BigLevel"));
     EXPECT_FALSE(data.isShowSmallLevelUI);
 

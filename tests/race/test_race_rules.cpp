@@ -75,7 +75,7 @@ protected:
 
 } // namespace
 
-// Level 1-1's limits are 37, 30 and 26 s for grades 1 to 3; only a run with all three stars gets
+// Level 1-1's limits are 35, 28 and 23 s for grades 1 to 3; only a run with all three stars gets
 // a grade at all, and a time equal to a limit does not earn it.
 TEST_F(RaceRulesTest, AFinishIsGradedByItsStarsAndItsTime) {
     struct Case {
@@ -85,8 +85,8 @@ TEST_F(RaceRulesTest, AFinishIsGradedByItsStarsAndItsTime) {
         bool medalShown;
     };
     const Case cases[] = {
-        {3, 25.9f, 3, true}, {3, 26.0f, 2, true},  {3, 29.99f, 2, true}, {3, 36.9f, 1, true},
-        {3, 37.0f, 0, true}, {2, 20.0f, 0, false}, {1, 20.0f, 0, false}, {0, 20.0f, 0, false},
+        {3, 22.9f, 3, true}, {3, 23.0f, 2, true},  {3, 27.99f, 2, true}, {3, 34.9f, 1, true},
+        {3, 35.0f, 0, true}, {2, 20.0f, 0, false}, {1, 20.0f, 0, false}, {0, 20.0f, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.stars) + " stars in " + std::to_string(c.time) + " s");

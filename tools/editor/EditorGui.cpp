@@ -5,6 +5,7 @@
 #include "platform/core/Reflector.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
 #include "tools/MapLineConfig.h"
 #include "tools/editor/LevelEditor.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,14 @@ constexpr float kSideWidth = LevelEditor::kSideWidth;
 constexpr float kInspectorWidth = LevelEditor::kInspectorWidth;
 constexpr float kBottomHeight = LevelEditor::kBottomHeight;
 const ImVec4 kRed(1.0f, 0.45f, 0.4f, 1.0f);
+
+// An edit rebuilds the map and with it every object the panels are walking: the panels only
+// note what was asked, and it runs once they are done (one edit a frame).
+std::function<void()> s_pending;
+void Later(std::function<void()> edit) {
+    if (!s_pending)
+        s_pending = std::move(edit);
+}
 const ImVec4 kGreen(0.5f, 0.9f, 0.5f, 1.0f);
 
 // A value edited in place is handed to the editor once the edit is over (a drag let go, a
@@ -126,7 +136,7 @@ void FieldWidget(LevelEditor& e, Component& c, const FieldInfo& f) {
         return;
     }
     if (done)
-        e.CommitField(c, f);
+        Later([&e, &c, &f] { e.CommitField(c, f); });
 }
 
 void Field(LevelEditor& e, Component& c, const char* name) {
@@ -154,20 +164,20 @@ void LineConfigSections(LevelEditor& e, MapLineConfig& c) {
     Field(e, c, "isShowlineIndex");
     ImGui::SameLine();
     if (ImGui::Button("Reset line"))
-        e.RunLineCommand(c, LineCommand::Reset);
+        Later([&e, &c] { e.RunLineCommand(c, LineCommand::Reset); });
 
     Heading(MapLineConfig::kScaleHeading, "scale every point");
     Field(e, c, "isEnableScale");
     Field(e, c, "positionScale");
     Field(e, c, "scaleObjPos");
     if (CommandButton("Apply scale", c.isEnableScale))
-        e.RunLineCommand(c, LineCommand::Scale);
+        Later([&e, &c] { e.RunLineCommand(c, LineCommand::Scale); });
 
     Heading(MapLineConfig::kMoveHeading, "move every point");
     Field(e, c, "isEnableMove");
     Field(e, c, "positionMove");
     if (CommandButton("Apply move", c.isEnableMove))
-        e.RunLineCommand(c, LineCommand::Move);
+        Later([&e, &c] { e.RunLineCommand(c, LineCommand::Move); });
 
     Heading(MapLineConfig::kCopyHeading, "copy points");
     Field(e, c, "isEnableCopy");
@@ -178,7 +188,7 @@ void LineConfigSections(LevelEditor& e, MapLineConfig& c) {
     if (c.isEnableCopy && !copyError.empty())
         ImGui::TextColored(kRed, "%s", copyError.c_str());
     if (CommandButton("Apply copy", c.isEnableCopy))
-        e.RunLineCommand(c, LineCommand::Copy);
+        Later([&e, &c] { e.RunLineCommand(c, LineCommand::Copy); });
 
     ImGui::NewLine();
     Heading(MapLineConfig::kCircleHeading, "bend a segment into an arc");
@@ -192,7 +202,7 @@ void LineConfigSections(LevelEditor& e, MapLineConfig& c) {
     if (c.editorCircle)
         ImGui::TextDisabled("%zu arc points previewed", c.circlePoints.size());
     if (CommandButton("Apply arc", c.editorCircle))
-        e.RunLineCommand(c, LineCommand::Circle);
+        Later([&e, &c] { e.RunLineCommand(c, LineCommand::Circle); });
 }
 
 void Inspector(LevelEditor& e, GameObject& go) {
@@ -200,12 +210,12 @@ void Inspector(LevelEditor& e, GameObject& go) {
     std::snprintf(name, sizeof name, "%s", go.name().c_str());
     ImGui::InputText("name", name, sizeof name);
     if (ImGui::IsItemDeactivatedAfterEdit())
-        e.RenameObject(go, name);
+        Later([&e, &go, text = std::string(name)] { e.RenameObject(go, text); });
     Vector3 pos = go.transform()->localPosition();
     if (ImGui::DragFloat3("position", &pos.x, 0.05f))
         go.transform()->SetLocalPosition(pos);
     if (ImGui::IsItemDeactivatedAfterEdit())
-        e.CommitPosition(go);
+        Later([&e, &go] { e.CommitPosition(go); });
 
     if (LineRenderer* line = LevelEditor::LineOf(go)) {
         const int point = e.selectedPoint();
@@ -218,14 +228,18 @@ void Inspector(LevelEditor& e, GameObject& go) {
             if (ImGui::DragFloat2(label, yz, 0.05f))
                 line->positions[static_cast<size_t>(point)] = Vector3(p.x, yz[0], yz[1]);
             if (ImGui::IsItemDeactivatedAfterEdit())
-                e.MovePoint(go, point, line->positions[static_cast<size_t>(point)]);
+                Later([&e, &go, point, p = line->positions[static_cast<size_t>(point)]] {
+                    e.MovePoint(go, point, p);
+                });
         }
         if (ImGui::Button("Add point (N)"))
-            e.InsertPointAfter(go, point >= 0 ? point : line->positionCount() - 1);
+            Later([&e, &go, at = point >= 0 ? point : line->positionCount() - 1] {
+                e.InsertPointAfter(go, at);
+            });
         ImGui::SameLine();
         ImGui::BeginDisabled(point < 0);
         if (ImGui::Button("Remove point (Del)"))
-            e.RemovePoint(go, point);
+            Later([&e, &go, point] { e.RemovePoint(go, point); });
         ImGui::EndDisabled();
     }
 
@@ -254,7 +268,7 @@ void Inspector(LevelEditor& e, GameObject& go) {
             char label[64];
             std::snprintf(label, sizeof label, "Add %s", type);
             if (ImGui::Button(label))
-                e.AddComponentTo(go, type);
+                Later([&e, &go, type] { e.AddComponentTo(go, type); });
             ImGui::SameLine();
         }
     ImGui::NewLine();
@@ -263,6 +277,7 @@ void Inspector(LevelEditor& e, GameObject& go) {
 void PointLabels(LevelEditor& e) {
     ImDrawList* draw = ImGui::GetBackgroundDrawList();
     const float height = static_cast<float>(Screen::height());
+    const Rect view = e.camera() ? e.camera()->pixelRect() : Rect();
     for (auto [go, depth] : e.MapObjects()) {
         const auto* config = go->GetComponent<MapLineConfig>();
         const LineRenderer* line = LevelEditor::LineOf(*go);
@@ -271,6 +286,9 @@ void PointLabels(LevelEditor& e) {
         for (int i = 0; i < line->positionCount(); ++i) {
             const Vector3 p = line->positions[static_cast<size_t>(i)];
             const Vector3 s = e.WorldToScreen(line->useWorldSpace ? p : line->transform()->TransformPoint(p));
+            if (s.x < view.x || s.x > view.x + view.width - 20 || s.y < view.y ||
+                s.y > view.y + view.height - 16)
+                continue;
             char text[16];
             std::snprintf(text, sizeof text, "%d", i);
             draw->AddText(ImVec2(s.x + 4, height - s.y - 16), IM_COL32(255, 255, 255, 255), text);
@@ -327,22 +345,22 @@ void EditorGui::Draw(LevelEditor& e) {
     if (ImGui::BeginMainMenuBar()) {
         if (ImGui::BeginMenu("File")) {
             if (ImGui::MenuItem("New level"))
-                e.NewLevel();
+                Later([&e] { e.NewLevel(); });
             if (ImGui::MenuItem("Save", "Ctrl+S"))
                 e.Save();
             if (ImGui::MenuItem("Save as..."))
                 saveAs = true;
             if (ImGui::MenuItem("Play-test", "F5"))
-                e.PlayTest();
+                Later([&e] { e.PlayTest(); });
             if (ImGui::MenuItem("Quit"))
                 e.AskToQuit();
             ImGui::EndMenu();
         }
         if (ImGui::BeginMenu("Edit")) {
             if (ImGui::MenuItem("Undo", "Ctrl+Z", false, e.canUndo()))
-                e.Undo();
+                Later([&e] { e.Undo(); });
             if (ImGui::MenuItem("Redo", "Ctrl+Y", false, e.canRedo()))
-                e.Redo();
+                Later([&e] { e.Redo(); });
             ImGui::EndMenu();
         }
         if (ImGui::BeginMenu("View")) {
@@ -409,4 +427,9 @@ void EditorGui::Draw(LevelEditor& e) {
     PointLabels(e);
     SaveAsPopup(e, saveAs);
     ExitPrompt(e);
+    if (s_pending) {
+        std::function<void()> edit = std::move(s_pending);
+        s_pending = nullptr;
+        edit();
+    }
 }

@@ -10,7 +10,8 @@ struct EditorSnapshot {
     std::string text;           // the whole map as the file would hold it
     std::vector<int> selection; // child indices from the map's root
     bool hasSelection = false;
-    int point = -1; // the selected line point, -1 for none
+    int point = -1;   // the selected line point, -1 for none
+    std::string path; // the file it saves to (a new level has none until it is saved)
 };
 
 struct EditorSession {

@@ -107,20 +107,21 @@ void LevelEditor::OpenFromSession() {
     } else if (!s.path.empty() && std::filesystem::exists(s.path)) {
         std::string error;
         if (!m_doc.LoadFile(s.path, &error)) {
-            // A broken file stays as it is on disk; the editor starts with a new level and will not
-            // save over the file until asked to.
-            SetStatus("cannot open " + error, true);
+            // A broken file stays as it is on disk: the editor starts a new level with no file,
+            // so only Save as (to a name you give) writes anything.
+            SetStatus("cannot open " + error + "; started a new level instead", true);
             m_doc.LoadText(LevelDocument::NewLevelText("MapNew"), nullptr);
             s.savedText.clear();
+            s.path.clear();
         } else {
             s.savedText = m_doc.Text();
             SetStatus("opened " + s.path);
         }
-        s.current = {m_doc.Text(), {}, false, -1};
+        s.current = {m_doc.Text(), {}, false, -1, s.path};
     } else {
         const std::string name = s.path.empty() ? "MapNew" : std::filesystem::path(s.path).stem().string();
         m_doc.LoadText(LevelDocument::NewLevelText(name), nullptr);
-        s.current = {m_doc.Text(), {}, false, -1};
+        s.current = {m_doc.Text(), {}, false, -1, s.path};
         s.savedText.clear();
         SetStatus(s.path.empty() ? "new level (not saved yet)" : "new level; saving writes " + s.path);
     }
@@ -187,9 +188,11 @@ void LevelEditor::NewLevel() {
     m_doc.LoadText(LevelDocument::NewLevelText("MapNew"), nullptr);
     session().current.hasSelection = false;
     session().current.point = -1;
+    // A new level is a new file: Save asks where (undo brings the old file back).
+    session().path.clear();
     EndEdit();
     FrameAll();
-    SetStatus("new level from the template");
+    SetStatus("new level from the template: Save as gives it a file");
 }
 
 // --- undo
@@ -197,6 +200,7 @@ void LevelEditor::NewLevel() {
 void LevelEditor::BeginEdit() {
     EditorSession& s = session();
     s.undo.push_back(s.current);
+    s.undo.back().path = s.path;
     if (s.undo.size() > kUndoLimit)
         s.undo.erase(s.undo.begin());
     s.redo.clear();
@@ -217,7 +221,9 @@ void LevelEditor::Undo() {
     if (s.undo.empty())
         return;
     s.redo.push_back(s.current);
+    s.redo.back().path = s.path;
     s.current = s.undo.back();
+    s.path = s.current.path;
     s.undo.pop_back();
     m_doc.LoadText(s.current.text, nullptr);
     Rebuild();
@@ -229,7 +235,9 @@ void LevelEditor::Redo() {
     if (s.redo.empty())
         return;
     s.undo.push_back(s.current);
+    s.undo.back().path = s.path;
     s.current = s.redo.back();
+    s.path = s.current.path;
     s.redo.pop_back();
     m_doc.LoadText(s.current.text, nullptr);
     Rebuild();
@@ -353,6 +361,8 @@ void LevelEditor::WriteAllFields(Component& c) {
 }
 
 void LevelEditor::CommitField(Component& component, const FieldInfo& field) {
+    // The rebuild after the edit replaces the component: say what changed before it.
+    const std::string what = component.gameObject()->name() + ": " + component.typeName() + "." + field.name;
     BeginEdit();
     if (Json* entry = EntryOf(component, true)) {
         const Json* old = entry->contains(field.name) ? &(*entry)[field.name] : nullptr;
@@ -360,7 +370,7 @@ void LevelEditor::CommitField(Component& component, const FieldInfo& field) {
             (*entry)[field.name] = std::move(*value);
     }
     EndEdit();
-    SetStatus(component.typeName() + "." + field.name + " changed");
+    SetStatus(what + " changed");
 }
 
 void LevelEditor::CommitPosition(GameObject& go) {
@@ -389,6 +399,7 @@ void LevelEditor::AddComponentTo(GameObject& go, const std::string& typeName) {
         SetStatus("no component type " + typeName, true);
         return;
     }
+    const std::string name = go.name();
     BeginEdit();
     if (Json* node = NodeOf(go)) {
         if (!node->contains("components") || !(*node)["components"].is_array())
@@ -396,7 +407,7 @@ void LevelEditor::AddComponentTo(GameObject& go, const std::string& typeName) {
         (*node)["components"].push_back(Json{{"type", typeName}});
     }
     EndEdit();
-    SetStatus(typeName + " added to " + go.name());
+    SetStatus(typeName + " added to " + name);
 }
 
 bool LevelEditor::RunLineCommand(MapLineConfig& config, LineCommand command) {
@@ -710,11 +721,12 @@ void LevelEditor::HandleViewInput() {
         m_draggingPoint = false;
         if (m_dragMoved)
             if (GameObject* piece = selected()) {
-                const int index = selectedPoint();
+                const std::string what =
+                    piece->name() + ": point " + std::to_string(selectedPoint()) + " moved";
                 BeginEdit();
                 WriteLine(*piece);
                 EndEdit();
-                SetStatus(piece->name() + ": point " + std::to_string(index) + " moved");
+                SetStatus(what);
             }
     }
     m_lastX = mouse.x;
@@ -782,7 +794,7 @@ void LevelEditor::DrawSelection() const {
         const Vector3 w = line->useWorldSpace ? p : line->transform()->TransformPoint(p);
         const bool chosen = i == selectedPoint();
         Gizmos::color = chosen ? Color(1, 0.5f, 0, 1) : Color(1, 1, 1, 1);
-        Gizmos::DrawSphere(w + Vector3(1, 0, 0), (chosen ? 6.0f : 3.5f) * unitsPerPixel);
+        Gizmos::DrawSphere(w, (chosen ? 6.0f : 3.5f) * unitsPerPixel);
     }
 }
 

@@ -228,6 +228,46 @@ void main() {
 }
 )";
 
+// Both in one pass: FXAA finds and blends the edges, then the result is graded once. The four
+// diagonal neighbours sit on texel centres, read without filtering.
+constexpr const char* kFxaaGradeFragment = R"(#version 330 core
+in vec2 vUV;
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
+uniform float _Saturation;
+uniform float _Contrast;
+uniform vec4 _Tint;
+out vec4 fragColor;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+vec3 Grade(vec3 c) {
+    vec3 g = (mix(vec3(Luma(c)), c, _Saturation) - 0.5) * _Contrast + 0.5;
+    return clamp(g * _Tint.rgb, 0.0, 1.0);
+}
+void main() {
+    vec2 t = _MainTex_TexelSize.xy;
+    ivec2 hi = textureSize(_MainTex, 0) - 1;
+    ivec2 p = clamp(ivec2(vUV * _MainTex_TexelSize.zw), ivec2(0), hi);
+    vec4 centre = texelFetch(_MainTex, p, 0);
+    float lM = Luma(centre.rgb);
+    float lNW = Luma(texelFetch(_MainTex, clamp(p + ivec2(-1, 1), ivec2(0), hi), 0).rgb);
+    float lNE = Luma(texelFetch(_MainTex, clamp(p + ivec2(1, 1), ivec2(0), hi), 0).rgb);
+    float lSW = Luma(texelFetch(_MainTex, clamp(p + ivec2(-1, -1), ivec2(0), hi), 0).rgb);
+    float lSE = Luma(texelFetch(_MainTex, clamp(p + ivec2(1, -1), ivec2(0), hi), 0).rgb);
+    float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
+    float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
+    if (lMax - lMin < max(0.0312, lMax * 0.125)) { fragColor = vec4(Grade(centre.rgb), centre.a); return; }
+    vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
+    float reduce = max((lNW + lNE + lSW + lSE) * 0.25 * 0.125, 1.0 / 128.0);
+    float rcpMin = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * rcpMin, vec2(-8.0), vec2(8.0)) * t;
+    vec3 a = 0.5 * (texture(_MainTex, vUV + dir * (1.0 / 3.0 - 0.5)).rgb +
+                    texture(_MainTex, vUV + dir * (2.0 / 3.0 - 0.5)).rgb);
+    vec3 b = a * 0.5 + 0.25 * (texture(_MainTex, vUV - dir * 0.5).rgb + texture(_MainTex, vUV + dir * 0.5).rgb);
+    float lB = Luma(b);
+    fragColor = vec4(Grade((lB < lMin || lB > lMax) ? a : b), centre.a);
+}
+)";
+
 constexpr const char* kSkyFragment = R"(#version 330 core
 in vec2 vUV;
 uniform vec4 uSkyTop;
@@ -259,7 +299,7 @@ GLShaderSource BuiltinShaderSource(BuiltinShader shader, int pass) {
         return {kFullscreenVertex, pass == 1 ? kBlurVerticalFragment
                                              : (pass == 2 ? kBlurHorizontalFragment : kBlurDownFragment)};
     case BuiltinShader::PostProcess:
-        return {kFullscreenVertex, pass == 1 ? kFxaaFragment : kGradeFragment};
+        return {kFullscreenVertex, pass == 2 ? kFxaaGradeFragment : (pass == 1 ? kFxaaFragment : kGradeFragment)};
     case BuiltinShader::BlitCopy:
     case BuiltinShader::Count:
         break;

@@ -9,6 +9,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/PostProcessLayer.h"
 #include "platform/render/Projector.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
@@ -241,9 +242,38 @@ void RenderModule::OnRender() {
     for (size_t i = 1; i < m_cameras.size(); ++i)
         for (size_t j = i; j > 0 && m_cameras[j]->depth < m_cameras[j - 1]->depth; --j)
             std::swap(m_cameras[j], m_cameras[j - 1]);
+    // A full-screen camera whose one effect is the post-processing layer: it and every camera
+    // before it draw into one offscreen image, and a single pass takes that image to the screen.
+    // No copy of the screen, nothing read back.
+    Camera* post = nullptr;
     for (Camera* cam : m_cameras)
-        if (cam->isActiveAndEnabled() && !cam->isDestroying())
+        if (cam->isActiveAndEnabled() && !cam->isDestroying() && PostProcessesWholeScreen(*cam))
+            post = cam;
+    RenderTexture* frame = post ? RenderTexture::GetTemporary(m_device->width(), m_device->height(), 24) : nullptr;
+    m_screenFramebuffer = frame ? m_resources->Framebuffer(*frame) : m_device->screenFramebuffer();
+    if (frame) {
+        glBindFramebuffer(GL_FRAMEBUFFER, m_screenFramebuffer);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+    for (Camera* cam : m_cameras) {
+        if (!cam->isActiveAndEnabled() || cam->isDestroying())
+            continue;
+        if (cam != post) {
             RenderCamera(*cam);
+            continue;
+        }
+        ++m_stats.cameras;
+        const Rect px = cam->pixelRect();
+        DrawScene(*cam, {m_screenFramebuffer, px});
+        m_screenFramebuffer = m_device->screenFramebuffer();
+        m_screenTarget = {m_screenFramebuffer, px};
+        m_effects.front()->OnRenderImage(frame, nullptr);
+        RenderTexture::ReleaseTemporary(frame);
+        frame = nullptr;
+    }
+    if (frame) // the camera went away during the pass
+        RenderTexture::ReleaseTemporary(frame);
+    m_screenFramebuffer = m_device->screenFramebuffer();
     DrawGizmos();
 
     m_screenTarget = {m_device->screenFramebuffer(), full};
@@ -275,18 +305,33 @@ RenderModule::Target RenderModule::ResolveTarget(RenderTexture* destination) con
             Rect(0, 0, static_cast<float>(destination->width()), static_cast<float>(destination->height()))};
 }
 
+void RenderModule::CollectEffects(const Camera& camera) {
+    m_effects.clear();
+    for (const auto& c : camera.gameObject()->components())
+        if (auto* e = dynamic_cast<ImageEffect*>(c.get()); e && e->isActiveAndEnabled() && !e->isDestroying())
+            m_effects.push_back(e);
+}
+
+bool RenderModule::PostProcessesWholeScreen(const Camera& camera) {
+    if (camera.targetTexture)
+        return false;
+    const Rect px = camera.pixelRect();
+    if (px.x != 0 || px.y != 0 || px.width != static_cast<float>(m_device->width()) ||
+        px.height != static_cast<float>(m_device->height()))
+        return false;
+    CollectEffects(camera);
+    return m_effects.size() == 1 && dynamic_cast<PostProcessLayer*>(m_effects.front()) != nullptr;
+}
+
 void RenderModule::RenderCamera(Camera& camera) {
     const Rect px = camera.pixelRect();
     if (px.width < 1 || px.height < 1)
         return;
     ++m_stats.cameras;
-    m_effects.clear();
-    for (const auto& c : camera.gameObject()->components())
-        if (auto* e = dynamic_cast<ImageEffect*>(c.get()); e && e->isActiveAndEnabled() && !e->isDestroying())
-            m_effects.push_back(e);
+    CollectEffects(camera);
 
     RenderTexture* finalTexture = camera.targetTexture.get();
-    m_screenTarget = {m_device->screenFramebuffer(), px};
+    m_screenTarget = {m_screenFramebuffer, px};
     if (m_effects.empty()) {
         Target t = finalTexture ? Target{m_resources->Framebuffer(*finalTexture), px} : m_screenTarget;
         DrawScene(camera, t);
@@ -568,7 +613,8 @@ void RenderModule::DrawProjectors(const Camera& camera) {
 }
 
 void RenderModule::DrawGizmos() {
-    // Editor shapes over the main camera's picture, depth tested against the scene it drew.
+    // Editor shapes over the main camera's picture, on top of it: the markers of a side-on
+    // level lie inside the road they mark.
     Camera* camera = Camera::main();
     if (Gizmos::records().empty() || !camera || camera->targetTexture) {
         Gizmos::Clear();
@@ -596,7 +642,7 @@ void RenderModule::DrawGizmos() {
     const Matrix4x4 identity = Matrix4x4::identity;
     if (p->uModel >= 0)
         glUniformMatrix4fv(p->uModel, 1, GL_FALSE, identity.m);
-    SetState(kBlendAlpha, true, true, false);
+    SetState(kBlendAlpha, false, false, false);
     glBindVertexArray(m_gizmoVao);
     glBindBuffer(GL_ARRAY_BUFFER, m_gizmoVbo);
     for (const auto* list : {&m_gizmoTriangles, &m_gizmoLines}) {
@@ -691,6 +737,10 @@ void RenderModule::Blit(Texture* source, RenderTexture* destination, const Mater
     glBindVertexArray(0);
     if (copy)
         RenderTexture::ReleaseTemporary(copy);
+}
+
+void RenderModule::Finish() const {
+    glFinish();
 }
 
 bool RenderModule::ReadScreen(ImageRGBA& image) const {

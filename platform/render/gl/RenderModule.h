@@ -48,6 +48,8 @@ public:
 
     // The last frame shown; PNG with opaque pixels.
     bool ReadScreen(ImageRGBA& image) const;
+    // Waits until the GPU has done everything asked of it (benchmarks time whole frames).
+    void Finish() const;
     bool SaveScreenshot(const std::string& path, std::string& error) const;
 
     // Drawn after the cameras, in the order added (the UI module draws its canvases here); the
@@ -95,6 +97,9 @@ private:
     GLProgram* Program(const Shader& shader, int pass);
     void CollectObjects();
     void RenderCamera(Camera& camera);
+    void CollectEffects(const Camera& camera);
+    // Draws the whole screen through a post-processing layer as its one effect.
+    bool PostProcessesWholeScreen(const Camera& camera);
     void DrawScene(Camera& camera, const Target& target);
     void DrawSky(const Camera& camera);
     void DrawItem(const Item& item, const Shader* replacement);
@@ -136,6 +141,9 @@ private:
     Vector3 m_cameraPosition;
     unsigned m_cameraSerial = 0;
     Target m_screenTarget;
+    // Where cameras that draw "to the screen" draw this frame: the screen, or the offscreen
+    // image a post-processed camera finishes.
+    unsigned m_screenFramebuffer = 0;
     GLProgram* m_currentProgram = nullptr;
     const RenderTexture* m_watchedTarget = nullptr;
     bool m_watchScreen = false;

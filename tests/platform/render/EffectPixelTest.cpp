@@ -101,6 +101,27 @@ TEST_F(GLRenderTest, PostProcessLayerGradesAndSwitchesOff) {
     EXPECT_NE(ComponentRegistry::Find("PostProcessLayer"), nullptr);
 }
 
+TEST_F(GLRenderTest, PostProcessingCoversTheCamerasBeforeItAndNotThoseAfter) {
+    // The race's stack: a background camera, the post-processed camera keeping its picture
+    // (clearing depth only), a later camera drawing a corner on top.
+    MakeCamera({0, 0, -5}, kRed, -1);
+    Camera* main = MakeCamera({0, 0, -5}, kBlue, 0);
+    main->clearFlags = CameraClearFlags::Depth;
+    auto* post = main->gameObject()->AddComponent<PostProcessLayer>();
+    post->saturation = 0;
+    Camera* late = MakeCamera({0, 0, -5}, Color(0, 1, 0), 1);
+    late->rect = Rect(0, 0, 0.25f, 0.25f);
+    const float red = 0.299f;
+    const ImageRGBA image = Frame();
+    EXPECT_TRUE(PixelIs(image, kWidth - 5, kHeight - 5, Color(red, red, red))) << "graded with the main camera";
+    EXPECT_TRUE(PixelIs(image, 5, 5, Color(0, 1, 0))) << "drawn after the grade";
+    // Both effects on, one pass: the grade still applies, and nothing is left borrowed.
+    post->antialiasing = true;
+    post->colorGrading = true;
+    EXPECT_TRUE(PixelIs(Frame(), kWidth - 5, kHeight - 5, Color(red, red, red)));
+    EXPECT_EQ(RenderTexture::temporariesInUse(), 0u);
+}
+
 TEST_F(GLRenderTest, BlurSoftensEdgesAndMissingShaderPassesThrough) {
     Camera* cam = MakeCamera({0, 0, -5}, kBlue);
     cam->orthographic = true;

@@ -377,6 +377,9 @@ TEST_F(EditorTest, NewLevelFromTheTemplateIsPlayableAndSaves) {
     LevelEditor* e = Open(1);
     e->NewLevel();
     EXPECT_TRUE(e->checks().empty()) << e->checks().front();
+    EXPECT_TRUE(e->path().empty());
+    EXPECT_FALSE(e->Save()) << "a new level is not saved over the file it replaced";
+    EXPECT_EQ(ReadFile(file), original);
     EXPECT_EQ(e->mapRoot()->GetComponentsInChildren<StarCon>(true).size(), 3u);
     ASSERT_NE(e->mapRoot()->GetComponentInChildren<FinishPointCon>(true), nullptr);
     ASSERT_TRUE(e->SaveAs(dataDir + "/MapNew.json"));
@@ -385,6 +388,7 @@ TEST_F(EditorTest, NewLevelFromTheTemplateIsPlayableAndSaves) {
     EXPECT_EQ(reread.Text(), e->text());
     e->Undo();
     EXPECT_EQ(e->text(), original);
+    EXPECT_EQ(e->path(), file) << "undoing the new level brings its file back";
 }
 
 TEST(MapChecksTest, NamesWhatMakesAMapUnplayable) {
@@ -436,4 +440,20 @@ TEST(MapChecksTest, NamesWhatMakesAMapUnplayable) {
         DestroyImmediate(root);
     }
     Debug::SetEchoToStderr(true);
+}
+
+TEST_F(EditorTest, ABrokenMapFileIsLeftAloneAndSaidSo) {
+    std::filesystem::create_directories(dataDir);
+    file = dataDir + "/Broken.json";
+    std::ofstream(file) << "{\"name\": \"Map\", \"children\": [";
+    EditorSession::Open(file);
+    ASSERT_TRUE(engine->LoadSceneNow(EditorSession::SceneIndex()));
+    engine->RunFrames(2);
+    LevelEditor* e = LevelEditor::Instance();
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->statusIsError());
+    EXPECT_NE(e->status().find("Broken.json"), std::string::npos) << e->status();
+    EXPECT_TRUE(Debug::HasLineContaining("editor: cannot open"));
+    EXPECT_FALSE(e->Save());
+    EXPECT_EQ(ReadFile(file), "{\"name\": \"Map\", \"children\": [");
 }

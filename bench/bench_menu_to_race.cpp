@@ -1,0 +1,159 @@
+// From the click on a level in the menu to the first rendered frame of its race, through the
+// clearing scene, offscreen at 1280x720 with the real renderer and UI: the whole change, the
+// longest single frame in it (the clearing scene must keep animating) and the frames it took,
+// beside loading the same race scene directly. Background loads run on the loader thread as in
+// an interactive game (the frames do not wait for them).
+
+#include "foundation/GameComponents.h"
+#include "foundation/GameData.h"
+#include "foundation/OrnGameConfig.h"
+#include "foundation/PrefKeys.h"
+#include "platform/audio/AudioModule.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Engine.h"
+#include "platform/core/PlayerPrefs.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/input/InputModule.h"
+#include "platform/physics/PhysicsModule.h"
+#include "platform/render/gl/GLDevice.h"
+#include "platform/render/gl/RenderModule.h"
+#include "platform/services/AnalyticsService.h"
+#include "platform/services/GameServices.h"
+#include "platform/services/OsBridge.h"
+#include "platform/ui/UIModule.h"
+#include "platform/ui/UIRenderer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+struct Game {
+    std::unique_ptr<Engine> engine;
+    UIModule* ui = nullptr;
+    std::shared_ptr<UIRenderer> uiRenderer;
+};
+
+// The game's engine, modules and UI drawing as the app wires them; null engine where GL cannot start.
+Game Start() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    Debug::SetEchoToStderr(false);
+    RegisterAllComponents();
+    EngineOptions o;
+    o.assetsPath = GHOSTRIDGE_SOURCE_ASSETS;
+    o.dataPath = (std::filesystem::temp_directory_path() / "ghostridge-bench-menu").string();
+    std::filesystem::remove_all(o.dataPath);
+    o.openLogFile = false;
+    o.waitForBackgroundLoads = false;
+    Game g;
+    g.engine = std::make_unique<Engine>(o);
+    WindowOptions wo;
+    wo.offscreen = true;
+    wo.width = 1280;
+    wo.height = 720;
+    std::string error;
+    auto device = GLDevice::Create(wo, error);
+    if (!device) {
+        g.engine.reset();
+        return g;
+    }
+    auto render = std::make_unique<RenderModule>(std::move(device));
+    auto ui = std::make_unique<UIModule>();
+    g.ui = ui.get();
+    g.engine->AddModule(std::make_unique<InputModule>());
+    g.engine->AddModule(std::move(ui));
+    g.engine->AddModule(std::make_unique<PhysicsModule>());
+    g.engine->AddModule(AudioModule::Create(AudioModule::Mode::Null));
+    g.uiRenderer = std::make_shared<UIRenderer>(*render);
+    UIModule* uiModule = g.ui;
+    auto uiRenderer = g.uiRenderer;
+    render->AddOverlay([uiModule, uiRenderer] { uiRenderer->Draw(uiModule->drawList()); });
+    g.engine->AddModule(std::move(render));
+    RecordingAnalytics::InstallNew();
+    RecordingGameServices::InstallNew();
+    RecordingOsBridge::InstallNew();
+    GameData::Instance();
+    PlayerPrefs::SetInt(PrefKeys::ShowHelp, 1); // the help was seen: the click starts the race
+    return g;
+}
+
+bool InScene(const char* name) {
+    Scene* s = SceneManager::GetActiveScene();
+    return s && s->name() == name;
+}
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+void BM_LevelClickToFirstRaceFrame(benchmark::State& state) {
+    Game g = Start();
+    if (!g.engine) {
+        state.SkipWithError("no GL context offscreen");
+        return;
+    }
+    double worstFrame = 0, frames = 0;
+    for (auto _ : state) {
+        g.engine->LoadSceneNow(OrnGameConfig::S_Main);
+        for (int i = 0; i < 10; ++i) {
+            const auto f0 = Clock::now();
+            g.engine->Frame(1.0 / 60); // the menu settled, its car models drawn
+            if (std::getenv("GHOSTRIDGE_BENCH_FRAMES"))
+                std::fprintf(stderr, "menu frame %d %.1f ms\n", i, Ms(Clock::now() - f0));
+        }
+        g.ui->ClickPath("CarUI/Play");
+        g.ui->ClickPath("LevelUI/BigLevel/Items/Chapter1");
+        g.engine->Frame(1.0 / 60);
+        const auto t0 = Clock::now();
+        g.ui->ClickPath("LevelUI/SmallLevel/Items/Level1");
+        int n = 0;
+        double worst = 0;
+        // Until one whole frame of the race has been drawn.
+        bool raceDrawn = false;
+        while (!raceDrawn && n < 2000) {
+            const bool racing = InScene("Game1");
+            const auto f0 = Clock::now();
+            g.engine->Frame(1.0 / 60);
+            worst = std::max(worst, Ms(Clock::now() - f0));
+            if (std::getenv("GHOSTRIDGE_BENCH_FRAMES"))
+                std::fprintf(stderr, "frame %d %s %.1f ms\n", n,
+                             SceneManager::GetActiveScene()->name().c_str(), Ms(Clock::now() - f0));
+            ++n;
+            raceDrawn = racing;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        worstFrame = std::max(worstFrame, worst);
+        frames += n;
+    }
+    state.counters["worst_frame_ms"] = worstFrame;
+    state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_LevelClickToFirstRaceFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_RaceSceneLoadedDirectly(benchmark::State& state) {
+    Game g = Start();
+    if (!g.engine) {
+        state.SkipWithError("no GL context offscreen");
+        return;
+    }
+    for (auto _ : state) {
+        g.engine->LoadSceneNow(OrnGameConfig::S_Main);
+        g.engine->Frame(1.0 / 60);
+        const auto t0 = Clock::now();
+        g.engine->LoadSceneNow(OrnGameConfig::S_Game1);
+        g.engine->Frame(1.0 / 60);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+}
+BENCHMARK(BM_RaceSceneLoadedDirectly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+} // namespace
+
+BENCHMARK_MAIN();

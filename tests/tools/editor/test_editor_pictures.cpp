@@ -1,0 +1,126 @@
+// The editor drawn for real, offscreen: its panels, the selection outline, the arc preview and
+// the track builder's corner markers. GR_EDITOR_SHOTS=DIR also writes the pictures there.
+
+#include "platform/core/Resources.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ImageFile.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/gl/GLDevice.h"
+#include "platform/render/gl/RenderModule.h"
+#include "race/DrawCube.h"
+#include "tests/race/RaceFixture.h"
+#include "tools/MapLineConfig.h"
+#include "tools/editor/EditorSession.h"
+#include "tools/editor/LevelEditor.h"
+
+#include <cstdlib>
+
+namespace {
+class EditorPictureTest : public RaceTest {
+protected:
+    void SetUp() override {
+        RaceTest::SetUp();
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        WindowOptions wo;
+        wo.offscreen = true;
+        wo.width = 1280;
+        wo.height = 720;
+        std::string error;
+        auto device = GLDevice::Create(wo, error);
+        if (!device)
+            GTEST_SKIP() << "no OpenGL 3.3 context: " << error;
+        auto module = std::make_unique<RenderModule>(std::move(device));
+        render = module.get();
+        engine->AddModule(std::move(module));
+    }
+    ImageRGBA Shot(const char* name) {
+        engine->RunFrames(2);
+        ImageRGBA img;
+        EXPECT_TRUE(render->ReadScreen(img));
+        if (const char* dir = std::getenv("GR_EDITOR_SHOTS")) {
+            std::string error;
+            EXPECT_TRUE(render->SaveScreenshot(std::string(dir) + "/" + name, error)) << error;
+        }
+        return img;
+    }
+    static int Count(const ImageRGBA& img, bool (*pred)(int, int, int)) {
+        int n = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                const uint32_t p = img.At(x, y);
+                n += pred(static_cast<int>(p >> 24), static_cast<int>((p >> 16) & 255),
+                          static_cast<int>((p >> 8) & 255));
+            }
+        return n;
+    }
+    RenderModule* render = nullptr;
+};
+
+bool Red(int r, int g, int b) {
+    return r > 200 && g < 50 && b < 50;
+}
+bool Yellow(int r, int g, int b) {
+    return r > 200 && g > 180 && b < 60;
+}
+bool Blue(int r, int g, int b) {
+    return r < 40 && g < 40 && b > 200;
+}
+} // namespace
+
+TEST_F(EditorPictureTest, ArcPreviewOutlineAndCornerMarkers) {
+    EditorSession::Open("1-1");
+    ASSERT_TRUE(engine->LoadSceneNow(EditorSession::SceneIndex()));
+    engine->RunFrames(2);
+    LevelEditor* e = LevelEditor::Instance();
+    ASSERT_NE(e, nullptr);
+    const ImageRGBA whole = Shot("editor-level-1-1.png");
+    EXPECT_EQ(Count(whole, Red), 0);
+
+    auto road = [&] {
+        for (auto [go, depth] : e->MapObjects())
+            if (go->name() == "Road0")
+                return go;
+        return static_cast<GameObject*>(nullptr);
+    };
+    // A point of a chapter-1 road selected up close: its handles, the outline, index labels.
+    e->AddComponentTo(*road(), "MapLineConfig");
+    road()->GetComponent<MapLineConfig>()->isShowlineIndex = true;
+    e->Select(road(), 40);
+    const Vector3 at = road()->transform()->TransformPoint(LevelEditor::LineOf(*road())->positions[40]);
+    const Vector3 s = e->WorldToScreen(at);
+    e->Zoom(14, s.x, s.y);
+    const ImageRGBA close = Shot("editor-point-handles.png");
+    EXPECT_GT(Count(close, Yellow), 100) << "the selection outline";
+
+    // A new level: its road reset, scaled up and bent into an arc, previewed and applied.
+    e->NewLevel();
+    auto* config = road()->GetComponent<MapLineConfig>();
+    ASSERT_NE(config, nullptr) << "the template's road carries the line editor";
+    ASSERT_TRUE(e->RunLineCommand(*config, LineCommand::Reset));
+    config = road()->GetComponent<MapLineConfig>();
+    config->isEnableScale = true;
+    config->positionScale = 8;
+    config->scaleObjPos = false;
+    ASSERT_TRUE(e->RunLineCommand(*config, LineCommand::Scale));
+    config = road()->GetComponent<MapLineConfig>();
+    config->editorCircle = true;
+    config->circleRaidus = 25;
+    config->circlePoint = 12;
+    config->isShowlineIndex = true;
+    e->Select(road());
+    e->FrameAll();
+    const Vector3 middle = e->WorldToScreen(Vector3(0, 0, 20));
+    e->Zoom(2, middle.x, middle.y);
+    const ImageRGBA arc = Shot("editor-arc-preview.png");
+    EXPECT_GT(Count(arc, Red), 5) << "the arc points and the shifted centre";
+    ASSERT_EQ(config->circlePoints.size(), 12u);
+
+    ASSERT_TRUE(e->RunLineCommand(*config, LineCommand::Circle));
+    EXPECT_EQ(LevelEditor::LineOf(*road())->positionCount(), 14);
+    road()->GetComponent<DrawCube>()->isShowVectors = true;
+    const ImageRGBA bent = Shot("editor-arc-applied.png");
+    EXPECT_EQ(Count(bent, Red), 0) << "the preview is gone with the command";
+    EXPECT_GT(Count(bent, Blue), 3) << "the corner markers (blue and yellow face the camera)";
+}
