@@ -58,6 +58,9 @@ Race StartRace(bool offscreen, const std::string& dataDir) {
     std::filesystem::remove_all(dataDir);
     EngineOptions o;
     o.assetsPath = GHOSTRIDGE_SOURCE_ASSETS;
+    // Another assets folder, to compare older art on the same code.
+    if (const char* other = std::getenv("GHOSTRIDGE_BENCH_ASSETS"); other && *other)
+        o.assetsPath = other;
     o.dataPath = dataDir;
     o.openLogFile = false;
     r.engine = std::make_unique<Engine>(o);

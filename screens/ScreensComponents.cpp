@@ -5,6 +5,7 @@
 #include "screens/ButtonAction.h"
 #include "screens/CarUIIngameCon.h"
 #include "screens/FailureUICon.h"
+#include "screens/FirstRaceHint.h"
 #include "screens/GameOverUICon.h"
 #include "screens/PauseUICon.h"
 #include "screens/RecommendUI.h"
@@ -12,6 +13,7 @@
 void RegisterScreensComponents() {
     ComponentRegistry::Register<BattleUICon>("BattleUICon");
     ComponentRegistry::Register<RecommendUI>("RecommendUI");
+    ComponentRegistry::Register<FirstRaceHint>("FirstRaceHint");
     ComponentRegistry::Register<ButtonAction>("ButtonAction");
     ComponentRegistry::Register<GameOverUICon>("GameOverUICon");
     ComponentRegistry::Register<FailureUICon>("FailureUICon");
