@@ -1,10 +1,9 @@
 // The race, measured offscreen at 1280x720 on whatever GL the machine has, the HUD drawn over it
 // as in the game: CPU time of one whole frame of the green race scene (logic, physics, draw
-// submission), the wall time of a frame with and without post-processing side by side, and
-// start-up to the first rendered race frame next to a bare SDL window with a GL context made in
-// this process.
-// GHOSTRIDGE_BENCH_ASSETS=DIR races another assets folder (an older checkout's, to compare its
-// art with today's on the same code).
+// submission; also without the HUD, for comparison), the wall time of a frame with and without
+// post-processing side by side, and start-up to the first rendered race frame next to a bare SDL
+// window with a GL context made in this process. GHOSTRIDGE_BENCH_ASSETS=DIR races another assets
+// folder (an older checkout's, to compare its art with today's on the same code).
 
 #include "foundation/GameComponents.h"
 #include "foundation/GameData.h"
@@ -29,6 +28,7 @@
 #include "platform/ui/UIComponents.h"
 #include "platform/ui/UIModule.h"
 #include "platform/ui/UIRenderer.h"
+#include "visual/FrameTimeHistory.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -50,7 +50,7 @@ double CpuSeconds(clockid_t clock) {
 }
 
 // The game's engine with the race of level 1-1 loaded; null where GL cannot start.
-std::unique_ptr<Engine> StartRace(RenderModule*& render) {
+std::unique_ptr<Engine> StartRace(RenderModule*& render, bool drawHud = true) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     Debug::SetEchoToStderr(false);
     RegisterAllComponents();
@@ -81,8 +81,11 @@ std::unique_ptr<Engine> StartRace(RenderModule*& render) {
     engine->AddModule(std::move(uiModule));
     engine->AddModule(std::make_unique<PhysicsModule>());
     engine->AddModule(AudioModule::Create(AudioModule::Mode::Null));
-    auto uiRenderer = std::make_shared<UIRenderer>(*render);
-    module->AddOverlay([ui, uiRenderer] { uiRenderer->Draw(ui->drawList()); });
+    if (drawHud) {
+        // As the game does: the canvases drawn through the renderer's overlay.
+        auto uiRenderer = std::make_shared<UIRenderer>(*module);
+        module->AddOverlay([ui, uiRenderer] { uiRenderer->Draw(ui->drawList()); });
+    }
     engine->AddModule(std::move(module));
     RecordingAnalytics::InstallNew();
     RecordingGameServices::InstallNew();
@@ -99,7 +102,7 @@ std::unique_ptr<Engine> StartRace(RenderModule*& render) {
 // submission. llvmpipe rasterises on worker threads; their share is the process counter.
 void BM_RaceFrame(benchmark::State& state) {
     RenderModule* render = nullptr;
-    auto engine = StartRace(render);
+    auto engine = StartRace(render, state.range(0) != 0);
     if (!engine) {
         state.SkipWithError("no GL context");
         return;
@@ -119,7 +122,8 @@ void BM_RaceFrame(benchmark::State& state) {
     state.counters["draws"] = render->lastFrameStats().drawCalls;
     state.counters["cameras"] = render->lastFrameStats().cameras;
 }
-BENCHMARK(BM_RaceFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+// Arg 0: the world only; 1: with the HUD drawn, as the game draws it.
+BENCHMARK(BM_RaceFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 
 // Wall time of a race frame with the race camera's post-processing on and off, in turns over
 // the same drive (6 rounds of 60 frames each way), the medians side by side. The whole frame:
@@ -152,8 +156,8 @@ void BM_PostProcessingCost(benchmark::State& state) {
                 for (int i = 0; i < 60; ++i)
                     engine->Frame(1.0 / 60.0);
                 render->Finish();
-                times[way].push_back(
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() * 1e3 / 60);
+                times[way].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() *
+                                     1e3 / 60);
             }
         state.SetIterationTime(0);
     }
@@ -172,6 +176,40 @@ void BM_PostProcessingCost(benchmark::State& state) {
     state.counters["draws"] = render->lastFrameStats().drawCalls;
 }
 BENCHMARK(BM_PostProcessingCost)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Frame pacing: 3000 frames (50 s at 60 Hz) of a scripted race offscreen, full throttle from
+// the start (the finish and the results screen after it included), every frame's
+// wall time from the end of the one before; median, p99 and worst as the F3 overlay shows them.
+void BM_FramePacing(benchmark::State& state) {
+    RenderModule* render = nullptr;
+    auto engine = StartRace(render);
+    if (!engine) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    FrameTimeHistory history(1e9, 3000);
+    for (auto _ : state) {
+        Input::PressKey(KeyCode::UpArrow);
+        auto last = std::chrono::steady_clock::now();
+        for (int i = 0; i < 3000; ++i) {
+            engine->Frame(1.0 / 60.0);
+            render->Finish(); // the frame is done when the picture is
+            const auto now = std::chrono::steady_clock::now();
+            history.Add(std::chrono::duration<double>(now.time_since_epoch()).count(),
+                        static_cast<float>(std::chrono::duration<double>(now - last).count() * 1e3));
+            last = now;
+        }
+        Input::ReleaseKey(KeyCode::UpArrow);
+        state.SetIterationTime(0);
+    }
+    const FrameTimeHistory::Summary s = history.Summarize();
+    state.counters["frames"] = static_cast<double>(s.frames);
+    state.counters["median_ms"] = s.median;
+    state.counters["p99_ms"] = s.p99;
+    state.counters["worst_ms"] = s.worst;
+    state.counters["p99_over_median"] = s.p99 / s.median; // goal: 1.5 or less on an idle machine
+}
+BENCHMARK(BM_FramePacing)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Start-up to the first rendered race frame (engine, window, context, shaders, scene, frame,
 // read-back), timed against a bare SDL window with a GL 3.3 context cleared and read once.

@@ -4,9 +4,11 @@
 #   the game's first race frame:  ghostridge --offscreen --level 1-1 --frames 1
 #   a 600-frame race:             ghostridge --offscreen --level 1-1 --frames 600
 # Usage: bench/startup_memory.sh [BUILD_DIR]   (default: build/dev)
+#   GHOSTRIDGE=path/to/ghostridge times another build of the game against this build's bare window.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$here/build/dev"}
+game=${GHOSTRIDGE:-"$build/app/ghostridge"}
 runs=${RUNS:-7}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -26,8 +28,8 @@ one() {
 i=0
 while [ "$i" -lt "$runs" ]; do
     one bare "$build/bench/bare_window"
-    one first "$build/app/ghostridge" --offscreen --level 1-1 --frames 1 --data-dir "$work/data"
-    one race "$build/app/ghostridge" --offscreen --level 1-1 --frames 600 --data-dir "$work/data"
+    one first "$game" --offscreen --level 1-1 --frames 1 --data-dir "$work/data"
+    one race "$game" --offscreen --level 1-1 --frames 600 --data-dir "$work/data"
     i=$((i + 1))
 done
 

@@ -6,6 +6,7 @@
 #include "foundation/OrnSingletonMono.h"
 #include "platform/core/Ref.h"
 
+#include <future>
 #include <map>
 #include <memory>
 #include <set>
@@ -40,6 +41,17 @@ public:
     static void Reflect(Reflector& /*r*/) {}
 
 private:
+    struct MusicLoad {
+        std::shared_ptr<AudioClip> clip;
+        std::string error;
+    };
     void ReportMissing(std::string_view kind, std::string_view name);
+    // A track of dicBGM, taken from its worker the first time it is asked for (null when it
+    // could not be read, which the log then says once).
+    std::shared_ptr<AudioClip> Music(std::string_view name);
+    // Music decodes on workers from Initial on: the tracks are the big clips, and nothing the
+    // first frames draw needs them.
+    std::map<std::string, std::future<MusicLoad>, std::less<>> m_musicLoads;
+    std::map<std::string, std::string, std::less<>> m_musicLabels; // their files, as the log names them
     std::set<std::string> m_reported;
 };

@@ -32,6 +32,15 @@ std::vector<Ref<FocusPanel>>& Panels() {
     (void)registered;
     return panels;
 }
+std::vector<const void*>& Takers() {
+    static std::vector<const void*> takers;
+    static const bool registered = [] {
+        StaticReset::Register([] { Takers().clear(); });
+        return true;
+    }();
+    (void)registered;
+    return takers;
+}
 
 void InvokeAll(const std::vector<MethodBinding>& bindings) {
     for (const MethodBinding& b : bindings)
@@ -90,8 +99,21 @@ void FocusPanel::Update() {
     if (g_lastFrame == Time::frameCount())
         return;
     g_lastFrame = Time::frameCount();
+    if (keyboardTaken())
+        return;
     if (FocusPanel* top = Top())
         top->HandleInput();
+}
+
+void FocusPanel::SetKeyboardTakenBy(const void* owner, bool taken) {
+    auto& t = Takers();
+    std::erase(t, owner);
+    if (taken)
+        t.push_back(owner);
+}
+
+bool FocusPanel::keyboardTaken() {
+    return !Takers().empty();
 }
 
 void FocusPanel::HandleInput() {

@@ -37,6 +37,10 @@ public:
 
     // The active panel that takes the keys; null when none.
     static FocusPanel* Top();
+    // An overlay above every panel (a name being typed, a full-screen card, the leaderboard
+    // screen) takes the keys while it is up; no panel acts on them meanwhile.
+    static void SetKeyboardTakenBy(const void* owner, bool taken);
+    static bool keyboardTaken();
     // Buttons the focus can rest on: active, interactable, not inside a nested panel.
     std::vector<Button*> Buttons() const;
     // Moves the focus to the nearest button in a direction (screen axes, y up).

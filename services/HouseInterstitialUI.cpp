@@ -23,6 +23,16 @@ void HouseInterstitialUI::Update() {
     if (ad != m_current) {
         m_current = ad;
         m_shownFor = 0;
+        if (ad && !m_holdsTime) {
+            m_savedTimeScale = Time::timeScale();
+            Time::SetTimeScale(0);
+            m_holdsTime = true;
+        } else if (!ad && m_holdsTime) {
+            // Unless something else changed it meanwhile, the game runs on as it did.
+            if (Time::timeScale() == 0)
+                Time::SetTimeScale(m_savedTimeScale);
+            m_holdsTime = false;
+        }
         if (creative) {
             if (headline)
                 headline->SetText(creative->headline);
@@ -32,6 +42,8 @@ void HouseInterstitialUI::Update() {
     } else if (ad) {
         m_shownFor += Time::unscaledDeltaTime(); // a paused race does not hold the card up
     }
+    m_keys.Set(this, ad != nullptr);
+    m_keys.Tick(this);
     if (GameObject* c = card.Get(); c && c->activeSelf() != (ad != nullptr))
         c->SetActive(ad != nullptr);
     const bool closable = ad && m_shownFor >= closeDelay;
@@ -39,6 +51,14 @@ void HouseInterstitialUI::Update() {
         b->SetActive(closable);
     if (closable && (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::Return)))
         OnClickClose();
+}
+
+void HouseInterstitialUI::OnDisable() {
+    m_keys.Release(this);
+    if (m_holdsTime && Time::timeScale() == 0)
+        Time::SetTimeScale(m_savedTimeScale);
+    m_holdsTime = false;
+    m_current = nullptr;
 }
 
 void HouseInterstitialUI::OnClickClose() {

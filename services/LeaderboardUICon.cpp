@@ -58,6 +58,10 @@ void LeaderboardUICon::Awake() {
         s->SetActive(false);
 }
 
+void LeaderboardUICon::OnDisable() {
+    m_keys.Release(this);
+}
+
 void LeaderboardUICon::OnDestroy() {
     DesktopGameServices::SetLeaderboardScreen(nullptr);
 }
@@ -71,11 +75,13 @@ void LeaderboardUICon::Open() {
         s->SetActive(true);
     m_editing = false;
     m_openedThisFrame = true; // the key that opened it must not close it
+    m_keys.Set(this, true);
     Refresh();
 }
 
 void LeaderboardUICon::OnClickClose() {
     m_editing = false;
+    m_keys.Set(this, false);
     if (GameObject* s = screen.Get())
         s->SetActive(false);
 }
@@ -125,6 +131,7 @@ void LeaderboardUICon::ApplyTyping(std::string& draft) {
 }
 
 void LeaderboardUICon::Update() {
+    m_keys.Tick(this);
     if (!isOpen())
         return;
     if (m_openedThisFrame) {

@@ -8,6 +8,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Color.h"
+#include "services/KeyboardHold.h"
 
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@ public:
 
     void Awake() override;
     void Update() override;
+    void OnDisable() override;
     void OnDestroy() override;
     static void Reflect(Reflector& r);
 
@@ -57,4 +59,5 @@ private:
     bool m_editing = false;
     bool m_openedThisFrame = false;
     std::string m_draft;
+    KeyboardHold m_keys; // while open, the menu panels under it ignore the keys
 };

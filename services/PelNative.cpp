@@ -42,7 +42,7 @@ void PelNative::NativeShare(const std::string& text, const ShareImage* texture) 
     if (texture && texture->texture) {
         const std::string saved =
             os.ShareImage(text, texture->name.value_or("ShareImage"), texture->texture->EncodeToPNG());
-        os.Toast(saved.empty() ? Text("ShareFailed")
+        os.Toast(saved.empty() ? Text("SharePictureFailed")
                                : HouseAdCatalog::Format(Text("SharePictureSaved"), {saved}),
                  ToastLength::Short);
     } else {

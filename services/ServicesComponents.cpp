@@ -8,6 +8,8 @@
 #include "services/OrnAnalysis.h"
 #include "services/OrnGameCenter.h"
 #include "services/PelNative.h"
+#include "services/PlayerNameField.h"
+#include "services/ServiceSwitch.h"
 #include "services/ToastUI.h"
 
 void RegisterServicesComponents() {
@@ -19,4 +21,6 @@ void RegisterServicesComponents() {
     ComponentRegistry::Register<HouseInterstitialUI>("HouseInterstitialUI");
     ComponentRegistry::Register<ToastUI>("ToastUI");
     ComponentRegistry::Register<LeaderboardUICon>("LeaderboardUICon");
+    ComponentRegistry::Register<PlayerNameField>("PlayerNameField");
+    ComponentRegistry::Register<ServiceSwitch>("ServiceSwitch");
 }

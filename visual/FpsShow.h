@@ -1,9 +1,12 @@
 #pragma once
 // Developer overlay: the frame rate averaged over half-second windows of real time, in large
-// white type at the top right. Drawn with Dear ImGui while the overlays are switched on (F3).
+// white type at the top right, and below it a graph of the frame times of the last 10 s with
+// their median, 99th percentile and worst. Drawn with Dear ImGui while the overlays are
+// switched on (F3).
 
 #include "platform/core/Component.h"
 #include "platform/math/Color.h"
+#include "visual/FrameTimeHistory.h"
 
 #include <string>
 
@@ -27,4 +30,10 @@ public:
 
     // What the label shows: a space and the rate with two decimals.
     std::string label() const;
+    // The frame times behind the graph (wall clock, whatever the game's time does).
+    const FrameTimeHistory& history() const { return m_history; }
+
+private:
+    FrameTimeHistory m_history;
+    double m_lastFrameEnd = -1;
 };

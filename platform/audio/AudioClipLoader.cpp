@@ -218,14 +218,14 @@ std::shared_ptr<AudioClip> AudioClipLoader::DecodeOgg(std::string_view bytes, st
     return AudioClip::FromPcm16(std::move(name), channels, decoder.sampleRate(), std::move(out));
 }
 
-std::shared_ptr<AudioClip> AudioClipLoader::LoadFile(const std::string& filePath, const std::string& label) {
+std::shared_ptr<AudioClip> AudioClipLoader::LoadFile(const std::string& filePath, std::string& error) {
     const std::filesystem::path path(filePath);
     std::string ext = path.extension().string();
     for (char& c : ext)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     bool ok = false;
     const std::string bytes = ReadFile(filePath, ok);
-    std::string error;
+    error.clear();
     std::shared_ptr<AudioClip> clip;
     if (!ok)
         error = "the file cannot be opened";
@@ -235,8 +235,16 @@ std::shared_ptr<AudioClip> AudioClipLoader::LoadFile(const std::string& filePath
         clip = DecodeOgg(bytes, path.stem().string(), error);
     else
         error = "unknown sound file type '" + ext + "'";
+    if (!clip && error.empty())
+        error = "unreadable";
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClipLoader::LoadFile(const std::string& filePath, const std::string& label) {
+    std::string error;
+    std::shared_ptr<AudioClip> clip = LoadFile(filePath, error);
     if (!clip)
-        Debug::Log("AudioClip '" + label + "': " + (error.empty() ? "unreadable" : error));
+        Debug::Log("AudioClip '" + label + "': " + error);
     return clip;
 }
 

@@ -21,4 +21,6 @@ public:
 
     // By file name (".wav" or ".ogg"); logs "AudioClip 'label': reason" on failure.
     static std::shared_ptr<AudioClip> LoadFile(const std::string& filePath, const std::string& label);
+    // The same without logging: the reason goes to error (safe on a worker thread).
+    static std::shared_ptr<AudioClip> LoadFile(const std::string& filePath, std::string& error);
 };

@@ -133,9 +133,17 @@ std::shared_ptr<Asset> Resources::LoadAsset(std::type_index type, std::string_vi
 }
 
 std::vector<std::shared_ptr<Asset>> Resources::LoadAllAssets(std::type_index type, std::string_view folder) {
+    std::vector<std::shared_ptr<Asset>> out;
+    for (const std::string& path : ListAssets(type, folder))
+        if (auto a = LoadAsset(type, path))
+            out.push_back(std::move(a));
+    return out;
+}
+
+std::vector<std::string> Resources::ListAssets(std::type_index type, std::string_view folder) {
     RegisterBuiltIns();
     State& s = S();
-    std::vector<std::shared_ptr<Asset>> out;
+    std::vector<std::string> out;
     auto loader = s.loaders.find(type);
     if (loader == s.loaders.end())
         return out;
@@ -161,8 +169,7 @@ std::vector<std::shared_ptr<Asset>> Resources::LoadAllAssets(std::type_index typ
         }
     }
     for (const std::string& n : names)
-        if (auto a = LoadAsset(type, std::string(folder) + "/" + n))
-            out.push_back(std::move(a));
+        out.push_back(std::string(folder) + "/" + n);
     return out;
 }
 

@@ -34,6 +34,8 @@ public:
 
     static std::shared_ptr<Asset> LoadAsset(std::type_index type, std::string_view path, bool reportMissing = true);
     static std::vector<std::shared_ptr<Asset>> LoadAllAssets(std::type_index type, std::string_view folder);
+    // The resource paths ("folder/name") LoadAllAssets would load, in its order, loading nothing.
+    static std::vector<std::string> ListAssets(std::type_index type, std::string_view folder);
     static void RegisterLoader(std::type_index type, std::vector<std::string> extensions, Loader loader);
     static bool HasLoader(std::type_index type);
 

@@ -318,7 +318,8 @@ TEST_F(RaceFlowTest, AReplayWithoutAUsableGameTimeCountsAsAbsent) {
         ASSERT_TRUE(JSONBinary::SaveFile(CarManager::FilePath() + "Replay_1_1.json", file, &error)) << error;
         StartLevel(1, 1);
         EXPECT_FALSE(gc()->carManager->isUserReplayExists);
-        EXPECT_FALSE(gc()->carManager->carReplay);
+        // The level's shipped ghost may run instead, never the unusable file's one sample.
+        EXPECT_NE(gc()->carManager->oldReplayDatas.size(), 1u);
         StartRace();
         engine->RunFrames(3);
         gc()->GameComplete();
@@ -332,9 +333,12 @@ TEST_F(RaceFlowTest, ADamagedReplayCountsAsAbsent) {
         NewEngine();
         { std::ofstream(CarManager::FilePath() + "Replay_1_1.json", std::ios::binary) << bytes; }
         StartLevel(1, 1);
-        EXPECT_FALSE(gc()->carManager->isReplayExists);
-        EXPECT_FALSE(gc()->carManager->carReplay);
-        EXPECT_FALSE(gc()->groundManager->secondRoad);
+        EXPECT_FALSE(gc()->carManager->isUserReplayExists);
+        // What runs is the level's shipped ghost, when it has one, and nothing else.
+        const bool shipped = std::filesystem::exists(gc()->carManager->DefaultLvReplayJsonPath());
+        EXPECT_EQ(gc()->carManager->isReplayExists, shipped);
+        EXPECT_EQ(static_cast<bool>(gc()->carManager->carReplay), shipped);
+        EXPECT_EQ(static_cast<bool>(gc()->groundManager->secondRoad), shipped);
     }
 }
 

@@ -75,9 +75,12 @@ protected:
 
 } // namespace
 
-// Level 1-1's limits are 35, 28 and 23 s for grades 1 to 3; only a run with all three stars gets
-// a grade at all, and a time equal to a limit does not earn it.
+// Level 1-1's limits L1 > L2 > L3 are the times of grades 1 to 3; only a run with all three stars
+// gets a grade at all, and a time equal to a limit does not earn it.
 TEST_F(RaceRulesTest, AFinishIsGradedByItsStarsAndItsTime) {
+    StartLevel(1, 1);
+    const std::vector<float> limits = gc()->groundManager->GetMapInfo()->levelTime;
+    ASSERT_EQ(limits.size(), 3u);
     struct Case {
         int stars;
         float time;
@@ -85,8 +88,9 @@ TEST_F(RaceRulesTest, AFinishIsGradedByItsStarsAndItsTime) {
         bool medalShown;
     };
     const Case cases[] = {
-        {3, 22.9f, 3, true}, {3, 23.0f, 2, true},  {3, 27.99f, 2, true}, {3, 34.9f, 1, true},
-        {3, 35.0f, 0, true}, {2, 20.0f, 0, false}, {1, 20.0f, 0, false}, {0, 20.0f, 0, false},
+        {3, limits[2] - 0.1f, 3, true}, {3, limits[2], 2, true},      {3, limits[1] - 0.01f, 2, true},
+        {3, limits[0] - 0.1f, 1, true}, {3, limits[0], 0, true},      {2, limits[2] - 1, 0, false},
+        {1, limits[2] - 1, 0, false},   {0, limits[2] - 1, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.stars) + " stars in " + std::to_string(c.time) + " s");

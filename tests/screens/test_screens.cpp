@@ -2,18 +2,28 @@
 
 #include "tests/race/RaceFixture.h"
 
+#include "foundation/OrnAudioManager.h"
 #include "foundation/OrnEvents.h"
 #include "foundation/PrefKeys.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Template.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/PostProcessLayer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISprite.h"
+#include "race/CameraFllow.h"
 #include "race/GroundManager.h"
 #include "race/MapInfo.h"
 #include "screens/BattleUICon.h"
+#include "screens/ButtonAction.h"
+#include "screens/CarUIIngameCon.h"
+#include "screens/FailureUICon.h"
 #include "screens/GameOverUICon.h"
+#include "screens/PauseUICon.h"
 #include "screens/RaceScreens.h"
 #include "screens/RecommendUI.h"
 
@@ -254,4 +264,191 @@ TEST_F(ScreensTest, AnUnknownStoredCarRacesTheDefaultCar) {
     EXPECT_EQ(GameData::Instance().battleCar, PrefKeys::DefaultBattleCar);
     EXPECT_EQ(gc()->carManager->replayData["CarID"].AsInt(), PrefKeys::DefaultBattleCar);
     EXPECT_TRUE(Debug::HasLineContaining("no car template \"RoleCar/RoleCar999\"; racing the default car 6"));
+}
+
+namespace {
+int g_rotations = 0;
+float g_lastRotation = 0;
+void CountRotation(const PelArg& a) {
+    ++g_rotations;
+    g_lastRotation = PelFloat(a, -99);
+}
+} // namespace
+
+// Star icons light in order, one per star event, and a star beyond the icons lights nothing.
+TEST_F(ScreensTest, StarIconsLightInOrderAndNoFurtherThanThereAreIcons) {
+    ASSERT_EQ(hud->starsObj.size(), 3u);
+    for (const auto& s : hud->starsObj)
+        ASSERT_FALSE(s->activeSelf());
+    for (int n = 1; n <= 4; ++n) {
+        OrnEvents::Instance().PostEvent(OrnGameConfig::N_EatStar);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(hud->starsObj[static_cast<size_t>(i)]->activeSelf(), i < n)
+                << n << " stars, icon " << i;
+    }
+    EXPECT_EQ(hud->starNum, 3);
+    EXPECT_EQ(gc()->starNumber, 4) << "the controller still counts it";
+}
+
+// The race's start hides the map buttons and the recommended-car panel.
+TEST_F(ScreensTest, TheStartHidesTheMapButtonsAndTheRecommendation) {
+    hud->narrowBtn->SetActive(true);
+    hud->enlargeBtn->SetActive(true);
+    hud->recommendUI->gameObject()->SetActive(true);
+    OrnEvents::Instance().PostEvent(OrnGameConfig::N_CarOil, 1.0f);
+    EXPECT_FALSE(hud->enlargeBtn->activeSelf());
+    EXPECT_FALSE(hud->narrowBtn->activeSelf());
+    EXPECT_FALSE(hud->recommendUI->gameObject()->activeSelf());
+}
+
+// After three body crashes the next load of the race shows the recommended car and starts the
+// count again; after two it does not.
+TEST_F(ScreensTest, ThreeCrashesBringTheRecommendedCarOnTheNextLoad) {
+    for (const int crashes : {2, 3}) {
+        SCOPED_TRACE(crashes);
+        GameData::Instance().failureForCollision = crashes;
+        StartLevel(1, 1);
+        BattleUICon* h = gc()->battleUI.Get();
+        EXPECT_EQ(h->recommendUI->gameObject()->activeSelf(), crashes == 3);
+        EXPECT_EQ(GameData::Instance().failureForCollision, crashes == 3 ? 0 : crashes);
+    }
+}
+
+// On the touch path the tilt is the rotation input, clamped to [-1, 1].
+TEST_F(ScreensTest, TheTiltIsClampedToOneEitherWay) {
+    hud->isMobile = true;
+    OrnEvents::Instance().AddAction(OrnGameConfig::N_CarRotationForce, &CountRotation);
+    struct Case {
+        float tilt, force;
+    };
+    for (const Case c : {Case{2.5f, 1}, Case{-7, -1}, Case{0.4f, 0.4f}, Case{1, 1}}) {
+        Input::SetAcceleration(c.tilt, 0, 0);
+        engine->RunFrames(1);
+        EXPECT_FLOAT_EQ(hud->carRotationForce, c.force) << c.tilt;
+        EXPECT_FLOAT_EQ(g_lastRotation, c.force) << c.tilt;
+    }
+    Input::SetAcceleration(0, 0, 0);
+}
+
+// The pause flag alone stops the HUD's input, even in steps that still run, and the resume event
+// brings it back from the next step.
+TEST_F(ScreensTest, ThePauseFlagStopsInputAndTheResumeBringsItBack) {
+    OrnEvents::Instance().AddAction(OrnGameConfig::N_CarRotationForce, &CountRotation);
+    engine->RunFrames(2);
+    ASSERT_GT(g_rotations, 0);
+    hud->OnClickPauseBtn();
+    EXPECT_TRUE(hud->isGamePause);
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    Time::SetTimeScale(1); // steps run again, but the HUD is still paused
+    g_rotations = 0;
+    engine->RunFrames(5);
+    EXPECT_EQ(g_rotations, 0);
+    OrnEvents::Instance().PostEvent(OrnGameConfig::N_GameResume);
+    EXPECT_FALSE(hud->isGamePause);
+    engine->RunFrames(1);
+    EXPECT_EQ(g_rotations, 1);
+}
+
+// A button with press feedback moves by its offset and clicks once while held, and springs back
+// to where it was pressed.
+TEST_F(ScreensTest, PressFeedbackMovesTheButtonClicksAndSpringsBack) {
+    ButtonAction* button = nullptr;
+    for (ButtonAction* b : hud->gameObject()->GetComponentsInChildren<ButtonAction>(true))
+        if (b->movePosition != Vector2::zero)
+            button = b;
+    ASSERT_NE(button, nullptr);
+    auto* rect = button->GetComponent<RectTransform>();
+    engine->RunFrames(1);
+    auto* audio = OrnAudioManager::Instance()->audioSource.Get();
+    const int before = audio->oneShotsPlaying();
+    rect->anchoredPosition = Vector2(40, 50); // the layout moved it since the last press
+    button->OnClickDown();
+    EXPECT_EQ(rect->anchoredPosition, Vector2(40, 50) + button->movePosition);
+    EXPECT_EQ(audio->oneShotsPlaying(), before + 1);
+    button->OnClickUp();
+    EXPECT_EQ(rect->anchoredPosition, Vector2(40, 50));
+    OrnAudioManager::Instance()->dicEffect.erase(std::string(OrnGameConfig::E_Button));
+    button->OnClickDown();
+    EXPECT_TRUE(Debug::HasLineContaining("no effect clip named \"E_Button\""));
+}
+
+// Touching the failure screen retries: the level reloads with the same car.
+TEST_F(ScreensTest, TouchingTheFailureScreenRetriesTheLevel) {
+    GameCon* before = gc();
+    OrnEvents::Instance().PostEvent(OrnGameConfig::N_CarOil, 1.0f);
+    engine->RunFrames(2);
+    car()->body()->SetPosition(Vector3(0, -10, 10));
+    engine->RunFrames(2);
+    ASSERT_TRUE(gc()->failureUICon->gameObject()->activeSelf());
+    gc()->failureUICon->TouchToContinue();
+    engine->RunFrames(3);
+    ASSERT_NE(gc(), nullptr);
+    EXPECT_NE(gc(), before) << "a new race scene";
+    EXPECT_FALSE(gc()->isFailed);
+    EXPECT_EQ(gc()->gameTime, 0.0f);
+    EXPECT_EQ(GameData::Instance().battleSmallLv, 1);
+    EXPECT_EQ(gc()->carManager->replayData["CarID"].AsInt(), 6);
+}
+
+// A worse run never lowers what is stored: stars, medal grade and totals stay.
+TEST_F(ScreensTest, AWorseRunKeepsTheStoredStarsAndMedal) {
+    PlayerPrefs::SetInt(PrefKeys::Star(1, 1), 3);
+    PlayerPrefs::SetInt(PrefKeys::TotalStarNum, 3);
+    PlayerPrefs::SetInt(PrefKeys::Medal(1, 1), 3);
+    PlayerPrefs::SetInt(PrefKeys::TotalGlodMedalNum, 1);
+    struct Case {
+        int stars;
+        bool medal;
+        int grade;
+    };
+    for (const Case c : {Case{1, false, 0}, Case{3, true, 1}, Case{2, false, 0}, Case{3, true, 0}}) {
+        results->GameOver(c.stars, c.medal, 50.0f, c.grade, c.grade + 1, 30);
+        EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::Star(1, 1), 0), 3) << c.stars << " stars";
+        EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::Medal(1, 1), 0), 3) << "grade " << c.grade;
+        EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::TotalStarNum, 0), 3);
+        EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::TotalGlodMedalNum, 0), 1);
+    }
+}
+
+// "Next" after level 7 races level 8 of the chapter; after level 8 it opens the chapter list.
+TEST_F(ScreensTest, NextAfterLevelSevenRacesLevelEightAndAfterEightOpensTheChapters) {
+    GameData& data = GameData::Instance();
+    data.battleSmallLv = 7;
+    data.isShowBigLevelUI = false;
+    results->OnClickNextLevel();
+    EXPECT_EQ(data.battleSmallLv, 8);
+    EXPECT_FALSE(data.isShowBigLevelUI);
+    engine->RunFrames(3);
+    ASSERT_NE(gc(), nullptr);
+    EXPECT_EQ(gc()->groundManager->mapPrefab->resourcePath(), "MapObject/Map/Map1_8");
+    gc()->gameOverUI->OnClickNextLevel();
+    EXPECT_TRUE(data.isShowBigLevelUI);
+    EXPECT_EQ(data.battleSmallLv, 8);
+}
+
+// Leaving the in-race car screen with its back button gives the race its post-processing back;
+// the close button leaves it off until the race reloads (with the switch on).
+TEST_F(ScreensTest, TheCarScreensBackButtonRestoresTheRacesPostProcessingAndCloseDoesNot) {
+    ASSERT_TRUE(GameData::Instance().isAnti);
+    Component* raceLayer = gc()->postProcessLayer.Get();
+    auto* cameraLayer = gc()->cameraFllow->GetComponent<PostProcessLayer>();
+    CarUIIngameCon* carScreen = gc()->pauseUICon->carUIIngame.Get();
+    ASSERT_NE(raceLayer, nullptr);
+    ASSERT_NE(cameraLayer, nullptr);
+    ASSERT_NE(carScreen, nullptr);
+    hud->OnClickPauseBtn();
+    gc()->pauseUICon->OnClickCarStoreBtn();
+    EXPECT_TRUE(carScreen->gameObject()->activeSelf());
+    EXPECT_FALSE(raceLayer->enabled());
+    EXPECT_FALSE(cameraLayer->enabled());
+    carScreen->OnClickBack();
+    EXPECT_FALSE(carScreen->gameObject()->activeSelf());
+    EXPECT_TRUE(raceLayer->enabled());
+    EXPECT_TRUE(cameraLayer->enabled());
+
+    gc()->pauseUICon->OnClickCarStoreBtn();
+    carScreen->OnClickCloseUI();
+    EXPECT_FALSE(carScreen->gameObject()->activeSelf());
+    EXPECT_FALSE(raceLayer->enabled());
+    EXPECT_FALSE(cameraLayer->enabled());
 }

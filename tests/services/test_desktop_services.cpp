@@ -481,6 +481,7 @@ TEST_F(DesktopServicesTest, TheInterstitialCardClosesOnlyAfterOneSecond) {
     engine->RunFrames(1);
     ASSERT_TRUE(ui->card->activeSelf());
     EXPECT_FALSE(ui->headline->text.empty());
+    EXPECT_EQ(Time::timeScale(), 0) << "the game stands still under the card";
     EXPECT_FALSE(ui->closeButton->activeSelf());
     Key(KeyCode::Escape); // too early: ignored
     ui->OnClickClose();
@@ -492,6 +493,7 @@ TEST_F(DesktopServicesTest, TheInterstitialCardClosesOnlyAfterOneSecond) {
     ui->OnClickClose();
     engine->RunFrames(2);
     EXPECT_FALSE(ui->card->activeSelf());
+    EXPECT_EQ(Time::timeScale(), 1) << "and runs on once it is closed";
     EXPECT_TRUE(OrnAdmob::Instance()->IsInterstitialLoaded()) << "the close loaded the next one";
 
     OrnAdmob::Instance()->ShowInterstitial();

@@ -86,6 +86,7 @@ bool Autopilot::Search(const AutopilotOptions& o, AutopilotRun& best, std::strin
     const std::string work = TempFolder("search");
     AutopilotRace race;
     // Preferences stay in memory; the replays the finishes write land in the worker's folder.
+    Application::SetPersistentDataPath(work);
     if (!race.Open(o.chapter, o.level, o.car, "", error))
         return false;
     const std::string label = std::to_string(o.chapter) + "-" + std::to_string(o.level);
@@ -111,6 +112,10 @@ bool Autopilot::Search(const AutopilotOptions& o, AutopilotRun& best, std::strin
             task.prefixFrames =
                 std::max(0, deepest.frames - std::uniform_int_distribution<int>(30, 360)(random));
             what = "retry from " + std::to_string(task.prefixFrames / 60) + " s";
+        } else if (!best.finished && o.start.FrameCount() > 0 && u(random) < 0.7) {
+            task.base = o.start;
+            task.base.carId = o.car;
+            what = "from the start run";
         } else if (best.finished && best.stars < 3 && u(random) < 0.5) {
             task.base = best.track;
             task.prefixFrames = static_cast<int>(u(random) * std::max(0, best.track.FrameCount() - 60));
@@ -226,8 +231,9 @@ bool Autopilot::Play(int chapter, int level, const InputTrack& track, const std:
                      AutopilotRun& result, std::string& error) {
     const std::string work = TempFolder("play");
     AutopilotRace race;
-    // A fresh player: no replay of their own, so the finish is saved by the game's writer.
-    if (!race.Open(chapter, level, track.carId, ghostFile.empty() ? "" : work, error))
+    // A fresh player: no replay of their own, so the finish is saved by the game's writer, into
+    // a folder of our own (never the player's real data folder).
+    if (!race.Open(chapter, level, track.carId, work, error))
         return false;
     result = AutopilotRun{};
     result.track = track;

@@ -16,6 +16,8 @@ struct AutopilotOptions {
     int jobs = 1;       // planners at once
     uint64_t seed = 1;
     bool quiet = false;
+    // A run to start from (another car's proven run, say): planners follow it where it works.
+    InputTrack start;
 };
 
 struct AutopilotRun {

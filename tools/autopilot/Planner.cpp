@@ -150,6 +150,10 @@ PlannerResult Planner::Run(const PlannerTask& task) {
     m_stuckFrames = 0;
     std::uniform_int_distribution<int> horizon(8, 14);
     m_horizon = horizon(m_random);
+    // Some planners look at fewer plans and keep more of each: quicker, coarser searches.
+    const bool quick = std::uniform_int_distribution<int>(0, 2)(m_random) == 0;
+    m_candidates = quick ? 10 : 16;
+    m_commit = quick ? 3 : 2;
 
     // The start: the frames of the earlier run that are kept as they are.
     if (task.prefixFrames > 0) {

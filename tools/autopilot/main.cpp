@@ -14,7 +14,7 @@
 namespace {
 constexpr std::string_view kUsage =
     R"(Usage: ghostridge-autopilot --level C-L [--car N] [--budget SECONDS] [--jobs N]
-                            [--seed N] [--out FILE] [--ghost FILE] [--quiet]
+                            [--seed N] [--start FILE] [--out FILE] [--ghost FILE] [--quiet]
        ghostridge-autopilot --level C-L --play FILE [--ghost FILE]
 Searches the race of level C-L (chapter-level) with car N (default 6) for the fastest run that
 takes all three stars, printing progress, and reports the best time.
@@ -24,6 +24,7 @@ takes all three stars, printing progress, and reports the best time.
   --seed N          seed of the search (default 1)
   --out FILE        write the best run's inputs (the level's proven run)
   --ghost FILE      drive the best run once more and save it with the game's replay writer there
+  --start FILE      begin from the inputs in FILE (say, another car's run) where they work
   --play FILE       no search: drive the inputs in FILE and report the result
 
 The last line is "result C-L car N: finish|none TIME s STARS stars, budget B s, jobs J, ...".
@@ -97,6 +98,12 @@ int main(int argc, char** argv) {
             if (!value(v))
                 return Usage("--ghost needs a file");
             ghost = v;
+        } else if (a == "--start") {
+            std::string error;
+            if (!value(v))
+                return Usage("--start needs a file");
+            if (!o.start.LoadFile(std::string(v), error))
+                return Usage(error);
         } else if (a == "--play") {
             if (!value(v))
                 return Usage("--play needs a file");

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <regex>
 
 namespace {
 EditorSession s_session;
@@ -29,25 +28,59 @@ int EditorSession::SceneIndex() {
     return SceneManager::GetBuildIndexByName("Editor");
 }
 
+namespace {
+
+// Reads a run of decimal digits at text[at...] into value; false when there is none or it is
+// too long to be a chapter or level number.
+bool ReadNumber(const std::string& text, size_t& at, int& value) {
+    const size_t start = at;
+    value = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+        if (at - start >= 6)
+            return false;
+        value = value * 10 + (text[at] - '0');
+        ++at;
+    }
+    return at > start;
+}
+
+// "C-L", exactly.
+bool ParseLevelName(const std::string& text, int& chapter, int& level) {
+    size_t at = 0;
+    if (!ReadNumber(text, at, chapter) || at >= text.size() || text[at] != '-')
+        return false;
+    ++at;
+    return ReadNumber(text, at, level) && at == text.size();
+}
+
+// A file name ending in "MapC_L.json".
+bool ParseMapFileName(const std::string& file, int& chapter, int& level) {
+    const std::string suffix = ".json";
+    const size_t map = file.rfind("Map");
+    if (map == std::string::npos || file.size() < suffix.size() ||
+        file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    size_t at = map + 3;
+    if (!ReadNumber(file, at, chapter) || at >= file.size() || file[at] != '_')
+        return false;
+    ++at;
+    return ReadNumber(file, at, level) && at == file.size() - suffix.size();
+}
+
+} // namespace
+
 void EditorSession::Open(const std::string& fileOrLevel) {
     EditorSession& s = Get();
     s = EditorSession{};
     s.active = true;
     int chapter = 0, level = 0;
-    std::smatch m;
-    static const std::regex levelName(R"(^([0-9]+)-([0-9]+)$)");
-    static const std::regex mapName(R"(Map([0-9]+)_([0-9]+)\.json$)");
-    if (std::regex_match(fileOrLevel, m, levelName)) {
-        chapter = std::stoi(m[1]);
-        level = std::stoi(m[2]);
+    if (ParseLevelName(fileOrLevel, chapter, level)) {
         s.path = LevelFile(chapter, level);
     } else {
         s.path = fileOrLevel;
         const std::string file = std::filesystem::path(fileOrLevel).filename().string();
-        if (std::regex_search(file, m, mapName)) {
-            chapter = std::stoi(m[1]);
-            level = std::stoi(m[2]);
-        }
+        if (!ParseMapFileName(file, chapter, level))
+            chapter = level = 0;
     }
     // A map file with another name races in the slot of level 1-1 while it is play-tested.
     s.playChapter = chapter > 0 ? chapter : 1;

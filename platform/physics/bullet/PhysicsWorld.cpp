@@ -71,7 +71,13 @@ public:
 PhysicsWorld::PhysicsWorld() {
     static const bool counting = (btAlignedAllocSetCustom(&CountingAlloc, &CountingFree), true);
     (void)counting;
-    m_config = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools hold 4096 manifolds and 4096 algorithms (about 4 MB) up front; a race
+    // has a car, its debris and a few triggers in contact at a time. Past the pools Bullet takes
+    // from the heap, so a bigger scene still works.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 256;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    m_config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     m_dispatcher = std::make_unique<Dispatcher>(m_config.get());
     m_broadphase = std::make_unique<btDbvtBroadphase>();
     m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();

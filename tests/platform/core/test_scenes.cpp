@@ -3,6 +3,7 @@
 #include "CoreFixture.h"
 
 #include "platform/core/AsyncOperation.h"
+#include "platform/core/ContentError.h"
 #include "platform/core/ProjectSettings.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
@@ -138,4 +139,43 @@ TEST_F(Scenes, ModulesHearOfEveryUnloadedScene) {
     ASSERT_TRUE(engine->LoadSceneNow(1));
     EXPECT_EQ(unloaded, (Seq{"Untitled", "Boot", "Level"}));
     engine.reset(); // the recorder writes into this test's vector until the engine is gone
+}
+
+// A damaged scene file is one content error naming the file (and the field, when the JSON is
+// whole); a scene that cannot be read leaves the scene that was there, one with a bad part is
+// built without that part.
+TEST(DamagedScenes, AreReportedOnceByFileAndFieldAndNothingCrashes) {
+    Debug::SetEchoToStderr(false);
+    ContentError::Reset();
+    EngineOptions o;
+    o.assetsPath = GHOSTRIDGE_TEST_FIXTURES "/core/damaged-scenes";
+    o.openLogFile = false;
+    Engine engine(o);
+    ASSERT_TRUE(engine.LoadSceneNow(0));
+    struct Case {
+        int index;
+        bool loads;
+        const char* report;
+    };
+    const Case cases[] = {
+        {1, false, "scenes/Truncated.json"},
+        {2, true, "content error: scenes/BadChild.json: objects[0].children[0]: expected an object, found"},
+        {3, false, "scenes/Missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        Debug::ClearLines();
+        EXPECT_EQ(engine.LoadSceneNow(c.index), c.loads);
+        int lines = 0;
+        for (const std::string& line : Debug::Lines())
+            lines += line.find(c.report) != std::string::npos;
+        EXPECT_EQ(lines, 1);
+        if (c.loads) {
+            EXPECT_NE(GameObject::Find("Kept"), nullptr);
+            EXPECT_NE(GameObject::Find("Also"), nullptr) << "the rest is built";
+        } else {
+            EXPECT_NE(GameObject::Find("Keep"), nullptr) << "the scene that was there stays";
+        }
+        ASSERT_TRUE(engine.LoadSceneNow(0));
+    }
 }

@@ -1,0 +1,199 @@
+// Crash safety of the two files the game writes: a child process saves the preference store or a
+// replay over and over and is killed with SIGKILL at points spread over a save; each time the
+// file on disk must be a whole old or new version, and the next start must read it.
+
+#include "platform/core/AtomicFile.h"
+#include "platform/core/Debug.h"
+#include "platform/core/JSONBinary.h"
+#include "platform/core/JSONNode.h"
+#include "platform/core/PlayerPrefs.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A replay whose every part can be checked against its save number n.
+JSONNode ReplayNumber(int n) {
+    JSONNode root = JSONNode::Object();
+    root.Add("CarID", JSONNode::Int(n));
+    JSONNode samples = JSONNode::Array();
+    const int count = 300 + n % 97;
+    for (int i = 0; i < count; ++i) {
+        JSONNode s = JSONNode::Object();
+        s.Add("pos_x", JSONNode::Int(n));
+        s.Add("pos_y", JSONNode::Float(0.5f));
+        s.Add("pos_z", JSONNode::Int(i));
+        s.Add("rot_x", JSONNode::Float(1.25f));
+        s.Add("rot_y", JSONNode::Int(0));
+        s.Add("rot_z", JSONNode::Int(0));
+        s.Add("showTail", JSONNode::Bool(i % 2 == 0));
+        s.Add("time", JSONNode::Int(i));
+        samples.Append(s);
+    }
+    root.Add("PosData", samples);
+    root.Add("GameTime", JSONNode::Int(n));
+    return root;
+}
+
+// The save number the replay file holds, or -1 when it is not a whole replay of this test.
+int ReplayNumberIn(const std::string& path) {
+    const JSONParseResult r = JSONBinary::LoadFile(path);
+    if (!r.ok() || r.node.Count() != 3)
+        return -1;
+    const int n = r.node["CarID"].AsInt();
+    const JSONNode& samples = r.node["PosData"];
+    if (r.node["GameTime"].AsInt() != n || samples.Count() != 300 + n % 97)
+        return -1;
+    for (int i = 0; i < samples.Count(); ++i)
+        if (samples[i]["pos_x"].AsInt() != n || samples[i]["pos_z"].AsInt() != i || samples[i].Count() != 8)
+            return -1;
+    return n;
+}
+
+// The save number the store holds, or -1 when it is not a whole store of this test.
+int StoreNumberIn(const std::string& path) {
+    PlayerPrefs::Close();
+    if (!PlayerPrefs::Open(path))
+        return -1;
+    const int n = PlayerPrefs::GetInt("count", 0);
+    const std::string expect =
+        std::string(static_cast<size_t>(8000 + n % 5000), static_cast<char>('a' + n % 26));
+    const bool whole =
+        PlayerPrefs::GetString("long") == expect && PlayerPrefs::GetInt("k_" + std::to_string(n), -1) == n;
+    PlayerPrefs::Close();
+    return n == 0 || whole ? n : -1;
+}
+
+[[noreturn]] void SaveForever(bool replay, const std::string& path, int readyFd) {
+    int n = 0;
+    if (!replay) {
+        if (!PlayerPrefs::Open(path))
+            ::_exit(3);
+        n = PlayerPrefs::GetInt("count", 0);
+    } else {
+        n = std::max(0, ReplayNumberIn(path));
+    }
+    bool told = false;
+    for (;;) {
+        ++n;
+        bool ok = false;
+        if (replay) {
+            std::string error;
+            ok = JSONBinary::SaveFile(path, ReplayNumber(n), &error);
+        } else {
+            PlayerPrefs::SetInt("count", n);
+            PlayerPrefs::SetInt("k_" + std::to_string(n), n);
+            PlayerPrefs::SetString(
+                "long", std::string(static_cast<size_t>(8000 + n % 5000), static_cast<char>('a' + n % 26)));
+            ok = PlayerPrefs::Save();
+        }
+        if (!ok)
+            ::_exit(4);
+        if (!told) {
+            [[maybe_unused]] const ssize_t w = ::write(readyFd, "s", 1);
+            told = true;
+        }
+    }
+}
+
+} // namespace
+
+TEST(CrashSafetyTest, KillsDuringPrefsAndReplaySavesLeaveWholeFilesThatTheNextStartReads) {
+    Debug::SetEchoToStderr(false);
+    PlayerPrefs::Close();
+    std::string pattern = (fs::temp_directory_path() / "ghostridge-kills-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+    const std::string prefs = (dir / "prefs.json").string();
+    const std::string replay = (dir / "Editor" / "Replay" / "Replay_1_1.json").string();
+
+    // How long one replay save takes here, so the kills can be spread over one.
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 5; ++i) {
+        std::string error;
+        ASSERT_TRUE(JSONBinary::SaveFile((dir / "probe.json").string(), ReplayNumber(i), &error)) << error;
+    }
+    const auto saveMicros = std::max<long long>(
+        200,
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count() /
+            5);
+    fs::remove(dir / "probe.json");
+
+    constexpr int kRounds = 240;
+    int kills = 0, midWrite = 0;
+    int last[2] = {0, 0};
+    for (int round = 0; round < kRounds; ++round) {
+        const bool isReplay = round % 2 == 1;
+        const std::string& path = isReplay ? replay : prefs;
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            SaveForever(isReplay, path, ready[1]);
+        }
+        ::close(ready[1]);
+        // Most rounds let the first save land, then kill at a point spread over the next one;
+        // every fifth kills at once, before or during the very first save of the child.
+        if (round % 5 != 0) {
+            char c = 0;
+            [[maybe_unused]] const ssize_t r = ::read(ready[0], &c, 1);
+            const long long at = saveMicros * ((round * 7) % 24) / 12; // 0 to 2 saves in
+            std::this_thread::sleep_for(std::chrono::microseconds(at));
+        }
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ::close(ready[0]);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the saver stopped itself: " << status;
+        ++kills;
+        if (fs::exists(path + ".tmp-" + std::to_string(child)) ||
+            fs::exists(path + ".previous.tmp-" + std::to_string(child)))
+            ++midWrite;
+
+        if (!fs::exists(path)) {
+            ASSERT_EQ(last[isReplay], 0) << "round " << round << ": a saved file vanished";
+            continue;
+        }
+        const int n = isReplay ? ReplayNumberIn(path) : StoreNumberIn(path);
+        ASSERT_GE(n, 0) << "round " << round << ": " << path << " is not a whole version";
+        ASSERT_GE(n, last[isReplay]) << "round " << round << ": the file went back in time";
+        last[isReplay] = n;
+        if (!isReplay && fs::exists(prefs + ".previous")) {
+            ASSERT_GE(StoreNumberIn(prefs + ".previous"), 0)
+                << "round " << round << ": the previous copy is broken";
+        }
+    }
+    // The next start sweeps what the killed savers left and reads both files.
+    // (each new saver already removed the temporaries of the one before it; the sweep takes the rest)
+    AtomicFile::RemoveStaleTempsUnder(dir.string());
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+    }
+    Debug::ClearLines();
+    EXPECT_EQ(StoreNumberIn(prefs), last[0]);
+    EXPECT_FALSE(Debug::HasLineContaining("damaged"));
+    EXPECT_EQ(ReplayNumberIn(replay), last[1]);
+    EXPECT_GT(last[0], 0);
+    EXPECT_GT(last[1], 0);
+    EXPECT_EQ(kills, kRounds);
+    std::printf("[figure] %d SIGKILLs (%d while a temporary file was being written), %lld us a replay save; "
+                "last whole saves: prefs #%d, replay #%d\n",
+                kills, midWrite, saveMicros, last[0], last[1]);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}

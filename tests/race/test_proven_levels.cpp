@@ -1,0 +1,171 @@
+// Every level is proven: the autopilot's run stored beside each map finishes with all three
+// stars when it is driven again, so a change to the physics, the car or a map that breaks a
+// level fails here. The same inputs give the same race, bit for bit, in one process and in
+// another; and a new player races the level's default ghost.
+
+#include "RaceFixture.h"
+
+#include "platform/core/Application.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/Rigidbody.h"
+#include "race/CarReplay.h"
+#include "race/GroundManager.h"
+#include "race/MapInfo.h"
+#include "tools/InputTrack.h"
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+struct Level {
+    int chapter;
+    int level;
+};
+
+std::string InputsPath(const Level& l) {
+    return std::string(GHOSTRIDGE_SOURCE_ASSETS) + "/MapObject/Map/Map" + std::to_string(l.chapter) + "_" +
+           std::to_string(l.level) + ".inputs";
+}
+
+struct Drive {
+    bool finished = false;
+    int stars = 0;
+    float time = 0;
+    uint64_t fingerprint = 1469598103934665603ull; // every bit of the car's pose, every frame
+};
+
+class ProvenLevelTest : public RaceTest {
+protected:
+    // Plays the track in a race of the level, as a gamepad player drives it.
+    Drive Play(const Level& l, const InputTrack& track) {
+        StartLevel(l.chapter, l.level, track.carId);
+        Drive d;
+        const int frames = track.FrameCount();
+        for (int f = 0; f < frames; ++f) {
+            const InputRun r = track.At(f);
+            Input::SetAnalogAxis("Vertical", r.throttle);
+            Input::SetAnalogAxis("Horizontal", r.pitch);
+            engine->RunFrames(1);
+            if (CarController* c = car(); c && c->body()) {
+                const Vector3 p = c->CarPosition();
+                const Quaternion q = c->transform()->rotation();
+                const float bits[] = {p.x, p.y, p.z, q.x, q.y, q.z, q.w};
+                for (float v : bits) {
+                    uint32_t u = 0;
+                    std::memcpy(&u, &v, sizeof u);
+                    d.fingerprint = (d.fingerprint ^ u) * 1099511628211ull;
+                }
+            }
+            if (gc()->isFailed || (f > 0 && !gc()->isStartGame))
+                break;
+        }
+        Input::SetAnalogAxis("Vertical", 0.0f);
+        Input::SetAnalogAxis("Horizontal", 0.0f);
+        d.finished = !gc()->isFailed && !gc()->isStartGame && gc()->gameTime > 0;
+        d.stars = gc()->starNumber;
+        d.time = gc()->gameTime;
+        return d;
+    }
+    InputTrack Load(const Level& l) {
+        InputTrack track;
+        std::string error;
+        EXPECT_TRUE(track.LoadFile(InputsPath(l), error)) << error;
+        return track;
+    }
+};
+
+class EveryLevel : public ProvenLevelTest, public ::testing::WithParamInterface<Level> {};
+} // namespace
+
+TEST_P(EveryLevel, TheProvenRunFinishesWithThreeStars) {
+    const Level l = GetParam();
+    const InputTrack track = Load(l);
+    ASSERT_GT(track.FrameCount(), 0);
+    EXPECT_EQ(track.carId, 6) << "the proven runs drive the default car";
+    const Drive d = Play(l, track);
+    // A failure here after a change to the physics or a car means the stored run no longer
+    // fits the race: find a new one with scripts/prove-levels C-L, or mend the change.
+    EXPECT_TRUE(d.finished) << l.chapter << "-" << l.level << " stopped after " << d.time << " s";
+    EXPECT_EQ(d.stars, 3) << l.chapter << "-" << l.level;
+    // Its time earns gold: the medal limits were set from it.
+    EXPECT_EQ(gc()->groundManager->GetMapInfo()->GetMedalLevel(d.time), 3) << l.chapter << "-" << l.level;
+}
+
+std::vector<Level> AllLevels() {
+    std::vector<Level> out;
+    for (int c = 1; c <= 4; ++c)
+        for (int l = 1; l <= 8; ++l)
+            out.push_back({c, l});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::ValuesIn(AllLevels()), [](const auto& info) {
+    return "L" + std::to_string(info.param.chapter) + "_" + std::to_string(info.param.level);
+});
+
+// The same inputs twice in this process and once in a forked one give the very same pose on
+// every frame, down to the last bit.
+TEST_F(ProvenLevelTest, TheSameInputsGiveTheSameRaceInThisProcessAndInAnother) {
+    const Level l{2, 5};
+    const InputTrack track = Load(l);
+    ASSERT_GT(track.FrameCount(), 0);
+    const Drive first = Play(l, track);
+    NewEngine();
+    const Drive second = Play(l, track);
+    EXPECT_EQ(first.fingerprint, second.fingerprint);
+    EXPECT_EQ(first.time, second.time);
+
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(fds[0]);
+        NewEngine();
+        const Drive d = Play(l, track);
+        const ssize_t n = write(fds[1], &d.fingerprint, sizeof d.fingerprint);
+        _exit(n == static_cast<ssize_t>(sizeof d.fingerprint) ? 0 : 1);
+    }
+    close(fds[1]);
+    uint64_t other = 0;
+    EXPECT_EQ(read(fds[0], &other, sizeof other), static_cast<ssize_t>(sizeof other));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(other, first.fingerprint);
+
+    // A different input somewhere changes the race: the fingerprint sees the pose.
+    InputTrack changed = track;
+    changed.runs.front().pitch = changed.runs.front().pitch == 1.0f ? 0.5f : 1.0f;
+    NewEngine();
+    EXPECT_NE(Play(l, changed).fingerprint, first.fingerprint);
+}
+
+// A player without a run of their own races the level's shipped ghost, the default car's best.
+TEST_F(ProvenLevelTest, ANewPlayerRacesTheDefaultGhost) {
+    for (const Level& l : AllLevels()) {
+        const std::string shipped = Application::streamingAssetsPath() + "/Replay/Replay_" +
+                                    std::to_string(l.chapter) + "_" + std::to_string(l.level) + ".json";
+        ASSERT_TRUE(std::filesystem::is_regular_file(shipped)) << shipped;
+    }
+    StartLevel(3, 4);
+    CarManager* cm = gc()->carManager.Get();
+    ASSERT_FALSE(cm->isUserReplayExists);
+    ASSERT_TRUE(cm->isReplayExists);
+    ASSERT_NE(cm->carReplay.Get(), nullptr);
+    EXPECT_EQ(cm->oldReplayData["CarID"].AsInt(), 6);
+    EXPECT_GT(cm->oldReplayDatas.size(), 600u);
+    ASSERT_NE(gc()->groundManager->secondRoad.Get(), nullptr);
+    // Once the race runs, the ghost drives the recorded run on its own road.
+    Input::SetAnalogAxis("Vertical", 1.0f);
+    engine->RunFrames(120);
+    Input::SetAnalogAxis("Vertical", 0.0f);
+    const Vector3 ghost = cm->carReplay->transform()->position();
+    EXPECT_FLOAT_EQ(ghost.x, cm->oldReplayDatas[119].pos.x - 6.0f);
+    EXPECT_GE(ghost.z, cm->oldReplayDatas[116].pos.z);
+    EXPECT_LE(ghost.z, cm->oldReplayDatas[121].pos.z);
+    EXPECT_GT(ghost.z, cm->oldReplayDatas.front().pos.z + 5.0f);
+}

@@ -1,0 +1,38 @@
+// The name field of the settings screen and the leaderboard screen above it, played by the real
+// binary from a script: typing, Enter and Escape reach the field or the overlay, not the panel
+// underneath, and the new name is kept in the profile.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+TEST(SettingsScript, TheNameIsTypedInTheSettingsAndTheOverlaysKeepTheirKeys) {
+    std::string tmpl = (fs::temp_directory_path() / "ghostridge-name-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const fs::path dir = tmpl;
+    const std::string cmd = std::string(GHOSTRIDGE_BIN) + " --headless --no-ads --data-dir '" + dir.string() +
+                            "' --script '" GHOSTRIDGE_TEST_FIXTURES "/scripts/services-settings.txt' 2>&1";
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    const int status = pclose(p);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << out;
+    std::ifstream in(dir / "Leaderboards.json");
+    std::stringstream profile;
+    profile << in.rdbuf();
+    EXPECT_NE(profile.str().find("\"name\": \"Ki7\""), std::string::npos) << profile.str();
+    fs::remove_all(dir);
+}

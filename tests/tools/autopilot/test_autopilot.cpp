@@ -1,0 +1,125 @@
+// The input tracks the autopilot writes and the tests replay, and the autopilot's command line.
+
+#include "tools/InputTrack.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+TEST(InputTrack, TextRoundTripsEveryValueExactly) {
+    InputTrack t;
+    t.carId = 3;
+    for (float v : {1.0f, 1.0f, 0.375f, -0.125f, -1.0f, 0.0f})
+        t.Add(v, InputTrack::Quantize(v * 0.7f));
+    InputTrack back;
+    std::string error;
+    ASSERT_TRUE(back.Parse(t.ToText("a comment"), error)) << error;
+    EXPECT_EQ(back.carId, 3);
+    ASSERT_EQ(back.FrameCount(), 6);
+    for (int f = 0; f < 6; ++f) {
+        EXPECT_EQ(back.At(f).throttle, t.At(f).throttle) << f;
+        EXPECT_EQ(back.At(f).pitch, t.At(f).pitch) << f;
+    }
+    EXPECT_EQ(back.runs.size(), 5u) << "equal frames share a run";
+    EXPECT_EQ(back.At(99).throttle, 0.0f) << "past the end the driver lets go";
+    EXPECT_EQ(InputTrack::Quantize(0.3f), 0.25f);
+    EXPECT_EQ(InputTrack::Quantize(7.0f), 1.0f);
+    EXPECT_EQ(InputTrack::Quantize(std::nanf("")), 0.0f);
+}
+
+TEST(InputTrack, DamagedTextIsRefusedNamingTheLine) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"", "line 0: empty"},
+        {"car 6\n", "line 1: expected the header"},
+        {"ghostridge-inputs 2\n", "line 1: expected the header"},
+        {"ghostridge-inputs 1\ncar zero\n", "line 2: expected \"car N\""},
+        {"ghostridge-inputs 1\n10 1\n", "line 2: expected \"FRAMES THROTTLE PITCH\""},
+        {"ghostridge-inputs 1\n0 1 0\n", "line 2: expected \"FRAMES THROTTLE PITCH\""},
+        {"ghostridge-inputs 1\n5 1 0\n-3 1 0\n", "line 3: expected \"FRAMES"},
+        {"ghostridge-inputs 1\n5 0.3 0\n", "line 2: expected values that are multiples of 1/8"},
+        {"ghostridge-inputs 1\n5 1 2\n", "line 2: expected values"},
+        {"ghostridge-inputs 1\n5 nan 0\n", "line 2: expected values"},
+        {"ghostridge-inputs 1\n99999999 1 0\n", "line 2: more frames than any race lasts"},
+    };
+    for (const Case& c : cases) {
+        InputTrack t;
+        std::string error;
+        EXPECT_FALSE(t.Parse(c.text, error)) << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " gave: " << error;
+        EXPECT_TRUE(t.runs.empty());
+    }
+    InputTrack ok;
+    std::string error;
+    EXPECT_TRUE(ok.Parse("ghostridge-inputs 1\n# a note\n\ncar 2  # trailing\n3 1 -0.5\n", error)) << error;
+    EXPECT_EQ(ok.carId, 2);
+    EXPECT_EQ(ok.FrameCount(), 3);
+}
+
+namespace {
+struct ToolRun {
+    int code = -1;
+    std::string output;
+};
+
+ToolRun Autopilot(const std::string& args, const std::string& env = "") {
+    ToolRun r;
+    const std::string command = env + std::string(GHOSTRIDGE_AUTOPILOT) + " " + args + " 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    if (!p)
+        return r;
+    std::array<char, 4096> buffer{};
+    size_t n = 0;
+    while ((n = fread(buffer.data(), 1, buffer.size(), p)) > 0)
+        r.output.append(buffer.data(), n);
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+} // namespace
+
+TEST(AutopilotTool, BadCommandLinesStopWithAMessage) {
+    struct Case {
+        const char* args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "--level C-L is required"},
+        {"--level 1", "--level needs C-L"},
+        {"--level 1-9", "--level needs C-L"},
+        {"--level 1-1 --budget 0", "--budget needs whole seconds"},
+        {"--level 1-1 --jobs 0", "--jobs needs a number"},
+        {"--level 1-1 --frobnicate", "unknown option '--frobnicate'"},
+        {"--level 9-1 --budget 1", "no level 9-1"},
+        {"--level 1-1 --car 42 --budget 1", "no car 42"},
+        {"--level 1-1 --play /nonexistent/inputs", "cannot be read"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = Autopilot(c.args);
+        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
+    }
+}
+
+// Driving a level's proven run through the tool gives the finish its header promises, and the
+// finish's replay is not left in the player's data folder.
+TEST(AutopilotTool, PlaysAStoredRun) {
+    const std::filesystem::path home = std::filesystem::path(::testing::TempDir()) / "autopilot-home";
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    const ToolRun r = Autopilot(std::string("--level 1-1 --play ") + GHOSTRIDGE_SOURCE_ASSETS +
+                                    "/MapObject/Map/Map1_1.inputs",
+                                "XDG_DATA_HOME='" + home.string() + "' ");
+    EXPECT_TRUE(std::filesystem::is_empty(home)) << "the autopilot wrote into the player's data folder";
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("result 1-1 car 6: finish"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("3 stars"), std::string::npos) << r.output;
+}
