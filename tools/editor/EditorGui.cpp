@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -250,7 +251,12 @@ void Inspector(LevelEditor& e, GameObject& go) {
         if (!type || c->typeName() == "Transform" || c->isDestroying())
             continue;
         ImGui::PushID(index++);
-        if (ImGui::CollapsingHeader(c->typeName().c_str(), ImGuiTreeNodeFlags_DefaultOpen)) {
+        // The engine's parts of a piece start folded, so the game's own components show first.
+        static const std::string_view kFolded[] = {"LineRenderer", "MeshFilter",  "MeshRenderer",
+                                                   "MeshCollider", "BoxCollider", "SphereCollider"};
+        const bool folded =
+            std::find(std::begin(kFolded), std::end(kFolded), c->typeName()) != std::end(kFolded);
+        if (ImGui::CollapsingHeader(c->typeName().c_str(), folded ? 0 : ImGuiTreeNodeFlags_DefaultOpen)) {
             if (auto* config = dynamic_cast<MapLineConfig*>(c)) {
                 LineConfigSections(e, *config);
             } else {

@@ -789,10 +789,17 @@ void LevelEditor::DrawSelection() const {
         return;
     // Point handles: every point of the selected piece, the selected one larger.
     const float unitsPerPixel = 2 * camera()->orthographicSize / std::max(1.0f, camera()->pixelRect().height);
-    for (int i = 0; i < line->positionCount(); ++i) {
+    // Zoomed far out the handles would pave the road: then only the selected one shows.
+    const int n = line->positionCount();
+    const float spanPixels =
+        n > 1 ? Vector3::Distance(line->positions.front(), line->positions.back()) / unitsPerPixel : 0;
+    const bool dense = n > 1 && spanPixels / static_cast<float>(n - 1) < 10.0f;
+    for (int i = 0; i < n; ++i) {
         const Vector3 p = line->positions[static_cast<size_t>(i)];
         const Vector3 w = line->useWorldSpace ? p : line->transform()->TransformPoint(p);
         const bool chosen = i == selectedPoint();
+        if (dense && !chosen)
+            continue;
         Gizmos::color = chosen ? Color(1, 0.5f, 0, 1) : Color(1, 1, 1, 1);
         Gizmos::DrawSphere(w, (chosen ? 6.0f : 3.5f) * unitsPerPixel);
     }

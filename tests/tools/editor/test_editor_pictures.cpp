@@ -4,6 +4,7 @@
 #include "platform/core/Resources.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Transform.h"
+#include "platform/input/sdl/SdlInputModule.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ImageFile.h"
 #include "platform/render/LineRenderer.h"
@@ -14,6 +15,8 @@
 #include "tools/MapLineConfig.h"
 #include "tools/editor/EditorSession.h"
 #include "tools/editor/LevelEditor.h"
+
+#include <SDL2/SDL.h>
 
 #include <cstdlib>
 
@@ -123,4 +126,49 @@ TEST_F(EditorPictureTest, ArcPreviewOutlineAndCornerMarkers) {
     const ImageRGBA bent = Shot("editor-arc-applied.png");
     EXPECT_EQ(Count(bent, Red), 0) << "the preview is gone with the command";
     EXPECT_GT(Count(bent, Blue), 3) << "the corner markers (blue and yellow face the camera)";
+}
+
+TEST_F(EditorPictureTest, PanelClicksEditTheMapAndStayOutOfTheSceneView) {
+    auto sdl = std::make_unique<SdlInputModule>();
+    sdl->SetEventListener([this](const SDL_Event& ev) { render->HandleEvent(ev); });
+    sdl->SetEventFilter([this](const SDL_Event& ev) { return render->GuiCaptures(ev); });
+    engine->AddModule(std::move(sdl));
+    EditorSession::Open("1-1");
+    ASSERT_TRUE(engine->LoadSceneNow(EditorSession::SceneIndex()));
+    engine->RunFrames(3);
+    LevelEditor* e = LevelEditor::Instance();
+    ASSERT_NE(e, nullptr);
+    auto click = [&](int x, int y) {
+        SDL_Event ev{};
+        ev.type = SDL_MOUSEMOTION;
+        ev.motion.windowID = SDL_GetWindowID(render->device().window());
+        ev.motion.x = x;
+        ev.motion.y = y;
+        SDL_PushEvent(&ev);
+        engine->RunFrames(1);
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event b{};
+            b.type = type;
+            b.button.windowID = ev.motion.windowID;
+            b.button.button = SDL_BUTTON_LEFT;
+            b.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            b.button.clicks = 1;
+            b.button.x = x;
+            b.button.y = y;
+            SDL_PushEvent(&b);
+            engine->RunFrames(1);
+        }
+        engine->RunFrames(1);
+    };
+    // The hierarchy's second row (window pixels from the top left), then the inspector's
+    // "Add point" button under the piece's name, position and point count.
+    click(40, 69);
+    ASSERT_NE(e->selected(), nullptr) << "the click on the panel did not reach the scene view";
+    EXPECT_EQ(e->selected()->name(), "Road0");
+    const int before = LevelEditor::LineOf(*e->selected())->positionCount();
+    click(955, 118);
+    ASSERT_NE(e->selected(), nullptr);
+    EXPECT_EQ(LevelEditor::LineOf(*e->selected())->positionCount(), before + 1) << e->status();
+    EXPECT_EQ(e->undoDepth(), 1u);
+    Shot("editor-after-panel-clicks.png");
 }

@@ -457,3 +457,25 @@ TEST_F(EditorTest, ABrokenMapFileIsLeftAloneAndSaidSo) {
     EXPECT_FALSE(e->Save());
     EXPECT_EQ(ReadFile(file), "{\"name\": \"Map\", \"children\": [");
 }
+
+TEST_F(EditorTest, TheSessionKnowsWhichLevelAMapFileRacesAs) {
+    struct Case {
+        const char* arg;
+        int chapter, level;
+        bool underAssets;
+    } cases[] = {
+        {"1-3", 1, 3, true},
+        {"2-8", 2, 8, true},
+        {"some/dir/Map3_5.json", 3, 5, false},
+        {"Map2_9.json", 2, 1, false},
+        {"my-level.json", 1, 1, false},
+        {"Map_x.json", 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        EditorSession::Open(c.arg);
+        const EditorSession& s = EditorSession::Get();
+        EXPECT_EQ(s.playChapter, c.chapter) << c.arg;
+        EXPECT_EQ(s.playLevel, c.level) << c.arg;
+        EXPECT_EQ(s.path.rfind(Resources::root(), 0) == 0, c.underAssets) << s.path;
+    }
+}
