@@ -16,6 +16,10 @@ public:
 
     // On failure logs the compiler's message and returns false; the program then stays empty.
     bool Build(const std::string& name, const char* vertex, const char* fragment);
+    // Build in two halves: Begin submits the sources and the link, Finish waits for the result.
+    // Beginning a whole set before finishing any lets the driver work on them together.
+    void Begin(const std::string& name, const char* vertex, const char* fragment);
+    bool Finish();
     bool valid() const { return m_id != 0; }
     GLuint id() const { return m_id; }
 
@@ -34,5 +38,7 @@ public:
 
 private:
     GLuint m_id = 0;
+    GLuint m_pending = 0, m_vs = 0, m_fs = 0; // between Begin and Finish
+    std::string m_name;
     std::vector<std::pair<std::string, GLint>> m_named;
 };

@@ -118,6 +118,10 @@ RenderModule::~RenderModule() {
 }
 
 void RenderModule::BuildPrograms() {
+    // Every program is submitted before any result is asked for; a driver with
+    // GL_KHR_parallel_shader_compile then compiles them on as many threads as it likes.
+    if (epoxy_has_gl_extension("GL_KHR_parallel_shader_compile"))
+        glMaxShaderCompilerThreadsKHR(0xFFFFFFFFu);
     const int count = static_cast<int>(BuiltinShader::Count);
     m_programs.resize(count);
     for (int id = 0; id < count; ++id) {
@@ -125,14 +129,18 @@ void RenderModule::BuildPrograms() {
         for (int pass = 0; pass < shader->passCount(); ++pass) {
             const GLShaderSource src = BuiltinShaderSource(shader->id(), pass);
             auto p = std::make_unique<GLProgram>();
-            p->Build(shader->name() + (shader->passCount() > 1 ? " pass " + std::to_string(pass) : ""),
+            p->Begin(shader->name() + (shader->passCount() > 1 ? " pass " + std::to_string(pass) : ""),
                      src.vertex, src.fragment);
             m_programs[id].push_back(std::move(p));
         }
     }
     m_skyProgram = std::make_unique<GLProgram>();
     const GLShaderSource sky = SkyShaderSource();
-    m_skyProgram->Build("sky", sky.vertex, sky.fragment);
+    m_skyProgram->Begin("sky", sky.vertex, sky.fragment);
+    for (auto& passes : m_programs)
+        for (auto& p : passes)
+            p->Finish();
+    m_skyProgram->Finish();
 }
 
 GLProgram* RenderModule::Program(const Shader& shader, int pass) {
