@@ -27,13 +27,15 @@ const json* ListOf(const json& doc, const std::string& file, const char* listKey
     return &*it;
 }
 
-json ReadTable(const std::string& resourcePath) {
+// The table's text, or nothing after reporting that there is none.
+bool ReadTable(const std::string& resourcePath, std::string& out) {
     auto text = Resources::TryLoad<TextAsset>(resourcePath);
     if (!text) {
         ContentError::Report(resourcePath + ".json", "", "a content table", "no file");
-        return json(json::value_t::discarded);
+        return false;
     }
-    return json::parse(text->text(), nullptr, false);
+    out = text->text();
+    return true;
 }
 
 bool ReadInt(const json& entry, const char* key, int& out, const std::string& file, const std::string& at) {
@@ -67,8 +69,21 @@ bool ContentTables::CarTemplateExists(int carID) {
 }
 
 std::vector<ChapterEntry> ContentTables::LoadChapters(const std::string& resourcePath) {
-    const std::string file = resourcePath + ".json";
-    const json doc = ReadTable(resourcePath);
+    std::string text;
+    if (!ReadTable(resourcePath, text))
+        return {};
+    return ParseChapters(text, resourcePath + ".json");
+}
+
+std::vector<CarEntry> ContentTables::LoadCars(const std::string& resourcePath) {
+    std::string text;
+    if (!ReadTable(resourcePath, text))
+        return {};
+    return ParseCars(text, resourcePath + ".json");
+}
+
+std::vector<ChapterEntry> ContentTables::ParseChapters(std::string_view text, const std::string& file) {
+    const json doc = json::parse(text, nullptr, false);
     std::vector<ChapterEntry> out;
     const json* list = ListOf(doc, file, "chapters");
     if (!list)
@@ -92,9 +107,8 @@ std::vector<ChapterEntry> ContentTables::LoadChapters(const std::string& resourc
     return out;
 }
 
-std::vector<CarEntry> ContentTables::LoadCars(const std::string& resourcePath) {
-    const std::string file = resourcePath + ".json";
-    const json doc = ReadTable(resourcePath);
+std::vector<CarEntry> ContentTables::ParseCars(std::string_view text, const std::string& file) {
+    const json doc = json::parse(text, nullptr, false);
     std::vector<CarEntry> out;
     const json* list = ListOf(doc, file, "cars");
     if (!list)

@@ -4,6 +4,7 @@
 // are left out, so the tables can list what is still being built. Format in docs/content.md.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct ChapterEntry {
@@ -33,6 +34,10 @@ public:
     static std::vector<ChapterEntry> LoadChapters(const std::string& resourcePath = kChapters);
     // Cars in table order whose template "RoleCar/RoleCar{carID}" exists.
     static std::vector<CarEntry> LoadCars(const std::string& resourcePath = kCars);
+
+    // The same from a table's text; file names the table in content errors.
+    static std::vector<ChapterEntry> ParseChapters(std::string_view text, const std::string& file);
+    static std::vector<CarEntry> ParseCars(std::string_view text, const std::string& file);
 
     static bool ChapterMapsExist(int bigLevel);
     static bool CarTemplateExists(int carID);

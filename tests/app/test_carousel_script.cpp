@@ -32,7 +32,8 @@ TEST(CarouselScriptTest, SwipesAndDragsTurnTheCarouselAsAFingerDoes) {
     const fs::path dir = fs::path(::testing::TempDir()) / "carousel-script";
     fs::remove_all(dir);
     std::string out;
-    EXPECT_EQ(RunScript(GHOSTRIDGE_TEST_FIXTURES "/scripts/carousel-swipes.txt", dir / "data", out), 0) << out;
+    EXPECT_EQ(RunScript(GHOSTRIDGE_TEST_FIXTURES "/scripts/carousel-swipes.txt", dir / "data", out), 0)
+        << out;
     fs::remove_all(dir);
 }
 

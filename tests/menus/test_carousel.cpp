@@ -3,6 +3,7 @@
 
 #include "tests/menus/MenuFixture.h"
 
+#include "foundation/OrnLocalizedString.h"
 #include "foundation/PrefKeys.h"
 #include "menus/CarItem.h"
 #include "menus/CarUIDot.h"
@@ -198,7 +199,7 @@ TEST_F(CarouselTest, TheCarScreenListsTheTableOnStoredTotalsAndPlaySelectsTheCar
     EXPECT_EQ(c->ItemAt(2)->unlockStar, 2);
     EXPECT_EQ(c->ItemAt(8)->carID, 7);
     EXPECT_EQ(screen->curCarID, 6); // a first start selects car 6
-    EXPECT_EQ(TextOf(screen->carParaText[0]), "Top speed 100 km/h");
+    EXPECT_EQ(TextOf(screen->carParaText[0]), OrnLocalizedString::Instance().LocalizedString("Car6Params0"));
     EXPECT_TRUE(screen->carParaText[2]->gameObject()->activeSelf());
     EXPECT_FALSE(screen->carParaText[3]->gameObject()->activeSelf()); // three texts, four labels
     EXPECT_EQ(TextOf(screen->starNumber), "0");
