@@ -1,6 +1,7 @@
 #include "platform/render/gl/GLProgram.h"
 
 #include "platform/core/Debug.h"
+#include "platform/render/gl/GLProgramCache.h"
 
 namespace {
 GLuint Submit(GLenum type, const char* source) {
@@ -40,13 +41,22 @@ bool GLProgram::Build(const std::string& name, const char* vertex, const char* f
     return Finish();
 }
 
-void GLProgram::Begin(const std::string& name, const char* vertex, const char* fragment) {
+void GLProgram::Begin(const std::string& name, const char* vertex, const char* fragment,
+                      const GLProgramCache* cache) {
     // Nothing is asked of the driver here, so it may compile and link this program while the
     // next ones are submitted (on its own threads where it offers them).
     m_name = name;
+    m_cache = cache;
+    m_pending = glCreateProgram();
+    if (cache) {
+        m_key = GLProgramCache::Key(vertex, fragment);
+        m_fromCache = cache->Load(m_pending, m_key);
+        if (m_fromCache)
+            return;
+        glProgramParameteri(m_pending, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+    }
     m_vs = Submit(GL_VERTEX_SHADER, vertex);
     m_fs = Submit(GL_FRAGMENT_SHADER, fragment);
-    m_pending = glCreateProgram();
     glAttachShader(m_pending, m_vs);
     glAttachShader(m_pending, m_fs);
     glLinkProgram(m_pending);
@@ -57,6 +67,10 @@ bool GLProgram::Finish() {
     if (!p)
         return valid();
     m_pending = 0;
+    if (m_fromCache) {
+        m_fromCache = false;
+        return Linked(p);
+    }
     const bool compiled =
         Compiled(m_vs, GL_VERTEX_SHADER, m_name) && Compiled(m_fs, GL_FRAGMENT_SHADER, m_name);
     glDetachShader(p, m_vs);
@@ -68,6 +82,14 @@ bool GLProgram::Finish() {
         glDeleteProgram(p);
         return false;
     }
+    if (!Linked(p))
+        return false;
+    if (m_cache)
+        m_cache->Store(m_id, m_key);
+    return true;
+}
+
+bool GLProgram::Linked(GLuint p) {
     GLint ok = 0;
     glGetProgramiv(p, GL_LINK_STATUS, &ok);
     if (!ok) {

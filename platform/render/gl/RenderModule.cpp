@@ -1,5 +1,6 @@
 #include "platform/render/gl/RenderModule.h"
 
+#include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -15,6 +16,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/gl/GLDevice.h"
 #include "platform/render/gl/GLProgram.h"
+#include "platform/render/gl/GLProgramCache.h"
 #include "platform/render/gl/GLResources.h"
 #include "platform/render/gl/GLShaderSources.h"
 #include "platform/render/gl/ImGuiLayer.h"
@@ -122,6 +124,9 @@ void RenderModule::BuildPrograms() {
     // GL_KHR_parallel_shader_compile then compiles them on as many threads as it likes.
     if (epoxy_has_gl_extension("GL_KHR_parallel_shader_compile"))
         glMaxShaderCompilerThreadsKHR(0xFFFFFFFFu);
+    std::unique_ptr<GLProgramCache> cache;
+    if (GLProgramCache::Offered())
+        cache = std::make_unique<GLProgramCache>(Application::persistentDataPath() + "/Cache/Programs");
     const int count = static_cast<int>(BuiltinShader::Count);
     m_programs.resize(count);
     for (int id = 0; id < count; ++id) {
@@ -130,13 +135,13 @@ void RenderModule::BuildPrograms() {
             const GLShaderSource src = BuiltinShaderSource(shader->id(), pass);
             auto p = std::make_unique<GLProgram>();
             p->Begin(shader->name() + (shader->passCount() > 1 ? " pass " + std::to_string(pass) : ""),
-                     src.vertex, src.fragment);
+                     src.vertex, src.fragment, cache.get());
             m_programs[id].push_back(std::move(p));
         }
     }
     m_skyProgram = std::make_unique<GLProgram>();
     const GLShaderSource sky = SkyShaderSource();
-    m_skyProgram->Begin("sky", sky.vertex, sky.fragment);
+    m_skyProgram->Begin("sky", sky.vertex, sky.fragment, cache.get());
     for (auto& passes : m_programs)
         for (auto& p : passes)
             p->Finish();
@@ -257,7 +262,8 @@ void RenderModule::OnRender() {
     for (Camera* cam : m_cameras)
         if (cam->isActiveAndEnabled() && !cam->isDestroying() && PostProcessesWholeScreen(*cam))
             post = cam;
-    RenderTexture* frame = post ? RenderTexture::GetTemporary(m_device->width(), m_device->height(), 24) : nullptr;
+    RenderTexture* frame =
+        post ? RenderTexture::GetTemporary(m_device->width(), m_device->height(), 24) : nullptr;
     m_screenFramebuffer = frame ? m_resources->Framebuffer(*frame) : m_device->screenFramebuffer();
     if (frame) {
         glBindFramebuffer(GL_FRAMEBUFFER, m_screenFramebuffer);

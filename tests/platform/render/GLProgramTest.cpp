@@ -4,6 +4,11 @@
 #include "RenderTestFixture.h"
 
 #include "platform/render/gl/GLProgram.h"
+#include "platform/render/gl/GLProgramCache.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 const char* kVertex = "#version 330 core\nlayout(location = 0) in vec3 aPos;\nout vec3 vColor;\n"
@@ -51,4 +56,66 @@ TEST_F(GLProgramTest, ProgramsBegunTogetherFinishWithTheirOwnResults) {
     // A second Finish changes nothing.
     EXPECT_TRUE(programs[0].Finish());
     EXPECT_FALSE(programs[1].Finish());
+}
+
+namespace {
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+} // namespace
+
+TEST_F(GLProgramTest, AStoredBinaryIsUsedAndADamagedOneIsCompiledOver) {
+    if (!GLProgramCache::Offered())
+        GTEST_SKIP() << "this driver offers no program binary formats";
+    const std::string folder = ::testing::TempDir() + "/program-cache";
+    std::filesystem::remove_all(folder);
+    const GLProgramCache cache(folder);
+    const uint64_t key = GLProgramCache::Key(kVertex, kFragment);
+    const std::string path = cache.PathOf(key);
+
+    GLProgram first;
+    first.Begin("first", kVertex, kFragment, &cache);
+    ASSERT_TRUE(first.Finish());
+    const std::string stored = ReadBytes(path);
+    ASSERT_GT(stored.size(), 24u) << "a linked program leaves its binary behind";
+    EXPECT_NE(GLProgramCache::Key(kVertex, kBroken), key) << "another source is another file";
+
+    {
+        const GLuint p = glCreateProgram();
+        EXPECT_TRUE(cache.Load(p, key)) << "the stored binary links";
+        glDeleteProgram(p);
+    }
+
+    std::string flipped = stored;
+    flipped[stored.size() / 2] = static_cast<char>(flipped[stored.size() / 2] ^ 0x5a);
+    std::string wrongMagic = stored;
+    wrongMagic[0] = 'X';
+    std::string otherKey = stored;
+    otherKey[8] = static_cast<char>(otherKey[8] ^ 1);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } damaged[] = {
+        {"empty", ""},
+        {"header only", stored.substr(0, 24)},
+        {"cut short", stored.substr(0, stored.size() - 1)},
+        {"trailing bytes", stored + "x"},
+        {"another file's magic", wrongMagic},
+        {"another key", otherKey},
+        {"a flipped byte in the driver's part", flipped},
+    };
+    for (const auto& d : damaged) {
+        SCOPED_TRACE(d.what);
+        WriteBytes(path, d.bytes);
+        GLProgram p;
+        p.Begin(d.what, kVertex, kFragment, &cache);
+        EXPECT_TRUE(p.Finish()) << "compiled from source instead";
+        EXPECT_EQ(ReadBytes(path), stored) << "and stored again";
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    std::filesystem::remove_all(folder);
 }
