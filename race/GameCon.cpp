@@ -5,6 +5,7 @@
 #include "foundation/OrnAudioManager.h"
 #include "foundation/OrnEvents.h"
 #include "foundation/OrnGameConfig.h"
+#include "foundation/OrnLocalizedString.h"
 #include "foundation/PrefKeys.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
@@ -15,6 +16,7 @@
 #include "platform/core/Template.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
+#include "platform/services/OsBridge.h"
 #include "race/BgManager.h"
 #include "race/CameraFllow.h"
 #include "race/CarManager.h"
@@ -77,6 +79,9 @@ void GameCon::AbandonRace(const std::string& reason) {
     GameData& data = GameData::Instance();
     Debug::Log("GameCon: level " + std::to_string(data.battleBigLv) + "-" +
                std::to_string(data.battleSmallLv) + " cannot be raced: " + reason + "; back to the menu");
+    // The player sees a toast over the menu; the reason is for the log, not for them.
+    std::string tip = OrnLocalizedString::Instance().LocalizedString("LevelCannotLoad");
+    OsBridge::Current().Toast(tip.empty() ? "This level could not be loaded." : tip, ToastLength::Long);
     isAbandoned = true;
     Physics::autoSimulation = false;
     if (battleUI)

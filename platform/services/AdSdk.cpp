@@ -1,29 +1,17 @@
 #include "platform/services/AdSdk.h"
 
-#include "platform/core/StaticReset.h"
 #include "platform/services/NullAdSdk.h"
-
-namespace {
-std::shared_ptr<AdSdk>& Slot() {
-    static std::shared_ptr<AdSdk> slot;
-    static const bool registered = [] {
-        StaticReset::Register([] { Slot().reset(); });
-        return true;
-    }();
-    (void)registered;
-    return slot;
-}
-} // namespace
+#include "platform/services/ServiceSlot.h"
 
 AdSdk& AdSdk::Current() {
-    auto& s = Slot();
+    auto& s = ServiceSlot<std::shared_ptr<AdSdk>>();
     if (!s)
         s = std::make_shared<NullAdSdk>();
     return *s;
 }
 
 void AdSdk::Install(std::shared_ptr<AdSdk> sdk) {
-    Slot() = std::move(sdk);
+    ServiceSlot<std::shared_ptr<AdSdk>>() = std::move(sdk);
 }
 
 std::shared_ptr<AdBannerView> AdSdk::CreateBanner(const std::string& adUnitId, AdSize size,

@@ -1,29 +1,17 @@
 #include "platform/services/AnalyticsService.h"
 
 #include "platform/core/Debug.h"
-#include "platform/core/StaticReset.h"
-
-namespace {
-std::unique_ptr<AnalyticsService>& Slot() {
-    static std::unique_ptr<AnalyticsService> slot;
-    static const bool registered = [] {
-        StaticReset::Register([] { Slot().reset(); });
-        return true;
-    }();
-    (void)registered;
-    return slot;
-}
-} // namespace
+#include "platform/services/ServiceSlot.h"
 
 AnalyticsService& AnalyticsService::Current() {
-    auto& s = Slot();
+    auto& s = ServiceSlot<std::unique_ptr<AnalyticsService>>();
     if (!s)
         s = std::make_unique<LogAnalytics>();
     return *s;
 }
 
 void AnalyticsService::Install(std::unique_ptr<AnalyticsService> service) {
-    Slot() = std::move(service);
+    ServiceSlot<std::unique_ptr<AnalyticsService>>() = std::move(service);
 }
 
 void LogAnalytics::LogEvent(const std::string& name, const std::vector<AnalyticsParam>& params) {

@@ -1,18 +1,6 @@
 #include "platform/services/AndroidBridge.h"
 
-#include "platform/core/StaticReset.h"
-
-namespace {
-std::unique_ptr<AndroidBridge>& Slot() {
-    static std::unique_ptr<AndroidBridge> slot;
-    static const bool registered = [] {
-        StaticReset::Register([] { Slot().reset(); });
-        return true;
-    }();
-    (void)registered;
-    return slot;
-}
-} // namespace
+#include "platform/services/ServiceSlot.h"
 
 JavaValue JavaValue::Bool(bool b) {
     JavaValue v;
@@ -63,9 +51,9 @@ std::string JavaValue::Describe() const {
 }
 
 AndroidBridge* AndroidBridge::Current() {
-    return Slot().get();
+    return ServiceSlot<std::unique_ptr<AndroidBridge>>().get();
 }
 
 void AndroidBridge::Install(std::unique_ptr<AndroidBridge> bridge) {
-    Slot() = std::move(bridge);
+    ServiceSlot<std::unique_ptr<AndroidBridge>>() = std::move(bridge);
 }

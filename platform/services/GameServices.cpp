@@ -1,29 +1,17 @@
 #include "platform/services/GameServices.h"
 
-#include "platform/core/StaticReset.h"
 #include "platform/services/NullGameServices.h"
-
-namespace {
-std::unique_ptr<GameServices>& Slot() {
-    static std::unique_ptr<GameServices> slot;
-    static const bool registered = [] {
-        StaticReset::Register([] { Slot().reset(); });
-        return true;
-    }();
-    (void)registered;
-    return slot;
-}
-} // namespace
+#include "platform/services/ServiceSlot.h"
 
 GameServices& GameServices::Current() {
-    auto& s = Slot();
+    auto& s = ServiceSlot<std::unique_ptr<GameServices>>();
     if (!s)
         s = std::make_unique<NullGameServices>();
     return *s;
 }
 
 void GameServices::Install(std::unique_ptr<GameServices> services) {
-    Slot() = std::move(services);
+    ServiceSlot<std::unique_ptr<GameServices>>() = std::move(services);
 }
 
 void RecordingGameServices::Authenticate(Done done) {

@@ -1,28 +1,16 @@
 #include "platform/services/OsServices.h"
 
-#include "platform/core/StaticReset.h"
-
-namespace {
-std::unique_ptr<OsServices>& Slot() {
-    static std::unique_ptr<OsServices> slot;
-    static const bool registered = [] {
-        StaticReset::Register([] { Slot().reset(); });
-        return true;
-    }();
-    (void)registered;
-    return slot;
-}
-} // namespace
+#include "platform/services/ServiceSlot.h"
 
 OsServices& OsServices::Current() {
-    auto& s = Slot();
+    auto& s = ServiceSlot<std::unique_ptr<OsServices>>();
     if (!s)
         s = std::make_unique<NullOsServices>();
     return *s;
 }
 
 void OsServices::Install(std::unique_ptr<OsServices> services) {
-    Slot() = std::move(services);
+    ServiceSlot<std::unique_ptr<OsServices>>() = std::move(services);
 }
 
 bool RecordingOsServices::SetClipboardText(const std::string& text) {

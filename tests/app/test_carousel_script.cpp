@@ -1,6 +1,8 @@
 // The drag and swipe verbs on the real car screen (tests/fixtures/scripts/carousel-swipes.txt),
 // and their argument checks.
 
+#include "tests/RunCommand.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -16,15 +18,9 @@ namespace {
 int RunScript(const std::string& script, const fs::path& data, std::string& out) {
     const std::string cmd = std::string(GHOSTRIDGE_BIN) + " --headless --data-dir '" + data.string() +
                             "' --script '" + script + "' 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p)
-        return -1;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const CommandResult r = RunCommand(cmd);
+    out += r.output;
+    return r.exitCode;
 }
 } // namespace
 

@@ -1,6 +1,8 @@
 // A whole level played by the real ghostridge binary from a drive script: the race finishes,
 // the replay lands on disk and the level's records are what the script expects.
 
+#include "tests/RunCommand.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -29,15 +31,9 @@ protected:
     int Run(const std::string& args, std::string& output) {
         const std::string cmd =
             std::string(GHOSTRIDGE_BIN) + " --data-dir '" + dir.string() + "' " + args + " 2>&1";
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p)
-            return -1;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            output.append(buf, n);
-        const int status = pclose(p);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const CommandResult r = RunCommand(cmd);
+        output += r.output;
+        return r.exitCode;
     }
 
     fs::path dir;

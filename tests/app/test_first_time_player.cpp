@@ -2,6 +2,8 @@
 // car screen, the level selection, the help before the first race, a finished race, the next
 // level, home and Escape back to the car screen (tests/fixtures/scripts/first-time-player.txt).
 
+#include "tests/RunCommand.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -22,15 +24,9 @@ TEST(FirstTimePlayerTest, PlaysFromTheCarScreenThroughTwoLevelsAndBack) {
     const std::string cmd = std::string(GHOSTRIDGE_BIN) + " --headless --no-ads --data-dir '" +
                             (dir / "data").string() +
                             "' --script '" GHOSTRIDGE_TEST_FIXTURES "/scripts/first-time-player.txt' 2>&1";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    const int status = pclose(p);
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << out;
+    const CommandResult run = RunCommand(cmd);
+    const std::string& out = run.output;
+    EXPECT_EQ(run.exitCode, 0) << out;
     EXPECT_EQ(out.find("content error"), std::string::npos) << out;
     fs::remove_all(dir);
 }

@@ -3,6 +3,8 @@
 // the car screen (with its car model), the chapter list, the level grid, settings, help and the
 // in-race car screen.
 
+#include "tests/RunCommand.h"
+
 #include "platform/render/ImageFile.h"
 
 #include <gtest/gtest.h>
@@ -98,17 +100,11 @@ TEST_P(MenuPicturesTest, EachPanelShowsItsMainParts) {
     const std::string cmd = std::string(GHOSTRIDGE_BIN) + " --offscreen --size " + size + " --data-dir '" +
                             (dir / "data").string() + "' --script '" + (dir / "menus.txt").string() +
                             "' 2>&1";
-    std::string output;
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        output.append(buf, n);
-    const int status = pclose(p);
+    const CommandResult run = RunCommand(cmd);
+    const std::string& output = run.output;
     if (output.find("cannot open the game window") != std::string::npos)
         GTEST_SKIP() << output;
-    ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << output;
+    ASSERT_EQ(run.exitCode, 0) << output;
 
     auto reddish = [](Rgb c) { return c.r > 150 && c.g < 90 && c.b < 90; };
     {

@@ -1,6 +1,8 @@
 // The race screens through the real binary: a script taps the HUD's pause button offscreen and
 // finds the pause screen up; a click the player could not make fails the script.
 
+#include "tests/RunCommand.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -29,13 +31,9 @@ protected:
         std::ofstream(file) << script;
         const std::string cmd = std::string(GHOSTRIDGE_BIN) + " " + mode + " --level 1-1 --data-dir '" +
                                 (dir / "data").string() + "' --script '" + file.string() + "' 2>&1";
-        FILE* p = popen(cmd.c_str(), "r");
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            output.append(buf, n);
-        const int status = pclose(p);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const CommandResult r = RunCommand(cmd);
+        output += r.output;
+        return r.exitCode;
     }
 
     fs::path dir;

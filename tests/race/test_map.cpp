@@ -2,6 +2,8 @@
 
 #include "RaceFixture.h"
 
+#include <algorithm>
+
 #include "foundation/OrnEvents.h"
 #include "foundation/PrefKeys.h"
 #include "platform/core/PlayerPrefs.h"
@@ -98,6 +100,7 @@ TEST_F(RaceTest, ALevelThatCannotBeRacedGoesBackToTheMenuWithOneMessage) {
         engine->AddModule(std::make_unique<UIModule>());
         engine->AddModule(std::make_unique<PhysicsModule>());
         engine->AddModule(AudioModule::Create(AudioModule::Mode::Null));
+        os = &RecordingOsBridge::InstallNew();
         GameData::Instance();
         Debug::ClearLines();
         StartLevel(c.chapter, c.level, c.car);
@@ -113,6 +116,10 @@ TEST_F(RaceTest, ALevelThatCannotBeRacedGoesBackToTheMenuWithOneMessage) {
         EXPECT_TRUE(Debug::HasLineContaining("GameCon: level " + std::to_string(c.chapter) + "-" +
                                              std::to_string(c.level) + " cannot be raced: "));
         EXPECT_FALSE(PlayerPrefs::HasKey(PrefKeys::TotalStarNum)) << "nothing of it is saved";
+        // The player is told in words, not with the log's reason.
+        EXPECT_EQ(std::count(os->calls.begin(), os->calls.end(),
+                             "Toast Long This level could not be loaded. Its file is damaged."),
+                  1);
         GameData::Instance().isShowSmallLevelUI = false;
     }
 }

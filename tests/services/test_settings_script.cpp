@@ -2,6 +2,8 @@
 // binary from a script: typing, Enter and Escape reach the field or the overlay, not the panel
 // underneath, and the new name is kept in the profile.
 
+#include "tests/RunCommand.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -21,15 +23,9 @@ TEST(SettingsScript, TheNameIsTypedInTheSettingsAndTheOverlaysKeepTheirKeys) {
     const fs::path dir = tmpl;
     const std::string cmd = std::string(GHOSTRIDGE_BIN) + " --headless --no-ads --data-dir '" + dir.string() +
                             "' --script '" GHOSTRIDGE_TEST_FIXTURES "/scripts/services-settings.txt' 2>&1";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    const int status = pclose(p);
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << out;
+    const CommandResult run = RunCommand(cmd);
+    const std::string& out = run.output;
+    EXPECT_EQ(run.exitCode, 0) << out;
     std::ifstream in(dir / "Leaderboards.json");
     std::stringstream profile;
     profile << in.rdbuf();

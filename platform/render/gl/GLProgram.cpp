@@ -1,51 +1,101 @@
 #include "platform/render/gl/GLProgram.h"
 
 #include "platform/core/Debug.h"
+#include "platform/render/gl/GLProgramCache.h"
 
 namespace {
-GLuint Compile(GLenum type, const char* source, const std::string& name) {
+GLuint Submit(GLenum type, const char* source) {
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &source, nullptr);
     glCompileShader(s);
+    return s;
+}
+
+// Logs the compiler's message of a shader that failed; true when it compiled.
+bool Compiled(GLuint s, GLenum type, const std::string& name) {
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Debug::Log("renderer: shader '" + name + "' (" + (type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-                   ") does not compile: " + log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
+    if (ok)
+        return true;
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    Debug::Log("renderer: shader '" + name + "' (" + (type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+               ") does not compile: " + log);
+    return false;
 }
 } // namespace
 
 GLProgram::~GLProgram() {
     if (m_id)
         glDeleteProgram(m_id);
+    if (m_pending)
+        glDeleteProgram(m_pending);
+    if (m_vs)
+        glDeleteShader(m_vs);
+    if (m_fs)
+        glDeleteShader(m_fs);
 }
 
 bool GLProgram::Build(const std::string& name, const char* vertex, const char* fragment) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, name);
-    GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragment, name) : 0;
-    if (!vs || !fs) {
-        if (vs)
-            glDeleteShader(vs);
+    Begin(name, vertex, fragment);
+    return Finish();
+}
+
+void GLProgram::Begin(const std::string& name, const char* vertex, const char* fragment,
+                      const GLProgramCache* cache) {
+    // Nothing is asked of the driver here, so it may compile and link this program while the
+    // next ones are submitted (on its own threads where it offers them).
+    m_name = name;
+    m_cache = cache;
+    m_pending = glCreateProgram();
+    if (cache) {
+        m_key = GLProgramCache::Key(vertex, fragment);
+        m_fromCache = cache->Load(m_pending, m_key);
+        if (m_fromCache)
+            return;
+        glProgramParameteri(m_pending, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+    }
+    m_vs = Submit(GL_VERTEX_SHADER, vertex);
+    m_fs = Submit(GL_FRAGMENT_SHADER, fragment);
+    glAttachShader(m_pending, m_vs);
+    glAttachShader(m_pending, m_fs);
+    glLinkProgram(m_pending);
+}
+
+bool GLProgram::Finish() {
+    const GLuint p = m_pending;
+    if (!p)
+        return valid();
+    m_pending = 0;
+    if (m_fromCache) {
+        m_fromCache = false;
+        return Linked(p);
+    }
+    const bool compiled =
+        Compiled(m_vs, GL_VERTEX_SHADER, m_name) && Compiled(m_fs, GL_FRAGMENT_SHADER, m_name);
+    glDetachShader(p, m_vs);
+    glDetachShader(p, m_fs);
+    glDeleteShader(m_vs);
+    glDeleteShader(m_fs);
+    m_vs = m_fs = 0;
+    if (!compiled) {
+        glDeleteProgram(p);
         return false;
     }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+    if (!Linked(p))
+        return false;
+    if (m_cache)
+        m_cache->Store(m_id, m_key);
+    return true;
+}
+
+bool GLProgram::Linked(GLuint p) {
     GLint ok = 0;
     glGetProgramiv(p, GL_LINK_STATUS, &ok);
     if (!ok) {
         char log[2048] = {};
         glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        Debug::Log("renderer: shader '" + name + "' does not link: " + log);
+        Debug::Log("renderer: shader '" + m_name + "' does not link: " + log);
         glDeleteProgram(p);
         return false;
     }

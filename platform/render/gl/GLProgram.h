@@ -3,9 +3,12 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class GLProgramCache;
 
 class GLProgram {
 public:
@@ -16,6 +19,13 @@ public:
 
     // On failure logs the compiler's message and returns false; the program then stays empty.
     bool Build(const std::string& name, const char* vertex, const char* fragment);
+    // Build in two halves: Begin submits the sources and the link, Finish waits for the result.
+    // Beginning a whole set before finishing any lets the driver work on them together.
+    // With a cache, a stored binary of the same sources on this driver is used instead of
+    // compiling, and a freshly linked program is stored.
+    void Begin(const std::string& name, const char* vertex, const char* fragment,
+               const GLProgramCache* cache = nullptr);
+    bool Finish();
     bool valid() const { return m_id != 0; }
     GLuint id() const { return m_id; }
 
@@ -34,5 +44,12 @@ public:
 
 private:
     GLuint m_id = 0;
+    bool Linked(GLuint p); // checks the link and looks up the uniforms
+
+    GLuint m_pending = 0, m_vs = 0, m_fs = 0; // between Begin and Finish
+    std::string m_name;
+    const GLProgramCache* m_cache = nullptr;
+    uint64_t m_key = 0;
+    bool m_fromCache = false;
     std::vector<std::pair<std::string, GLint>> m_named;
 };

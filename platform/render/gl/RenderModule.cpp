@@ -1,5 +1,6 @@
 #include "platform/render/gl/RenderModule.h"
 
+#include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -15,6 +16,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/gl/GLDevice.h"
 #include "platform/render/gl/GLProgram.h"
+#include "platform/render/gl/GLProgramCache.h"
 #include "platform/render/gl/GLResources.h"
 #include "platform/render/gl/GLShaderSources.h"
 #include "platform/render/gl/ImGuiLayer.h"
@@ -118,6 +120,13 @@ RenderModule::~RenderModule() {
 }
 
 void RenderModule::BuildPrograms() {
+    // Every program is submitted before any result is asked for; a driver with
+    // GL_KHR_parallel_shader_compile then compiles them on as many threads as it likes.
+    if (epoxy_has_gl_extension("GL_KHR_parallel_shader_compile"))
+        glMaxShaderCompilerThreadsKHR(0xFFFFFFFFu);
+    std::unique_ptr<GLProgramCache> cache;
+    if (GLProgramCache::Offered())
+        cache = std::make_unique<GLProgramCache>(Application::persistentDataPath() + "/Cache/Programs");
     const int count = static_cast<int>(BuiltinShader::Count);
     m_programs.resize(count);
     for (int id = 0; id < count; ++id) {
@@ -125,14 +134,18 @@ void RenderModule::BuildPrograms() {
         for (int pass = 0; pass < shader->passCount(); ++pass) {
             const GLShaderSource src = BuiltinShaderSource(shader->id(), pass);
             auto p = std::make_unique<GLProgram>();
-            p->Build(shader->name() + (shader->passCount() > 1 ? " pass " + std::to_string(pass) : ""),
-                     src.vertex, src.fragment);
+            p->Begin(shader->name() + (shader->passCount() > 1 ? " pass " + std::to_string(pass) : ""),
+                     src.vertex, src.fragment, cache.get());
             m_programs[id].push_back(std::move(p));
         }
     }
     m_skyProgram = std::make_unique<GLProgram>();
     const GLShaderSource sky = SkyShaderSource();
-    m_skyProgram->Build("sky", sky.vertex, sky.fragment);
+    m_skyProgram->Begin("sky", sky.vertex, sky.fragment, cache.get());
+    for (auto& passes : m_programs)
+        for (auto& p : passes)
+            p->Finish();
+    m_skyProgram->Finish();
 }
 
 GLProgram* RenderModule::Program(const Shader& shader, int pass) {
@@ -249,7 +262,8 @@ void RenderModule::OnRender() {
     for (Camera* cam : m_cameras)
         if (cam->isActiveAndEnabled() && !cam->isDestroying() && PostProcessesWholeScreen(*cam))
             post = cam;
-    RenderTexture* frame = post ? RenderTexture::GetTemporary(m_device->width(), m_device->height(), 24) : nullptr;
+    RenderTexture* frame =
+        post ? RenderTexture::GetTemporary(m_device->width(), m_device->height(), 24) : nullptr;
     m_screenFramebuffer = frame ? m_resources->Framebuffer(*frame) : m_device->screenFramebuffer();
     if (frame) {
         glBindFramebuffer(GL_FRAMEBUFFER, m_screenFramebuffer);

@@ -1,0 +1,27 @@
+#pragma once
+// Runs a shell command line (the game binary with a test's arguments, usually ending in 2>&1) and
+// collects what it prints; the exit code, or -1 when it could not start or did not exit normally.
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+struct CommandResult {
+    int exitCode = -1;
+    std::string output;
+};
+
+inline CommandResult RunCommand(const std::string& commandLine) {
+    CommandResult r;
+    FILE* p = popen(commandLine.c_str(), "r");
+    if (!p)
+        return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        r.output.append(buf, n);
+    const int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
