@@ -40,7 +40,7 @@ void OrnAudioManager::Initial() {
         m_musicLabels[name] = path + std::filesystem::path(file).extension().string();
         m_musicLoads[name] = std::async(policy, [file] {
             MusicLoad load;
-            load.clip = AudioClipLoader::LoadFile(file, load.error);
+            load.clip = AudioClipLoader::LoadFile(file, load.error, /*stream=*/true);
             return load;
         });
     }
