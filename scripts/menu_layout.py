@@ -161,7 +161,8 @@ def carousel(root, owner, play_key="Play", play_method="OnClickPlay", para_label
     pre = f"{root}/" if root else ""
     strip = node("Strip", [rect(pos=(-460, 0), size=(10, 10))])
     car = node("Carousel",
-               [rect(pos=(-120, y), size=(6000, 500)), image("#00000000"),
+               # The drag area: an invisible touch catcher that adds nothing to the frame.
+               [rect(pos=(-120, y), size=(6000, 500)), {"type": "NoDrawingRayCast"},
                 {"type": "CarContent", "itemWidth": ITEM_WIDTH, "carObjRect": {"ref": f"{pre}Carousel/Strip#RectTransform"},
                  "itemTemplate": "UI/Menu/CarItem", "carUIDot": {"ref": f"{pre}Dots#CarUIDot"},
                  "playBtnObj": {"ref": f"{pre}Play"}, "unlockStarObj": {"ref": f"{pre}LockNotice"},

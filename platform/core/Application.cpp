@@ -213,6 +213,8 @@ std::string Application::persistentDataPath() {
 
 void Application::SetPersistentDataPath(const std::string& path) { State().persistentDataPath = path; }
 
+bool Application::hasPersistentDataPath() { return !State().persistentDataPath.empty(); }
+
 std::string Application::DefaultPersistentDataPath() {
     // Relative values are to be ignored, as the XDG base directory rules say.
     const std::string xdg = Env("XDG_DATA_HOME");

@@ -23,6 +23,8 @@ public:
     // default below.
     static std::string persistentDataPath();
     static void SetPersistentDataPath(const std::string& path);
+    // True once an engine was given a player data folder; without one nothing is written to disk.
+    static bool hasPersistentDataPath();
     // $XDG_DATA_HOME/ghostridge, or ~/.local/share/ghostridge when that is unset, empty or
     // relative; empty when there is no home folder either.
     static std::string DefaultPersistentDataPath();

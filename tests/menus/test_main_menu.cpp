@@ -4,15 +4,20 @@
 
 #include "foundation/ClearSceneData.h"
 #include "foundation/OrnAudioManager.h"
+#include "foundation/OrnGlobal.h"
 #include "foundation/PrefKeys.h"
 #include "menus/FocusPanel.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Transform.h"
 #include "platform/render/PostProcessLayer.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UISprite.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 class MainMenuTest : public MenuTest {
@@ -183,4 +188,36 @@ TEST_F(MainMenuTest, ArrowsMoveAVisibleFocusAndEnterPressesIt) {
     EXPECT_EQ(grid->Focus()->gameObject()->name(), "Level2");
     Tap(KeyCode::DownArrow);
     EXPECT_EQ(grid->Focus()->gameObject()->name(), "Level6");
+}
+
+// Both help pages show the keys and buttons as pictures inline with the words: every quad tag
+// in their strings becomes a picture with a loaded sprite.
+TEST_F(MainMenuTest, TheHelpPagesShowTheirKeysAsPictures) {
+    LoadMenu();
+    HelpUICon* help = main()->helpUICon.Get();
+    ASSERT_NE(help, nullptr);
+    const struct {
+        bool touch;
+        const char* page;
+        std::vector<std::string> pictures;
+    } pages[] = {
+        {false, "HelpUI/Panel/Keyboard", {"key_up", "key_down", "key_left", "key_right", "key_x", "key_esc"}},
+        {true, "HelpUI/Panel/Touch", {"arrow_right", "arrow_left", "pause"}}};
+    const bool wasTouch = OrnGlobal::forceTouch;
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.page);
+        OrnGlobal::forceTouch = p.touch;
+        help->ShowUI(false);
+        engine->RunFrames(2);
+        ASSERT_TRUE(Active(p.page));
+        std::vector<std::string> shown;
+        for (Image* image : Find(p.page)->GetComponentsInChildren<Image>())
+            if (image->gameObject() != Find(p.page) && image->sprite && image->sprite->textureSize.x > 0) {
+                const std::string& path = image->sprite->resourcePath();
+                shown.push_back(path.substr(path.rfind('/') + 1));
+            }
+        EXPECT_EQ(shown, p.pictures);
+        help->OnClickClose();
+    }
+    OrnGlobal::forceTouch = wasTouch;
 }

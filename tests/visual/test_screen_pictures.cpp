@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -105,5 +106,48 @@ TEST(ScreenPictures, HudAndResultsFitEveryScreenShape) {
                       ShareAround(r, f.scale, 620, 350, 60, 60, IsGold),
                   0)
             << "gold beside the panel at the title's height";
+    }
+}
+
+// The house banner (468x60 device pixels, top centre) is drawn over the HUD: the clock and the
+// speed must sit below it at every window shape, tallest in canvas units on a small 4:3 window.
+TEST(ScreenPictures, ClockAndSpeedSitBelowTheHouseBanner) {
+    const fs::path dir = fs::path(::testing::TempDir()) / "banner-pictures";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::create_directories(GHOSTRIDGE_SCREENSHOTS);
+    // The banner's navy, as the race's post-processing leaves it.
+    auto isBanner = [](const RgbPixel& p) {
+        return p.r < 45 && p.g < 65 && p.b > 45 && p.b < 100 && p.b > p.r + 20;
+    };
+    for (const Frame f :
+         {Frame{1024, 768, 1024.0f / 1920.0f}, Frame{1280, 720, 720.0f / 1080.0f}, Frame{2340, 1080, 1.0f}}) {
+        const std::string size = std::to_string(f.width) + "x" + std::to_string(f.height);
+        SCOPED_TRACE(size);
+        const fs::path hud = fs::path(GHOSTRIDGE_SCREENSHOTS) / ("banner-" + size + "-hud.png");
+        std::ofstream(dir / "s.txt") << "wait 30\nscreenshot " << hud.string() << "\nquit\n";
+        std::string out;
+        const int code = RunGame(std::string(GHOSTRIDGE_BIN) + " --offscreen --size " + size +
+                                     " --level 1-1 --data-dir '" + (dir / "data").string() + "' --script '" +
+                                     (dir / "s.txt").string() + "'",
+                                 out);
+        if (out.find("cannot open the game window") != std::string::npos)
+            GTEST_SKIP() << out;
+        ASSERT_EQ(code, 0) << out;
+        ImageRGBA h;
+        ASSERT_TRUE(ImageFile::ReadPNG(hud.string(), h));
+        const double bannerLeft = (f.width - 468) / 2.0 / f.width, bannerRight = 1.0 - bannerLeft;
+        const double bannerBottom = 60.0 / f.height;
+        ASSERT_GT(Share(h, bannerLeft + 0.01, bannerRight - 0.01, 0.0, bannerBottom * 0.9, isBanner), 0.3)
+            << "the banner is up";
+        // Clock digits and speed words: white, in the 300-unit-wide column under the banner (the
+        // clock's badge 126 to 222 units from the top, the speed's line under it).
+        const double colLeft = 0.5 - 150 * f.scale / f.width, colRight = 0.5 + 150 * f.scale / f.width;
+        auto rows = [&](float fromUnits, float toUnits) {
+            return Share(h, colLeft, colRight, fromUnits * f.scale / f.height, toUnits * f.scale / f.height,
+                         IsWhite);
+        };
+        EXPECT_GT(rows(140, 210), 0.03) << "the clock below the banner";
+        EXPECT_GT(rows(232, 270), 0.02) << "the speed below the clock";
     }
 }

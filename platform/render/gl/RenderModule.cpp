@@ -125,7 +125,9 @@ void RenderModule::BuildPrograms() {
     if (epoxy_has_gl_extension("GL_KHR_parallel_shader_compile"))
         glMaxShaderCompilerThreadsKHR(0xFFFFFFFFu);
     std::unique_ptr<GLProgramCache> cache;
-    if (GLProgramCache::Offered())
+    // Only a run with a player data folder keeps binaries: an engine without one (tests, tools)
+    // writes nothing to disk.
+    if (GLProgramCache::Offered() && Application::hasPersistentDataPath())
         cache = std::make_unique<GLProgramCache>(Application::persistentDataPath() + "/Cache/Programs");
     const int count = static_cast<int>(BuiltinShader::Count);
     m_programs.resize(count);
