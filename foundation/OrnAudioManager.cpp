@@ -40,7 +40,7 @@ void OrnAudioManager::Initial() {
         m_musicLabels[name] = path + std::filesystem::path(file).extension().string();
         m_musicLoads[name] = std::async(policy, [file] {
             MusicLoad load;
-            load.clip = AudioClipLoader::LoadFile(file, load.error);
+            load.clip = AudioClipLoader::LoadFile(file, load.error, /*stream=*/true);
             return load;
         });
     }
@@ -67,7 +67,7 @@ std::shared_ptr<AudioClip> OrnAudioManager::Music(std::string_view name) {
     if (auto load = m_musicLoads.find(name); load != m_musicLoads.end()) {
         MusicLoad done = load->second.get(); // usually finished long before it is asked for
         m_musicLoads.erase(load);
-        const std::string& label = m_musicLabels[std::string(name)]; // "Sounds/BGM/GameBG.wav"
+        const std::string& label = m_musicLabels[std::string(name)]; // "Sounds/BGM/GameBG.ogg"
         if (done.clip)
             done.clip->SetResourcePath(label.substr(0, label.rfind('.')));
         else

@@ -1,7 +1,8 @@
 // Sound clips are files anyone can swap: whatever the bytes, the WAV and the Ogg Vorbis
 // readers either refuse them with a reason or give a whole clip; the streaming decoder reads,
-// rewinds and reads again without a fault.
+// rewinds and reads again without a fault, and a streamed clip loops until its end or damage.
 #include "platform/audio/AudioClipLoader.h"
+#include "platform/audio/AudioStream.h"
 #include "platform/audio/VorbisDecoder.h"
 #include "platform/core/Debug.h"
 
@@ -33,6 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             if (!decoder.Rewind(error))
                 break;
+        }
+    }
+    // As music: a streamed clip read in chunks and looped must stop at damage, never fault.
+    if (auto streamed = AudioClipLoader::StreamOgg(std::string(bytes), "fuzz", error)) {
+        AudioStream stream;
+        if (stream.Open(streamed, error)) {
+            int16_t buffer[4096];
+            const long frames = static_cast<long>(sizeof buffer / sizeof buffer[0]) / stream.channels();
+            for (int i = 0; i < 128 && stream.Read(buffer, frames, true, error) >= 0; ++i) {
+            }
         }
     }
     Debug::ClearLines();

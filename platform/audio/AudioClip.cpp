@@ -50,3 +50,15 @@ std::shared_ptr<AudioClip> AudioClip::FromFloat(std::string name, int channels, 
     return std::make_shared<AudioClip>(Key{}, std::move(name), channels, frequency, std::vector<int16_t>{},
                                        std::move(interleaved));
 }
+
+std::shared_ptr<AudioClip> AudioClip::FromOggStream(std::string name, int channels, int frequency,
+                                                    int64_t frames, std::string oggBytes) {
+    if (frames <= 0 || oggBytes.empty() ||
+        !CheckShape(name, channels, frequency, static_cast<size_t>(frames) * static_cast<size_t>(channels)))
+        return nullptr;
+    auto clip = std::make_shared<AudioClip>(Key{}, std::move(name), channels, frequency,
+                                            std::vector<int16_t>{}, std::vector<float>{});
+    clip->m_frames = static_cast<int>(frames);
+    clip->m_ogg = std::move(oggBytes);
+    return clip;
+}

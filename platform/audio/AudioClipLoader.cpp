@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -218,19 +219,51 @@ std::shared_ptr<AudioClip> AudioClipLoader::DecodeOgg(std::string_view bytes, st
     return AudioClip::FromPcm16(std::move(name), channels, decoder.sampleRate(), std::move(out));
 }
 
-std::shared_ptr<AudioClip> AudioClipLoader::LoadFile(const std::string& filePath, std::string& error) {
+std::shared_ptr<AudioClip> AudioClipLoader::StreamOgg(std::string bytes, std::string name,
+                                                      std::string& error) {
+    VorbisDecoder decoder;
+    if (!decoder.Open(bytes, error))
+        return nullptr;
+    const int channels = decoder.channels();
+    if (channels != 1 && channels != 2) {
+        error = std::to_string(channels) + " channels (only mono and stereo are supported)";
+        return nullptr;
+    }
+    // Loops and the clip's length need the frame count; a stream that cannot tell it (no
+    // granule on its last page) is refused rather than played with a wrong length.
+    const int64_t frames = decoder.totalFrames();
+    if (frames <= 0) {
+        error = "the stream does not tell its length";
+        return nullptr;
+    }
+    if (frames > std::numeric_limits<int>::max()) {
+        error = "the stream is too long";
+        return nullptr;
+    }
+    return AudioClip::FromOggStream(std::move(name), channels, decoder.sampleRate(), frames,
+                                    std::move(bytes));
+}
+
+bool AudioClipLoader::IsStreamedPath(const std::string& resourcePath) {
+    return resourcePath.rfind(kStreamedFolder, 0) == 0;
+}
+
+std::shared_ptr<AudioClip> AudioClipLoader::LoadFile(const std::string& filePath, std::string& error,
+                                                     bool stream) {
     const std::filesystem::path path(filePath);
     std::string ext = path.extension().string();
     for (char& c : ext)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     bool ok = false;
-    const std::string bytes = ReadFile(filePath, ok);
+    std::string bytes = ReadFile(filePath, ok);
     error.clear();
     std::shared_ptr<AudioClip> clip;
     if (!ok)
         error = "the file cannot be opened";
     else if (ext == ".wav")
         clip = DecodeWav(bytes, path.stem().string(), error);
+    else if (ext == ".ogg" && stream)
+        clip = StreamOgg(std::move(bytes), path.stem().string(), error);
     else if (ext == ".ogg")
         clip = DecodeOgg(bytes, path.stem().string(), error);
     else
@@ -240,9 +273,10 @@ std::shared_ptr<AudioClip> AudioClipLoader::LoadFile(const std::string& filePath
     return clip;
 }
 
-std::shared_ptr<AudioClip> AudioClipLoader::LoadFile(const std::string& filePath, const std::string& label) {
+std::shared_ptr<AudioClip> AudioClipLoader::LoadFile(const std::string& filePath, const std::string& label,
+                                                     bool stream) {
     std::string error;
-    std::shared_ptr<AudioClip> clip = LoadFile(filePath, error);
+    std::shared_ptr<AudioClip> clip = LoadFile(filePath, error, stream);
     if (!clip)
         Debug::Log("AudioClip '" + label + "': " + error);
     return clip;
@@ -255,6 +289,6 @@ void AudioClipLoader::RegisterLoaders() {
         typeid(AudioClip), {".wav", ".ogg"},
         [](const std::string& file, const std::string& resourcePath) -> std::shared_ptr<Asset> {
             const std::string ext = std::filesystem::path(file).extension().string();
-            return LoadFile(file, resourcePath + ext);
+            return LoadFile(file, resourcePath + ext, IsStreamedPath(resourcePath));
         });
 }

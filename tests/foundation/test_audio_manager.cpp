@@ -4,6 +4,7 @@
 #include "foundation/OrnAudioManager.h"
 #include "foundation/OrnGameConfig.h"
 #include "foundation/PrefKeys.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/PlayerPrefs.h"
@@ -46,6 +47,9 @@ TEST_F(AudioManagerTest, MusicOffSelectsButPlaysNothingAndSwitchingOnPlaysFromTh
     a->PlayBgm(OrnGameConfig::E_BGM_GAME);
     engine->RunFrames(3);
     EXPECT_EQ(a->audioSource->clip, a->dicBGM["GameBG"]);
+    // The shipped music is Ogg and streams: its samples are never held whole.
+    ASSERT_TRUE(a->dicBGM["GameBG"]);
+    EXPECT_TRUE(a->dicBGM["GameBG"]->isStreamed());
     EXPECT_FALSE(a->audioSource->isPlaying());
     EXPECT_EQ(Rms(), 0.0f);
 

@@ -4,6 +4,7 @@
 #include "tools/soundgen/EngineSounds.h"
 #include "tools/soundgen/Mastering.h"
 #include "tools/soundgen/MenuTheme.h"
+#include "tools/soundgen/OggWriter.h"
 #include "tools/soundgen/RaceTheme.h"
 #include "tools/soundgen/WavWriter.h"
 
@@ -16,8 +17,8 @@ namespace soundgen {
 
 const std::vector<SoundEntry>& SoundCatalog::Entries() {
     static const std::vector<SoundEntry> entries{
-        {"Sounds/BGM/MainBg.wav", SoundKind::kMusic, &MenuTheme::Render},
-        {"Sounds/BGM/GameBG.wav", SoundKind::kMusic, &RaceTheme::Render},
+        {"Sounds/BGM/MainBg.ogg", SoundKind::kMusic, &MenuTheme::Render},
+        {"Sounds/BGM/GameBG.ogg", SoundKind::kMusic, &RaceTheme::Render},
         {"Sounds/Effect/E_Button.wav", SoundKind::kEffect, &EffectSounds::Button},
         {"Sounds/Effect/E_CarUIMoveEnd.wav", SoundKind::kEffect, &EffectSounds::CarUIMoveEnd},
         {"Sounds/Effect/E_CarBroken.wav", SoundKind::kEffect, &EffectSounds::CarBroken},
@@ -55,7 +56,11 @@ bool SoundCatalog::WriteAll(const std::filesystem::path& assetsRoot, std::ostrea
         // half a file that the game would try to play.
         std::filesystem::path temporary = target;
         temporary += ".tmp";
-        if (!WavWriter::Write(temporary, clip, error)) {
+        // Music is streamed from Ogg by the game; short clips stay WAV, decoded once at load.
+        const bool written = entry.kind == SoundKind::kMusic
+                                 ? OggWriter::Write(temporary, clip, OggWriter::kMusicQuality, error)
+                                 : WavWriter::Write(temporary, clip, error);
+        if (!written) {
             return false;
         }
         std::error_code ec;
@@ -63,6 +68,12 @@ bool SoundCatalog::WriteAll(const std::filesystem::path& assetsRoot, std::ostrea
         if (ec) {
             error = "cannot replace " + target.string() + ": " + ec.message();
             return false;
+        }
+        if (entry.kind == SoundKind::kMusic) {
+            // Music used to be written as WAV; an old file of the same name would shadow this one.
+            std::filesystem::path old = target;
+            old.replace_extension(".wav");
+            std::filesystem::remove(old, ec);
         }
         char line[160];
         std::snprintf(line, sizeof line, "%-34s %6.2f s  %d ch  rms %6.1f dBFS  peak %5.1f dBFS", entry.path,

@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
     if (argc != 2 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h") {
         std::cerr
             << "usage: ghostridge-soundgen ASSETS_DIR\n"
-               "Writes the game's music, effects and engine loops as WAV files under ASSETS_DIR/Sounds.\n";
+               "Writes the game's music (Ogg Vorbis), effects and engine loops (WAV) under ASSETS_DIR/Sounds.\n";
         return argc == 2 ? 0 : 2;
     }
     std::string error;

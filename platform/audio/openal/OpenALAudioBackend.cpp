@@ -1,6 +1,7 @@
 #include "platform/audio/openal/OpenALAudioBackend.h"
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioStream.h"
 #include "platform/core/Debug.h"
 
 #define AL_ALEXT_PROTOTYPES
@@ -43,6 +44,10 @@ void QuietAudioLibraries() {
 
 // Loopback mixing in slices of this many frames keeps the scratch buffer small and fixed.
 constexpr int kSliceFrames = 2048;
+// A streamed voice keeps this many buffers of this many frames queued (0.74 s at 44.1 kHz),
+// refilled as they play out, so a late frame of a few hundred ms never starves it.
+constexpr int kStreamBuffers = 4;
+constexpr int kStreamBufferFrames = 8192;
 } // namespace
 
 struct OpenALAudioBackend::Impl {
@@ -50,6 +55,13 @@ struct OpenALAudioBackend::Impl {
         ALuint source = 0;
         std::shared_ptr<const AudioClip> clip; // null when the slot is free
         uint32_t generation = 1;
+        // Streamed clips only: the voice's decoder, its queue and the frames already played
+        // out of buffers that left the queue (the time of the voice starts there).
+        std::unique_ptr<AudioStream> stream;
+        std::array<ALuint, kStreamBuffers> streamBuffers{};
+        bool loop = false;
+        bool streamEnded = false;
+        int64_t playedFrames = 0;
     };
     struct Upload {
         std::weak_ptr<const AudioClip> clip;
@@ -67,6 +79,7 @@ struct OpenALAudioBackend::Impl {
     std::array<Voice, kMaxVoices> voices;
     std::unordered_map<uint64_t, Upload> uploads;
     std::vector<float> scratch;
+    std::vector<int16_t> streamScratch;
     double pendingFrames = 0; // loopback frames owed to elapsed time, below one
 
     ~Impl() {
@@ -78,6 +91,8 @@ struct OpenALAudioBackend::Impl {
                     alSourcei(v.source, AL_BUFFER, 0);
                     alDeleteSources(1, &v.source);
                 }
+                if (v.streamBuffers[0])
+                    alDeleteBuffers(kStreamBuffers, v.streamBuffers.data());
             }
             for (auto& [id, u] : uploads)
                 alDeleteBuffers(1, &u.buffer);
@@ -111,13 +126,66 @@ struct OpenALAudioBackend::Impl {
 
     void Release(Voice& v) {
         alSourceStop(v.source);
-        alSourcei(v.source, AL_BUFFER, 0);
+        alSourcei(v.source, AL_BUFFER, 0); // also empties a stream's queue
         v.clip.reset();
+        v.stream.reset();
         v.generation = NextGeneration(v.generation);
+    }
+
+    // Decodes the next chunk of a streamed voice into buffer and queues it. False when nothing
+    // was queued: the stream ended (unlooped) or is damaged, which stops the voice with a line.
+    bool QueueChunk(Voice& v, ALuint buffer) {
+        if (v.streamEnded)
+            return false;
+        const int channels = v.clip->channels();
+        streamScratch.resize(static_cast<size_t>(kStreamBufferFrames) * static_cast<size_t>(channels));
+        std::string error;
+        const long got = v.stream->Read(streamScratch.data(), kStreamBufferFrames, v.loop, error);
+        if (got < 0) {
+            Debug::Log("Audio: the music '" + v.clip->name() + "' stops: " + error);
+            Release(v);
+            return false;
+        }
+        if (got < kStreamBufferFrames)
+            v.streamEnded = true;
+        if (got == 0)
+            return false;
+        alBufferData(buffer, channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, streamScratch.data(),
+                     static_cast<ALsizei>(got * channels * static_cast<long>(sizeof(int16_t))),
+                     v.clip->frequency());
+        alSourceQueueBuffers(v.source, 1, &buffer);
+        return true;
+    }
+
+    // Tops up every streamed voice's queue with the buffers that have played out. A voice that
+    // ran dry (a long stall) is started again where its sound continues.
+    void RefillStreams() {
+        for (Voice& v : voices) {
+            if (!v.clip || !v.stream)
+                continue;
+            ALint processed = 0;
+            alGetSourcei(v.source, AL_BUFFERS_PROCESSED, &processed);
+            const ALint state = SourceState(v);
+            for (ALint i = 0; i < processed && v.clip; ++i) {
+                ALuint buffer = 0;
+                alSourceUnqueueBuffers(v.source, 1, &buffer);
+                ALint bytes = 0;
+                alGetBufferi(buffer, AL_SIZE, &bytes);
+                v.playedFrames += bytes / static_cast<ALint>(sizeof(int16_t) * v.clip->channels());
+                QueueChunk(v, buffer);
+            }
+            if (!v.clip)
+                continue;
+            ALint queued = 0;
+            alGetSourcei(v.source, AL_BUFFERS_QUEUED, &queued);
+            if (state == AL_STOPPED && queued > 0)
+                alSourcePlay(v.source);
+        }
     }
 
     // Frees voices whose sound has ended, then the buffers of clips nobody holds any more.
     void Reclaim() {
+        RefillStreams();
         for (Voice& v : voices)
             if (v.clip && SourceState(v) == AL_STOPPED)
                 Release(v);
@@ -171,10 +239,43 @@ struct OpenALAudioBackend::Impl {
         return buffer;
     }
 
-    void ApplyTo(const Voice& v, const VoiceSettings& s) const {
+    void ApplyTo(Voice& v, const VoiceSettings& s) const {
         alSourcef(v.source, AL_GAIN, ClampGain(s.gain));
         alSourcef(v.source, AL_PITCH, ClampPitch(s.pitch));
-        alSourcei(v.source, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
+        // A stream loops by rewinding its decoder; OpenAL's flag would replay the queue.
+        v.loop = s.loop;
+        alSourcei(v.source, AL_LOOPING, s.loop && !v.stream ? AL_TRUE : AL_FALSE);
+    }
+
+    // Starts a streamed clip on v with its first chunks queued. False when nothing can play.
+    bool StartStream(Voice& v, std::shared_ptr<const AudioClip> clip, const VoiceSettings& settings) {
+        if (!v.streamBuffers[0]) {
+            alGetError();
+            alGenBuffers(kStreamBuffers, v.streamBuffers.data());
+            if (alGetError() != AL_NO_ERROR) {
+                v.streamBuffers = {};
+                return false;
+            }
+        }
+        auto stream = std::make_unique<AudioStream>();
+        std::string error;
+        if (!stream->Open(clip, error)) {
+            Debug::Log("Audio: the music '" + clip->name() + "' stops: " + error);
+            return false;
+        }
+        alSourcei(v.source, AL_BUFFER, 0);
+        v.clip = std::move(clip);
+        v.stream = std::move(stream);
+        v.streamEnded = false;
+        v.playedFrames = 0;
+        ApplyTo(v, settings);
+        for (ALuint buffer : v.streamBuffers)
+            if (!QueueChunk(v, buffer))
+                break;
+        if (!v.clip)
+            return false; // damaged in its first chunks; already logged
+        alSourcePlay(v.source);
+        return true;
     }
 };
 
@@ -262,12 +363,18 @@ VoiceId OpenALAudioBackend::Play(std::shared_ptr<const AudioClip> clip, const Vo
         return 0;
     Impl& s = *m_impl;
     s.MakeCurrent();
+    s.RefillStreams(); // a stream that ran dry is not an ended voice to take over
     for (size_t i = 0; i < s.voices.size(); ++i) {
         Impl::Voice& v = s.voices[i];
         if (v.clip && s.SourceState(v) == AL_STOPPED)
             s.Release(v);
         if (v.clip)
             continue;
+        if (clip->isStreamed()) {
+            if (!s.StartStream(v, std::move(clip), settings))
+                return 0;
+            return MakeVoiceId(static_cast<int>(i), v.generation);
+        }
         const ALuint buffer = s.BufferFor(clip);
         if (!buffer)
             return 0;
@@ -330,6 +437,11 @@ double OpenALAudioBackend::Time(VoiceId voice) const {
         return 0.0;
     ALint offset = 0;
     alGetSourcei(v->source, AL_SAMPLE_OFFSET, &offset);
+    if (v->stream) {
+        // The offset counts from the oldest buffer still queued.
+        const int64_t frames = v->playedFrames + offset;
+        return static_cast<double>(v->loop ? frames % v->clip->samples() : frames) / v->clip->frequency();
+    }
     return static_cast<double>(offset) / v->clip->frequency();
 }
 
@@ -354,15 +466,23 @@ void OpenALAudioBackend::Advance(double seconds) {
             const int n = static_cast<int>(std::min<long long>(frames, kSliceFrames));
             alcRenderSamplesSOFT(s.device, s.scratch.data(), n);
             frames -= n;
+            s.RefillStreams();
         }
     }
     s.Reclaim();
 }
 
 bool OpenALAudioBackend::Render(float* out, int frames) {
-    if (m_impl->target != Target::Loopback)
+    Impl& s = *m_impl;
+    if (s.target != Target::Loopback)
         return false;
-    if (frames > 0)
-        alcRenderSamplesSOFT(m_impl->device, out, frames);
+    s.MakeCurrent();
+    // In slices, with the streams topped up between them, as a device's mixer thread would.
+    for (int done = 0; done < frames;) {
+        const int n = std::min(frames - done, kSliceFrames);
+        alcRenderSamplesSOFT(s.device, out + static_cast<size_t>(done) * kRenderChannels, n);
+        done += n;
+        s.RefillStreams();
+    }
     return true;
 }

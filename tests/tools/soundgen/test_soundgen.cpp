@@ -1,3 +1,4 @@
+#include "platform/audio/VorbisDecoder.h"
 #include "tools/soundgen/Clip.h"
 #include "tools/soundgen/PingPongDelay.h"
 #include "tools/soundgen/Reverb.h"
@@ -35,7 +36,7 @@ namespace {
 const std::filesystem::path kGenerated = GHOSTRIDGE_GENERATED_ASSETS;
 
 // What the game loads by name; the catalog must produce every one of them.
-const std::vector<std::string> kShipped{"Sounds/BGM/MainBg.wav",         "Sounds/BGM/GameBG.wav",
+const std::vector<std::string> kShipped{"Sounds/BGM/MainBg.ogg",         "Sounds/BGM/GameBG.ogg",
                                         "Sounds/Effect/E_Button.wav",    "Sounds/Effect/E_CarUIMoveEnd.wav",
                                         "Sounds/Effect/E_CarBroken.wav", "Sounds/Effect/E_GameOverStar.wav",
                                         "Sounds/Effect/E_Star.wav",      "Sounds/Effect/E_LevelComplete.wav",
@@ -155,12 +156,40 @@ float TypicalStep(const std::vector<float>& x) {
     return *at;
 }
 
+// An Ogg file read through the game's decoder, in the shape of a 16-bit WAV.
+Wav DecodeOgg(const std::filesystem::path& path) {
+    Wav wav;
+    const std::vector<std::uint8_t> bytes = ReadBytes(path);
+    VorbisDecoder decoder;
+    if (!decoder.Open(std::string(bytes.begin(), bytes.end()), wav.problem))
+        return wav;
+    wav.format = 1;
+    wav.bits = 16;
+    wav.channels = decoder.channels();
+    wav.sampleRate = decoder.sampleRate();
+    wav.samples.resize(static_cast<std::size_t>(wav.channels));
+    std::vector<int16_t> chunk(4096 * static_cast<std::size_t>(wav.channels));
+    for (;;) {
+        const long got = decoder.Read(chunk.data(), 4096, wav.problem);
+        if (got < 0)
+            return wav;
+        if (got == 0)
+            break;
+        for (long f = 0; f < got; ++f)
+            for (int c = 0; c < wav.channels; ++c)
+                wav.samples[static_cast<std::size_t>(c)].push_back(
+                    chunk[static_cast<std::size_t>(f * wav.channels + c)] / 32768.0f);
+    }
+    wav.valid = true;
+    return wav;
+}
+
 class GeneratedSounds : public testing::TestWithParam<SoundEntry> {
 protected:
     Wav Load() const {
         const std::filesystem::path path = kGenerated / GetParam().path;
         EXPECT_TRUE(std::filesystem::exists(path)) << path;
-        return Parse(ReadBytes(path));
+        return path.extension() == ".ogg" ? DecodeOgg(path) : Parse(ReadBytes(path));
     }
 };
 
@@ -193,7 +222,7 @@ TEST(SoundCatalog, GeneratedFilesStayWithinTheSizeBudget) {
     EXPECT_LT(total, 15u * 1024u * 1024u);
 }
 
-TEST_P(GeneratedSounds, IsA16BitPcmWavOfSensibleLength) {
+TEST_P(GeneratedSounds, Is16BitOfSensibleLength) {
     const Wav wav = Load();
     ASSERT_TRUE(wav.valid) << wav.problem;
     EXPECT_EQ(wav.format, 1);
