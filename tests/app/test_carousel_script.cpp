@@ -4,6 +4,7 @@
 #include "tests/RunCommand.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <sys/wait.h>
 
@@ -25,7 +26,7 @@ int RunScript(const std::string& script, const fs::path& data, std::string& out)
 } // namespace
 
 TEST(CarouselScriptTest, SwipesAndDragsTurnTheCarouselAsAFingerDoes) {
-    const fs::path dir = fs::path(::testing::TempDir()) / "carousel-script";
+    const fs::path dir = fs::path(::testing::TempDir()) / ("carousel-script-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     std::string out;
     EXPECT_EQ(RunScript(GHOSTRIDGE_TEST_FIXTURES "/scripts/carousel-swipes.txt", dir / "data", out), 0)
@@ -34,7 +35,7 @@ TEST(CarouselScriptTest, SwipesAndDragsTurnTheCarouselAsAFingerDoes) {
 }
 
 TEST(CarouselScriptTest, BadDragArgumentsStopTheScriptBeforeItRuns) {
-    const fs::path dir = fs::path(::testing::TempDir()) / "carousel-bad";
+    const fs::path dir = fs::path(::testing::TempDir()) / ("carousel-bad-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::pair<const char*, const char*> cases[] = {

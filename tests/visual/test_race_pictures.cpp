@@ -19,6 +19,9 @@
 #include "platform/ui/UIComponents.h"
 #include "platform/ui/UIModule.h"
 
+#include <unistd.h>
+
+#include <string>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -54,7 +57,7 @@ ImageRGBA Load(const fs::path& file) {
 } // namespace
 
 TEST(RacePictures, WaitingAndRacingFromTheGame) {
-    const fs::path dir = fs::path(::testing::TempDir()) / "race-pictures";
+    const fs::path dir = fs::path(::testing::TempDir()) / ("race-pictures-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path out = PictureDir();

@@ -5,6 +5,7 @@
 #include "RacePicture.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -55,7 +56,7 @@ struct Frame {
 } // namespace
 
 TEST(ScreenPictures, HudAndResultsFitEveryScreenShape) {
-    const fs::path dir = fs::path(::testing::TempDir()) / "screen-pictures";
+    const fs::path dir = fs::path(::testing::TempDir()) / ("screen-pictures-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::create_directories(GHOSTRIDGE_SCREENSHOTS);
@@ -112,7 +113,7 @@ TEST(ScreenPictures, HudAndResultsFitEveryScreenShape) {
 // The house banner (468x60 device pixels, top centre) is drawn over the HUD: the clock and the
 // speed must sit below it at every window shape, tallest in canvas units on a small 4:3 window.
 TEST(ScreenPictures, ClockAndSpeedSitBelowTheHouseBanner) {
-    const fs::path dir = fs::path(::testing::TempDir()) / "banner-pictures";
+    const fs::path dir = fs::path(::testing::TempDir()) / ("banner-pictures-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::create_directories(GHOSTRIDGE_SCREENSHOTS);

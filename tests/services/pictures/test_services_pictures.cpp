@@ -21,6 +21,7 @@
 #include "services/OrnGameCenter.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -56,7 +57,8 @@ protected:
         Debug::SetEchoToStderr(false);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         RegisterAllComponents();
-        const fs::path data = fs::path(::testing::TempDir()) / "services-pictures";
+        const fs::path data =
+            fs::path(::testing::TempDir()) / ("services-pictures-" + std::to_string(::getpid()));
         fs::remove_all(data);
         EngineOptions o;
         o.assetsPath = GHOSTRIDGE_SOURCE_ASSETS;

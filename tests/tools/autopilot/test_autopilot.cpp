@@ -3,6 +3,7 @@
 #include "tools/InputTrack.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cmath>
@@ -112,7 +113,8 @@ TEST(AutopilotTool, BadCommandLinesStopWithAMessage) {
 // Driving a level's proven run through the tool gives the finish its header promises, and the
 // finish's replay is not left in the player's data folder.
 TEST(AutopilotTool, PlaysAStoredRun) {
-    const std::filesystem::path home = std::filesystem::path(::testing::TempDir()) / "autopilot-home";
+    const std::filesystem::path home =
+        std::filesystem::path(::testing::TempDir()) / ("autopilot-home-" + std::to_string(::getpid()));
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(home);
     const ToolRun r = Autopilot(std::string("--level 1-1 --play ") + GHOSTRIDGE_SOURCE_ASSETS +
