@@ -24,4 +24,7 @@ public:
     // sweep of a data folder, so a save killed part way leaves nothing behind for long.
     // Returns how many were removed.
     static int RemoveStaleTempsUnder(const std::string& folder);
+    // Where a damaged file is set aside: "<path>.damaged-20250131-235959", then "-1", "-2" ...
+    // when that name is taken.
+    static std::string DamagedAsideName(const std::string& path);
 };

@@ -282,21 +282,6 @@ ReadResult ReadWholeFile(const std::string& path, std::string& bytes, std::strin
     return result;
 }
 
-// "<path>.damaged-20250131-235959", then "-1", "-2" ... when that name is taken.
-std::string AsideName(const std::string& path) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const std::string base = path + ".damaged-" + stamp;
-    std::string name = base;
-    std::error_code ec;
-    for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(name, ec)); ++n) {
-        name = base + "-" + std::to_string(n);
-    }
-    return name;
-}
 
 std::string BackupPathFor(const std::string& path) {
     return path + ".previous";
@@ -436,7 +421,7 @@ bool PlayerPrefs::Open(const std::string& path) {
     }
     s.values.clear();
 
-    const std::string aside = AsideName(path);
+    const std::string aside = AtomicFile::DamagedAsideName(path);
     if (::rename(path.c_str(), aside.c_str()) != 0) {
         Debug::Log("PlayerPrefs: " + path + " is damaged (" + error + ") and could not be moved to " + aside +
                    " (" + std::strerror(errno) + "); the preferences will not be saved");

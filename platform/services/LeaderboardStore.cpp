@@ -18,20 +18,6 @@ using nlohmann::json;
 constexpr int kVersion = 1;
 constexpr size_t kMaxNameBytes = 80; // 20 characters of up to four bytes
 
-std::string AsideName(const std::string& path) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const std::string base = path + ".damaged-" + stamp;
-    std::string name = base;
-    std::error_code ec;
-    for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(name, ec)); ++n)
-        name = base + "-" + std::to_string(n);
-    return name;
-}
-
 bool ReadString(const json& o, const char* key, std::string& out, std::string* error,
                 const std::string& where) {
     auto it = o.find(key);
@@ -179,7 +165,7 @@ bool LeaderboardStore::Load(const std::string& path) {
         m_contents = std::move(*c);
         return true;
     }
-    const std::string aside = AsideName(path);
+    const std::string aside = AtomicFile::DamagedAsideName(path);
     if (::rename(path.c_str(), aside.c_str()) != 0) {
         Debug::Log("Leaderboards: " + path + " is damaged (" + error + ") and could not be moved to " +
                    aside + " (" + std::strerror(errno) + "); the scores will not be saved");
