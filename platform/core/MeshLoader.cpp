@@ -192,6 +192,75 @@ bool Polygon(Builder& b, const Vector3& c, const json& points, const Color* bott
         b.mesh.triangles.insert(b.mesh.triangles.end(), {k, k + i, k + i + 1});
     return true;
 }
+// A height field over x and z: ground that dips and rises (a lake's bed and banks) or a flat sheet
+// with enough vertices to wave (its surface). heights run along x first, then z, (cells + 1) per
+// side; colors, when given, one per point, else heights shade from colorBottom (lowest) to the
+// part's colour (highest). Faces up, smooth normals.
+bool Grid(Builder& b, const Vector3& c, const json& g, const Color* bottom) {
+    const json* size = g.contains("size") ? &g["size"] : nullptr;
+    const json* cells = g.contains("cells") ? &g["cells"] : nullptr;
+    if (!size || !cells || !size->is_array() || size->size() != 2 || !(*size)[0].is_number() ||
+        !(*size)[1].is_number() || !cells->is_array() || cells->size() != 2 ||
+        !(*cells)[0].is_number_integer() || !(*cells)[1].is_number_integer())
+        return false;
+    const int nx = (*cells)[0].get<int>(), nz = (*cells)[1].get<int>();
+    if (nx < 1 || nz < 1 || nx > 512 || nz > 512)
+        return false;
+    const float sx = (*size)[0].get<float>(), sz = (*size)[1].get<float>();
+    const size_t count = static_cast<size_t>(nx + 1) * static_cast<size_t>(nz + 1);
+    std::vector<float> h(count, 0.0f);
+    if (g.contains("heights")) {
+        const json& hs = g["heights"];
+        if (!hs.is_array() || hs.size() != count)
+            return false;
+        for (size_t i = 0; i < count; ++i) {
+            if (!hs[i].is_number())
+                return false;
+            h[i] = hs[i].get<float>();
+        }
+    }
+    std::vector<Color> colors;
+    if (g.contains("colors")) {
+        const json& cs = g["colors"];
+        if (!cs.is_array() || cs.size() != count)
+            return false;
+        for (const json& q : cs) {
+            Color col;
+            if (!q.is_string() || !Color::FromHex(q.get<std::string>(), col))
+                return false;
+            colors.push_back(col);
+        }
+    }
+    const auto [lo, hi] = std::minmax_element(h.begin(), h.end());
+    const float low = *lo, high = *hi;
+    const float dx = sx / static_cast<float>(nx), dz = sz / static_cast<float>(nz);
+    const auto at = [&](int ix, int iz) {
+        return h[static_cast<size_t>(std::clamp(iz, 0, nz)) * static_cast<size_t>(nx + 1) +
+                 static_cast<size_t>(std::clamp(ix, 0, nx))];
+    };
+    const int k = static_cast<int>(b.mesh.vertices.size());
+    for (int iz = 0; iz <= nz; ++iz)
+        for (int ix = 0; ix <= nx; ++ix) {
+            const float y = at(ix, iz);
+            b.mesh.vertices.push_back(Vector3(c.x - sx * 0.5f + dx * static_cast<float>(ix), c.y + y,
+                                              c.z - sz * 0.5f + dz * static_cast<float>(iz)));
+            const float gx = (at(ix + 1, iz) - at(ix - 1, iz)) / (2 * dx);
+            const float gz = (at(ix, iz + 1) - at(ix, iz - 1)) / (2 * dz);
+            b.mesh.normals.push_back(Vector3(-gx, 1, -gz).normalized());
+            b.mesh.uv.push_back(Vector2(static_cast<float>(ix) / static_cast<float>(nx),
+                                        static_cast<float>(iz) / static_cast<float>(nz)));
+            const float t = high > low ? (y - low) / (high - low) : 1.0f;
+            b.mesh.colors.push_back(colors.empty() ? (bottom ? Color::Lerp(*bottom, b.color, t) : b.color)
+                                                   : colors[static_cast<size_t>(iz * (nx + 1) + ix)]);
+        }
+    for (int iz = 0; iz < nz; ++iz)
+        for (int ix = 0; ix < nx; ++ix) {
+            const int p00 = k + iz * (nx + 1) + ix, p10 = p00 + 1, p01 = p00 + nx + 1, p11 = p01 + 1;
+            // Clockwise seen from above, as every face toward its viewer.
+            b.mesh.triangles.insert(b.mesh.triangles.end(), {p00, p01, p11, p00, p11, p10});
+        }
+    return true;
+}
 } // namespace
 
 std::shared_ptr<Mesh> MeshLoader::FromJson(std::string_view text, const std::string& file) {
@@ -242,8 +311,18 @@ std::shared_ptr<Mesh> MeshLoader::FromJson(std::string_view text, const std::str
             if (!Polygon(b, b.partCenter, part["polygon"], shaded ? &bottom : nullptr))
                 ContentError::Report(file, at + ".polygon", "at least three [z, y] points",
                                      part["polygon"].dump());
+        } else if (part.contains("grid")) {
+            Color bottom;
+            const bool shaded = part.contains("colorBottom") && part["colorBottom"].is_string() &&
+                                Color::FromHex(part["colorBottom"].get<std::string>(), bottom);
+            if (!part["grid"].is_object() || !Grid(b, b.partCenter, part["grid"], shaded ? &bottom : nullptr))
+                ContentError::Report(
+                    file, at + ".grid",
+                    "{\"size\": [x, z], \"cells\": [nx, nz]} with (nx + 1) * (nz + 1) heights "
+                    "and colors",
+                    part["grid"].dump().substr(0, 120));
         } else {
-            ContentError::Report(file, at, "a box, cylinder, star, ridge or polygon part", part.dump());
+            ContentError::Report(file, at, "a box, cylinder, star, ridge, polygon or grid part", part.dump());
         }
     }
     mesh->MarkChanged();

@@ -14,6 +14,7 @@ struct Entry {
     int passes;
     int queue;
     bool effect;
+    const char* variantKeyword = "";
 };
 
 // clang-format off
@@ -31,6 +32,8 @@ constexpr Entry kShaders[] = {
     {"Hidden/PostProcess", BuiltinShader::PostProcess, 3, RenderQueue::Overlay, true},
     {"Hidden/ShadowCaster", BuiltinShader::ShadowCaster, 1, RenderQueue::Geometry, false},
     {"Projector/Shadow", BuiltinShader::ProjectorShadow, 1, RenderQueue::Geometry, false},
+    // With "DEPTH_ON" the variant that reads the camera's depth texture (shore foam, depth tint).
+    {"Water", BuiltinShader::Water, 1, RenderQueue::Transparent, false, "DEPTH_ON"},
 };
 // clang-format on
 static_assert(std::size(kShaders) == static_cast<size_t>(BuiltinShader::Count));
@@ -39,7 +42,8 @@ const std::vector<std::shared_ptr<Shader>>& Table() {
     static const std::vector<std::shared_ptr<Shader>> table = [] {
         std::vector<std::shared_ptr<Shader>> t;
         for (const Entry& e : kShaders)
-            t.push_back(std::make_shared<Shader>(e.name, e.id, e.passes, e.queue, e.effect));
+            t.push_back(
+                std::make_shared<Shader>(e.name, e.id, e.passes, e.queue, e.effect, e.variantKeyword));
         return t;
     }();
     return table;

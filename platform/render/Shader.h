@@ -30,6 +30,7 @@ enum class BuiltinShader {
     PostProcess,
     ShadowCaster,
     ProjectorShadow,
+    Water,
     Count
 };
 
@@ -52,10 +53,14 @@ public:
     int renderQueue() const { return m_renderQueue; }
     // Effect shaders draw full-screen passes in Graphics::Blit, never scene geometry.
     bool isEffect() const { return m_effect; }
+    // The global keyword that switches this shader to its second variant ("" when it has one
+    // variant only): the water's "DEPTH_ON".
+    const std::string& variantKeyword() const { return m_variantKeyword; }
 
-    Shader(std::string name, BuiltinShader id, int passCount, int renderQueue, bool effect)
+    Shader(std::string name, BuiltinShader id, int passCount, int renderQueue, bool effect,
+           std::string variantKeyword = {})
         : m_name(std::move(name)), m_id(id), m_passCount(passCount), m_renderQueue(renderQueue),
-          m_effect(effect) {}
+          m_effect(effect), m_variantKeyword(std::move(variantKeyword)) {}
 
 private:
     std::string m_name;
@@ -63,4 +68,5 @@ private:
     int m_passCount;
     int m_renderQueue;
     bool m_effect;
+    std::string m_variantKeyword;
 };

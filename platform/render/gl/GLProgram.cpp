@@ -118,12 +118,18 @@ bool GLProgram::Linked(GLuint p) {
     uShadowStrength = loc("_ShadowStrength");
     uSkyTop = loc("uSkyTop");
     uSkyBottom = loc("uSkyBottom");
+    uCameraDepthTexture = loc("_CameraDepthTexture");
+    uDepthParams = loc("uDepthParams");
+    uCameraPos = loc("uCameraPos");
+    uTime = loc("uTime");
     // Samplers have fixed units: the main texture on 0, the projected one on 1.
     glUseProgram(p);
     if (uMainTex >= 0)
         glUniform1i(uMainTex, 0);
     if (uShadowTex >= 0)
         glUniform1i(uShadowTex, 1);
+    if (uCameraDepthTexture >= 0)
+        glUniform1i(uCameraDepthTexture, kCameraDepthUnit);
     glUseProgram(0);
     return true;
 }

@@ -35,6 +35,10 @@ public:
     GLint uLightDir = -1, uLightColor = -1, uAmbient = -1, uFogColor = -1, uFog = -1;
     GLint uProjector = -1, uShadowTex = -1, uShadowStrength = -1;
     GLint uSkyTop = -1, uSkyBottom = -1;
+    // The camera's depth texture and what reading it needs; time for animated surfaces.
+    GLint uCameraDepthTexture = -1, uDepthParams = -1, uCameraPos = -1, uTime = -1;
+    // The unit "_CameraDepthTexture" is sampled from; materials never bind textures there.
+    static constexpr int kCameraDepthUnit = 8;
 
     // A material property's uniform, remembered after the first lookup.
     GLint Location(std::string_view name);

@@ -1,5 +1,7 @@
 #include "platform/render/gl/GLShaderSources.h"
 
+#include <string>
+
 namespace {
 
 // Scene geometry: position, normal, uv, colour. Fog by distance from the eye.
@@ -299,7 +301,10 @@ GLShaderSource BuiltinShaderSource(BuiltinShader shader, int pass) {
         return {kFullscreenVertex, pass == 1 ? kBlurVerticalFragment
                                              : (pass == 2 ? kBlurHorizontalFragment : kBlurDownFragment)};
     case BuiltinShader::PostProcess:
-        return {kFullscreenVertex, pass == 2 ? kFxaaGradeFragment : (pass == 1 ? kFxaaFragment : kGradeFragment)};
+        return {kFullscreenVertex,
+                pass == 2 ? kFxaaGradeFragment : (pass == 1 ? kFxaaFragment : kGradeFragment)};
+    case BuiltinShader::Water:
+        return WaterShaderSource(false);
     case BuiltinShader::BlitCopy:
     case BuiltinShader::Count:
         break;
@@ -309,4 +314,136 @@ GLShaderSource BuiltinShaderSource(BuiltinShader shader, int pass) {
 
 GLShaderSource SkyShaderSource() {
     return {kFullscreenVertex, kSkyFragment};
+}
+
+// ---- Water ----------------------------------------------------------------------------------
+// Kept apart from the scene shaders above. Two variants of one source: without "DEPTH_ON" a
+// translucent surface with moving ripples, sky reflection and sun glints; with it the same surface
+// also reads the camera's depth texture, works out how much water lies under each pixel and turns
+// clear and foamy towards the shore, deep and opaque away from it.
+namespace {
+
+// Swell in the vertex stage (seen on meshes with enough vertices), world position for the ripples.
+constexpr const char* kWaterVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uView;
+uniform mat4 uProj;
+uniform float uTime;
+uniform float _WaveHeight;
+out vec3 vWorld;
+out vec4 vColor;
+out float vEyeDistance;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    world.y += _WaveHeight * (0.6 * sin(world.z * 0.35 + uTime * 1.1) + 0.4 * sin(world.x * 0.8 - uTime * 1.7));
+    vec4 eye = uView * world;
+    vWorld = world.xyz;
+    vColor = aColor;
+    vEyeDistance = length(eye.xyz);
+    gl_Position = uProj * eye;
+}
+)";
+
+// Everything after the version line; each variant puts its own lines before it.
+constexpr const char* kWaterFragmentBody = R"(in vec3 vWorld;
+in vec4 vColor;
+in float vEyeDistance;
+uniform vec4 _Color;        // deep water; its alpha is how opaque deep water is
+uniform vec4 _ShallowColor; // water over the shore
+uniform vec4 _FoamColor;
+uniform float _FoamDepth;   // metres of water under which the shore foams
+uniform float _DepthFade;   // metres of water at which the deep colour is reached
+uniform float _RippleScale; // ripples per metre
+uniform float _Reflection;  // how much of the sky the surface mirrors
+uniform float uTime;
+uniform vec3 uCameraPos;
+uniform mat4 uView;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec4 uSkyTop;
+uniform vec4 uSkyBottom;
+out vec4 fragColor;
+)" GR_FOG_GLSL R"(
+// Height of the ripples and its slope, from a few waves crossing at different angles.
+vec2 RippleSlope(vec2 p, float t) {
+    vec2 slope = vec2(0.0);
+    const vec3 waves[4] = vec3[](vec3(1.0, 0.3, 1.3), vec3(-0.6, 1.0, 1.7), vec3(0.2, -1.0, 2.3), vec3(0.9, 0.8, 3.1));
+    for (int i = 0; i < 4; ++i) {
+        vec2 dir = normalize(waves[i].xy);
+        float k = waves[i].z * _RippleScale;
+        float a = 0.09 / waves[i].z;
+        slope += dir * (a * k * cos(dot(dir, p) * k + t * (1.2 + 0.35 * float(i))));
+    }
+    return slope;
+}
+#ifdef DEPTH_ON
+uniform sampler2D _CameraDepthTexture;
+uniform vec4 uDepthParams; // near, far, 1 when orthographic
+float EyeDepth(float d) {
+    float n = uDepthParams.x, f = uDepthParams.y;
+    if (uDepthParams.z > 0.5) return mix(n, f, d);
+    return 2.0 * n * f / (f + n - (d * 2.0 - 1.0) * (f - n));
+}
+// Metres of water straight below this point of the surface, down to what the camera drew behind it.
+float WaterBelow() {
+    float scene = EyeDepth(texelFetch(_CameraDepthTexture, ivec2(gl_FragCoord.xy), 0).r);
+    float surface = EyeDepth(gl_FragCoord.z);
+    vec3 behind;
+    if (uDepthParams.z > 0.5) {
+        vec3 forward = -vec3(uView[0][2], uView[1][2], uView[2][2]);
+        behind = forward * (scene - surface);
+    } else {
+        behind = (vWorld - uCameraPos) * (scene / max(surface, 1e-4) - 1.0);
+    }
+    return max(-behind.y, 0.0);
+}
+#endif
+void main() {
+    vec2 slope = RippleSlope(vWorld.xz, uTime);
+    vec3 n = normalize(vec3(-slope.x, 1.0, -slope.y));
+    vec3 toEye = normalize(uCameraPos - vWorld);
+    float facing = max(dot(n, toEye), 0.0);
+    float fresnel = 0.04 + 0.96 * pow(1.0 - facing, 5.0);
+    vec3 r = reflect(-toEye, n);
+    vec3 sky = mix(uSkyBottom.rgb, uSkyTop.rgb, clamp(r.y * 2.5, 0.0, 1.0));
+    vec4 water = _Color;
+#ifdef DEPTH_ON
+    float below = WaterBelow();
+    float deep = smoothstep(0.0, max(_DepthFade, 1e-3), below);
+    water = mix(_ShallowColor, _Color, deep);
+    // The very edge fades into the shore, so the surface meets it without a hard line.
+    water.a *= smoothstep(0.0, 0.06, below);
+#endif
+    vec3 lit = water.rgb * (uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0));
+    vec3 c = mix(lit, sky, fresnel * _Reflection);
+    float glint = pow(max(dot(reflect(uLightDir, n), toEye), 0.0), 90.0);
+    c += uLightColor * glint * 0.8;
+    float a = max(water.a, fresnel * _Reflection);
+#ifdef DEPTH_ON
+    // Foam: a line where the water meets the shore and a softer band that runs in towards it.
+    float shore = 1.0 - clamp(below / max(_FoamDepth, 1e-3), 0.0, 1.0);
+    float band = 0.5 + 0.5 * sin(shore * 10.0 - uTime * 1.6 + (slope.x + slope.y) * 6.0);
+    float foam = clamp(smoothstep(0.72, 0.86, shore) + smoothstep(0.55, 0.85, band) * shore * shore, 0.0, 1.0);
+    foam *= _FoamColor.a * smoothstep(0.0, 0.03, below);
+    c = mix(c, _FoamColor.rgb, foam);
+    a = max(a, foam);
+#endif
+    fragColor = vec4(ApplyFog(c, vEyeDistance), clamp(a + glint, 0.0, 1.0));
+}
+)";
+
+} // namespace
+
+GLShaderSource BuiltinShaderVariantSource(BuiltinShader shader, int pass) {
+    return shader == BuiltinShader::Water ? WaterShaderSource(true) : BuiltinShaderSource(shader, pass);
+}
+
+GLShaderSource WaterShaderSource(bool depth) {
+    static const std::string plain = std::string("#version 330 core\n") + kWaterFragmentBody;
+    static const std::string withDepth =
+        std::string("#version 330 core\n#define DEPTH_ON 1\n") + kWaterFragmentBody;
+    return {kWaterVertex, depth ? withDepth.c_str() : plain.c_str()};
 }

@@ -12,3 +12,8 @@ struct GLShaderSource {
 GLShaderSource BuiltinShaderSource(BuiltinShader shader, int pass);
 // The sky gradient, drawn behind everything by cameras that clear to Skybox.
 GLShaderSource SkyShaderSource();
+// The variant a shader's keyword switches to (Shader::variantKeyword); the plain source for
+// shaders without one.
+GLShaderSource BuiltinShaderVariantSource(BuiltinShader shader, int pass);
+// The water: without and with "DEPTH_ON" (the variant that samples "_CameraDepthTexture").
+GLShaderSource WaterShaderSource(bool depth);

@@ -3,6 +3,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ImageEffect.h"
@@ -64,6 +65,7 @@ uint32_t FloatKey(float f) {
 RenderModule::RenderModule(std::unique_ptr<GLDevice> device) : m_device(std::move(device)) {
     m_resources = std::make_unique<GLResources>(m_device->generation());
     BuildPrograms();
+    RenderTexture::SetSupportsDepthTextures(DetectDepthTextures());
     glGenVertexArrays(1, &m_emptyVao);
     // Overlay vertices: position (z = 0), uv and colour at the scene shaders' locations; the
     // normal is left to its constant default.
@@ -114,7 +116,13 @@ RenderModule::~RenderModule() {
     glDeleteVertexArrays(1, &m_gizmoVao);
     glDeleteBuffers(1, &m_gizmoVbo);
     m_gui.reset();
+    RenderTexture::SetSupportsDepthTextures(false);
+    if (m_depthFramebuffer)
+        glDeleteFramebuffers(1, &m_depthFramebuffer);
+    if (m_depthTexture)
+        glDeleteTextures(1, &m_depthTexture);
     m_programs.clear();
+    m_variantPrograms.clear();
     m_skyProgram.reset();
     m_resources.reset();
 }
@@ -131,23 +139,109 @@ void RenderModule::BuildPrograms() {
         cache = std::make_unique<GLProgramCache>(Application::persistentDataPath() + "/Cache/Programs");
     const int count = static_cast<int>(BuiltinShader::Count);
     m_programs.resize(count);
+    m_variantPrograms.resize(count);
+    m_variantOn.assign(count, 0);
     for (int id = 0; id < count; ++id) {
         const auto shader = Shader::Get(static_cast<BuiltinShader>(id));
         for (int pass = 0; pass < shader->passCount(); ++pass) {
+            const std::string name =
+                shader->name() + (shader->passCount() > 1 ? " pass " + std::to_string(pass) : "");
             const GLShaderSource src = BuiltinShaderSource(shader->id(), pass);
             auto p = std::make_unique<GLProgram>();
-            p->Begin(shader->name() + (shader->passCount() > 1 ? " pass " + std::to_string(pass) : ""),
-                     src.vertex, src.fragment, cache.get());
+            p->Begin(name, src.vertex, src.fragment, cache.get());
             m_programs[id].push_back(std::move(p));
+            if (shader->variantKeyword().empty())
+                continue;
+            const GLShaderSource variant = BuiltinShaderVariantSource(shader->id(), pass);
+            auto v = std::make_unique<GLProgram>();
+            v->Begin(name + " " + shader->variantKeyword(), variant.vertex, variant.fragment, cache.get());
+            m_variantPrograms[id].push_back(std::move(v));
         }
     }
     m_skyProgram = std::make_unique<GLProgram>();
     const GLShaderSource sky = SkyShaderSource();
     m_skyProgram->Begin("sky", sky.vertex, sky.fragment, cache.get());
-    for (auto& passes : m_programs)
-        for (auto& p : passes)
-            p->Finish();
+    for (auto* set : {&m_programs, &m_variantPrograms})
+        for (auto& passes : *set)
+            for (auto& p : passes)
+                p->Finish();
     m_skyProgram->Finish();
+}
+
+bool RenderModule::DetectDepthTextures() {
+    // GL 3.3 has depth textures, but a driver may still refuse this one as a framebuffer's only
+    // attachment; then nothing asks for depth and the water draws its variant without it.
+    glGenTextures(1, &m_depthTexture);
+    glBindTexture(GL_TEXTURE_2D, m_depthTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, 4, 4, 0, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &m_depthFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_depthFramebuffer);
+    // The same format as every depth buffer the cameras draw into, so a blit can copy it.
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, m_depthTexture, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (complete && glGetError() == GL_NO_ERROR) {
+        m_depthWidth = m_depthHeight = 4;
+        return true;
+    }
+    Debug::Log("renderer: no depth textures on this GL; water is drawn without the scene's depth");
+    glDeleteFramebuffers(1, &m_depthFramebuffer);
+    glDeleteTextures(1, &m_depthTexture);
+    m_depthFramebuffer = m_depthTexture = 0;
+    return false;
+}
+
+bool RenderModule::KeepCameraDepth() {
+    if (m_cameraDepth != CameraDepth::Wanted)
+        return m_cameraDepth == CameraDepth::Kept;
+    // The opaque queue is done and nothing after it writes depth: copy the camera's depth buffer
+    // into the texture once, at the first draw that reads it, and only then. Same pixels as the
+    // target, so a shader reads it at gl_FragCoord.
+    const Rect& vp = m_drawTarget.viewport;
+    const GLint x0 = static_cast<GLint>(vp.x), y0 = static_cast<GLint>(vp.y);
+    const GLint x1 = static_cast<GLint>(vp.x + vp.width), y1 = static_cast<GLint>(vp.y + vp.height);
+    glActiveTexture(GL_TEXTURE0 + GLProgram::kCameraDepthUnit);
+    glBindTexture(GL_TEXTURE_2D, m_depthTexture);
+    if (x1 > m_depthWidth || y1 > m_depthHeight) {
+        // Grows to the largest target seen and stays: no storage asked for in a steady frame.
+        m_depthWidth = std::max(m_depthWidth, static_cast<int>(x1));
+        m_depthHeight = std::max(m_depthHeight, static_cast<int>(y1));
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, m_depthWidth, m_depthHeight, 0, GL_DEPTH_STENCIL,
+                     GL_UNSIGNED_INT_24_8, nullptr);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawTarget.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_depthFramebuffer);
+    glDisable(GL_SCISSOR_TEST);
+    // Some drivers let the depth mask guard a blit's depth too; the transparent queue has it off.
+    glDepthMask(GL_TRUE);
+    glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glDepthMask(m_state.depthWrite == 0 ? GL_FALSE : GL_TRUE);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_drawTarget.framebuffer);
+    glEnable(GL_SCISSOR_TEST);
+    m_cameraDepth = CameraDepth::Kept;
+    ++m_stats.depthTextures;
+    return true;
+}
+
+GLProgram* RenderModule::DrawProgram(const Shader& shader) {
+    const auto id = static_cast<size_t>(shader.id());
+    if (m_variantOn[id] && !m_variantPrograms[id].empty()) {
+        GLProgram* v = m_variantPrograms[id].front().get();
+        // A variant that reads the camera's depth is drawn only where that depth can be given.
+        if (v->valid() && (v->uCameraDepthTexture < 0 || (m_transparentPass && KeepCameraDepth())))
+            return v;
+    }
+    return Program(shader, 0);
 }
 
 GLProgram* RenderModule::Program(const Shader& shader, int pass) {
@@ -229,6 +323,11 @@ void RenderModule::OnRender() {
     ++m_frame;
     m_stats = {};
     m_settings = &RenderSettings::Active();
+    m_time = static_cast<float>(std::fmod(Time::timeAsDouble(), 3600.0));
+    for (size_t id = 0; id < m_variantOn.size(); ++id) {
+        const std::string& keyword = Shader::Get(static_cast<BuiltinShader>(id))->variantKeyword();
+        m_variantOn[id] = !keyword.empty() && Shader::IsKeywordEnabled(keyword);
+    }
     if (Light* light = Light::main(); light && light->isActiveAndEnabled()) {
         m_lightDir = light->direction();
         const Color c = light->color * light->intensity;
@@ -349,7 +448,9 @@ void RenderModule::RenderCamera(Camera& camera) {
     RenderTexture* finalTexture = camera.targetTexture.get();
     m_screenTarget = {m_screenFramebuffer, px};
     if (m_effects.empty()) {
-        Target t = finalTexture ? Target{m_resources->Framebuffer(*finalTexture), px} : m_screenTarget;
+        Target t = finalTexture
+                       ? Target{m_resources->Framebuffer(*finalTexture), px, finalTexture->depth() > 0}
+                       : m_screenTarget;
         DrawScene(camera, t);
         return;
     }
@@ -391,6 +492,18 @@ void RenderModule::SetCameraUniforms(GLProgram& p) {
         glUniform4f(p.uFogColor, s.fogColor.r, s.fogColor.g, s.fogColor.b, s.fogColor.a);
     if (p.uFog >= 0)
         glUniform3f(p.uFog, s.fogStartDistance, s.fogEndDistance, s.fog ? 1.0f : 0.0f);
+    if (p.uCameraPos >= 0)
+        glUniform3f(p.uCameraPos, m_cameraPosition.x, m_cameraPosition.y, m_cameraPosition.z);
+    if (p.uDepthParams >= 0)
+        glUniform4f(p.uDepthParams, m_cameraNear, m_cameraFar, m_cameraOrthographic ? 1.0f : 0.0f, 0.0f);
+    if (p.uTime >= 0)
+        glUniform1f(p.uTime, m_time);
+    // Scene shaders that mirror the sky (the water) get the scene's gradient.
+    if (p.uSkyTop >= 0)
+        glUniform4f(p.uSkyTop, s.skyTopColor.r, s.skyTopColor.g, s.skyTopColor.b, s.skyTopColor.a);
+    if (p.uSkyBottom >= 0)
+        glUniform4f(p.uSkyBottom, s.skyBottomColor.r, s.skyBottomColor.g, s.skyBottomColor.b,
+                    s.skyBottomColor.a);
 }
 
 void RenderModule::DrawSky(const Camera&) {
@@ -419,8 +532,19 @@ void RenderModule::DrawScene(Camera& camera, const Target& target) {
     m_view = camera.worldToCameraMatrix();
     m_proj = camera.projectionMatrix();
     m_cameraPosition = camera.transform()->position();
+    m_cameraNear = camera.nearClipPlane;
+    m_cameraFar = camera.farClipPlane;
+    m_cameraOrthographic = camera.orthographic;
     ++m_cameraSerial;
     m_currentProgram = nullptr;
+    m_drawTarget = target;
+    m_transparentPass = false;
+    // The depth-texture mode: kept only where the device can, the target has depth to keep and
+    // the camera draws its own shaders (a replacement draws no surface that would read it).
+    const bool wantsDepth = (camera.depthTextureMode & DepthTextureDepth) != 0 &&
+                            !camera.replacementShader() && RenderTexture::SupportsDepthTextures() &&
+                            target.depth && m_depthFramebuffer;
+    m_cameraDepth = wantsDepth ? CameraDepth::Wanted : CameraDepth::None;
 
     const Color bg = camera.backgroundColor;
     glDepthMask(GL_TRUE);
@@ -487,8 +611,10 @@ void RenderModule::DrawScene(Camera& camera, const Target& target) {
         DrawItem(m_items[i], replacement);
     if (!replacement)
         DrawProjectors(camera);
+    m_transparentPass = true;
     for (; i < m_items.size(); ++i)
         DrawItem(m_items[i], replacement);
+    m_transparentPass = false;
 
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
@@ -508,6 +634,15 @@ void RenderModule::ApplyDefaults(GLProgram& p, const Shader& shader) {
     case BuiltinShader::ProjectorShadow:
         if (p.uShadowStrength >= 0)
             glUniform1f(p.uShadowStrength, 0.6f);
+        break;
+    case BuiltinShader::Water:
+        glUniform4f(p.Location("_ShallowColor"), 0.45f, 0.78f, 0.80f, 0.35f);
+        glUniform4f(p.Location("_FoamColor"), 1, 1, 1, 0.9f);
+        glUniform1f(p.Location("_FoamDepth"), 0.35f);
+        glUniform1f(p.Location("_DepthFade"), 2.5f);
+        glUniform1f(p.Location("_RippleScale"), 1.0f);
+        glUniform1f(p.Location("_Reflection"), 0.5f);
+        glUniform1f(p.Location("_WaveHeight"), 0.05f);
         break;
     default:
         break;
@@ -544,7 +679,7 @@ void RenderModule::ApplyMaterial(GLProgram& p, const Material& mat, const Shader
         case Material::PropertyKind::Texture:
             if (loc == p.uShadowTex) {
                 m_resources->BindTexture(1, prop.texture.get());
-            } else if (unit < 8) {
+            } else if (unit < GLProgram::kCameraDepthUnit) {
                 m_resources->BindTexture(unit, prop.texture.get());
                 glUniform1i(loc, unit++);
             }
@@ -557,7 +692,7 @@ void RenderModule::DrawItem(const Item& item, const Shader* replacement) {
     const Object& o = m_objects[item.object];
     const Material& mat = *o.renderer->materials[item.material];
     const Shader& shader = replacement ? *replacement : *mat.shader();
-    GLProgram* p = Program(shader, 0);
+    GLProgram* p = DrawProgram(shader);
     if (!p)
         return;
     const GLResources::GLMesh* gm = m_resources->Mesh(*o.mesh, m_frame);

@@ -62,6 +62,7 @@ public:
         int cameras = 0;
         int drawCalls = 0;
         int blits = 0;
+        int depthTextures = 0; // cameras whose depth was kept for their shaders this frame
     };
     const Stats& lastFrameStats() const { return m_stats; }
 
@@ -91,10 +92,18 @@ private:
     struct Target {
         unsigned framebuffer = 0;
         Rect viewport;
+        bool depth = true; // has a depth buffer
     };
 
     void BuildPrograms();
     GLProgram* Program(const Shader& shader, int pass);
+    // The program a scene draw uses: the shader's keyword variant when its keyword is on and,
+    // if that variant reads the camera's depth, the depth is there to read.
+    GLProgram* DrawProgram(const Shader& shader);
+    // The camera depth-texture mode: whether this GL can render depth into a texture a shader
+    // samples, and the copy of the camera's depth after its opaque queue.
+    bool DetectDepthTextures();
+    bool KeepCameraDepth();
     void CollectObjects();
     void RenderCamera(Camera& camera);
     void CollectEffects(const Camera& camera);
@@ -115,6 +124,10 @@ private:
     std::unique_ptr<GLResources> m_resources;
     std::vector<std::vector<std::unique_ptr<GLProgram>>> m_programs; // by built-in id, then pass
     std::unique_ptr<GLProgram> m_skyProgram;
+    // Second variants by built-in id, then pass (empty for shaders without a variant keyword),
+    // and whether each shader's keyword is on this frame.
+    std::vector<std::vector<std::unique_ptr<GLProgram>>> m_variantPrograms;
+    std::vector<char> m_variantOn;
     std::unique_ptr<ImGuiLayer> m_gui;
     unsigned m_emptyVao = 0;
     unsigned m_overlayVao = 0;
@@ -139,6 +152,18 @@ private:
     Matrix4x4 m_view;
     Matrix4x4 m_proj;
     Vector3 m_cameraPosition;
+    float m_cameraNear = 0.3f, m_cameraFar = 1000.0f;
+    bool m_cameraOrthographic = false;
+    float m_time = 0.0f; // scaled seconds, wrapped every hour so sines keep their precision
+    // The depth-texture mode of the camera being drawn: not asked for (or not possible), asked
+    // for and not yet kept, kept in m_depthTexture for this camera.
+    enum class CameraDepth { None, Wanted, Kept };
+    CameraDepth m_cameraDepth = CameraDepth::None;
+    bool m_transparentPass = false;
+    Target m_drawTarget;
+    unsigned m_depthTexture = 0;
+    unsigned m_depthFramebuffer = 0;
+    int m_depthWidth = 0, m_depthHeight = 0;
     unsigned m_cameraSerial = 0;
     Target m_screenTarget;
     // Where cameras that draw "to the screen" draw this frame: the screen, or the offscreen
