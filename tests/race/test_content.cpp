@@ -5,11 +5,19 @@
 #include "RaceFixture.h"
 
 #include "platform/core/ContentError.h"
+#include "platform/core/ProjectSettings.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderTexture.h"
+#include "platform/render/Shader.h"
 #include "race/FinishPointCon.h"
 #include "race/GroundManager.h"
 #include "race/MapInfo.h"
 #include "race/StarCon.h"
+#include "visual/WaterConfig.h"
 
 #include <nlohmann/json.hpp>
 
@@ -137,4 +145,34 @@ TEST_F(ContentTest, EveryMapLoadsCleanlyWithThreeStarsAFinishAndMedalLimits) {
             EXPECT_GT(info->levelTime[0], info->levelTime[1]) << label;
             EXPECT_GT(info->levelTime[1], info->levelTime[2]) << label;
         }
+}
+
+// The meadow's lake: drawn by the background camera, which it asks for its depth where the device
+// can give one, and only drawn: nothing of it collides.
+TEST_F(ContentTest, TheMeadowsLakeAsksTheBackgroundCameraForDepthAndHasNoCollider) {
+    for (bool depthTextures : {true, false}) {
+        SCOPED_TRACE(depthTextures ? "depth textures" : "none");
+        NewEngine();
+        RenderTexture::SetSupportsDepthTextures(depthTextures);
+        StartLevel(1, 1);
+        GameObject* lake = GameObject::Find("Lake");
+        GameObject* bed = GameObject::Find("LakeBed");
+        GameObject* bgCamera = GameObject::Find("BgCamera");
+        ASSERT_TRUE(lake && bed && bgCamera);
+        auto* config = lake->GetComponent<WaterConfig>();
+        ASSERT_NE(config, nullptr);
+        EXPECT_EQ(config->cam.Get(), bgCamera->GetComponent<Camera>());
+        EXPECT_EQ(bgCamera->GetComponent<Camera>()->depthTextureMode, depthTextures ? DepthTextureDepth : 0);
+        EXPECT_EQ(Shader::IsKeywordEnabled("DEPTH_ON"), depthTextures);
+        EXPECT_EQ(Shader::IsKeywordEnabled("DEPTH_OFF"), !depthTextures);
+        auto* renderer = lake->GetComponent<MeshRenderer>();
+        ASSERT_TRUE(renderer && !renderer->materials.empty() && renderer->materials[0]->shader());
+        EXPECT_EQ(renderer->materials[0]->shader()->name(), "Water");
+        EXPECT_GE(renderer->materials[0]->renderQueue(), RenderQueue::Transparent);
+        for (GameObject* go : {lake, bed}) {
+            EXPECT_EQ(go->GetComponentInChildren<Collider>(true), nullptr) << go->name();
+            EXPECT_EQ(go->layer(), LayerMask::NameToLayer("Background")) << go->name();
+        }
+    }
+    RenderTexture::SetSupportsDepthTextures(false);
 }
