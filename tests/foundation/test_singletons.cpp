@@ -16,6 +16,7 @@
 #include "services/OrnAnalysis.h"
 #include "services/OrnGameCenter.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -204,7 +205,7 @@ TEST_F(FoundationTest, LanguageSuffixAndResolutionScale) {
 }
 
 TEST_F(FoundationTest, FileReadsCallBackOnlyWithWholeFiles) {
-    const std::string dir = ::testing::TempDir() + "/ornglobal";
+    const std::string dir = ::testing::TempDir() + "/ornglobal-" + std::to_string(::getpid());
     std::filesystem::create_directories(dir);
     { std::ofstream(dir + "/a.txt") << "hello\nworld"; }
     OrnGlobal* g = OrnGlobal::Instance();

@@ -6,6 +6,7 @@
 #include "platform/render/gl/GLProgram.h"
 #include "platform/render/gl/GLProgramCache.h"
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -71,7 +72,7 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 TEST_F(GLProgramTest, AStoredBinaryIsUsedAndADamagedOneIsCompiledOver) {
     if (!GLProgramCache::Offered())
         GTEST_SKIP() << "this driver offers no program binary formats";
-    const std::string folder = ::testing::TempDir() + "/program-cache";
+    const std::string folder = ::testing::TempDir() + "/program-cache-" + std::to_string(::getpid());
     std::filesystem::remove_all(folder);
     const GLProgramCache cache(folder);
     const uint64_t key = GLProgramCache::Key(kVertex, kFragment);

@@ -5,6 +5,7 @@
 #include "tools/soundgen/SoundCatalog.h"
 #include "tools/soundgen/WavWriter.h"
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -351,7 +352,7 @@ TEST(WavWriter, EncodesQuantizesAndClampsSamples) {
 }
 
 TEST(WavWriter, ReportsAFolderThatCannotBeCreated) {
-    const std::filesystem::path dir = testing::TempDir() + "soundgen_blocked";
+    const std::filesystem::path dir = testing::TempDir() + "soundgen_blocked-" + std::to_string(::getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "file") << "x";
