@@ -16,11 +16,11 @@
 #include "services/OrnAnalysis.h"
 #include "services/OrnGameCenter.h"
 
-#include <unistd.h>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <unistd.h>
 
 using SingletonTest = FoundationTest;
 

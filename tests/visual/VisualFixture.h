@@ -20,8 +20,8 @@
 #include "platform/render/gl/GLDevice.h"
 #include "platform/render/gl/RenderModule.h"
 
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>

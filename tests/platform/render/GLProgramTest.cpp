@@ -6,10 +6,10 @@
 #include "platform/render/gl/GLProgram.h"
 #include "platform/render/gl/GLProgramCache.h"
 
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 
 namespace {
 const char* kVertex = "#version 330 core\nlayout(location = 0) in vec3 aPos;\nout vec3 vColor;\n"

@@ -6,8 +6,8 @@
 #include "platform/render/Light.h"
 #include "platform/render/RenderTexture.h"
 
-#include <unistd.h>
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 const Color kBlue(0, 0, 1);

@@ -5,8 +5,8 @@
 #include "tools/soundgen/SoundCatalog.h"
 #include "tools/soundgen/WavWriter.h"
 
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
