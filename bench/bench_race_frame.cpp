@@ -12,6 +12,7 @@
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputModule.h"
 #include "platform/physics/PhysicsComponents.h"
@@ -20,6 +21,7 @@
 #include "platform/render/ImageFile.h"
 #include "platform/render/PostProcessLayer.h"
 #include "platform/render/RenderComponents.h"
+#include "platform/render/Shader.h"
 #include "platform/render/gl/GLDevice.h"
 #include "platform/render/gl/RenderModule.h"
 #include "platform/services/AnalyticsService.h"
@@ -40,6 +42,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -176,6 +179,72 @@ void BM_PostProcessingCost(benchmark::State& state) {
     state.counters["draws"] = render->lastFrameStats().drawCalls;
 }
 BENCHMARK(BM_PostProcessingCost)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The meadow's lake: a race frame with it as the game draws it (the depth variant, the background
+// camera's depth kept for it), with its plain variant, and without the lake at all, in turns over
+// the same drive (6 rounds of 60 frames each way); medians of the wall time and of the game
+// thread's CPU time.
+void BM_WaterCost(benchmark::State& state) {
+    RenderModule* render = nullptr;
+    auto engine = StartRace(render);
+    if (!engine) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    engine->RunFrames(30);
+    GameObject* lake = GameObject::Find("Lake");
+    GameObject* bed = GameObject::Find("LakeBed");
+    if (!lake || !bed || !Shader::IsKeywordEnabled("DEPTH_ON")) {
+        state.SkipWithError("the race scene has no lake, or this GL no depth textures");
+        return;
+    }
+    Input::PressKey(KeyCode::UpArrow);
+    engine->RunFrames(30);
+    std::vector<double> wall[3], cpu[3];
+    int depthTextures = 0;
+    for (auto _ : state) {
+        for (int round = 0; round < 6; ++round)
+            for (int way = 0; way < 3; ++way) {
+                lake->SetActive(way < 2);
+                bed->SetActive(way < 2);
+                if (way == 0) {
+                    Shader::EnableKeyword("DEPTH_ON");
+                    Shader::DisableKeyword("DEPTH_OFF");
+                } else {
+                    Shader::EnableKeyword("DEPTH_OFF");
+                    Shader::DisableKeyword("DEPTH_ON");
+                }
+                engine->Frame(1.0 / 60.0); // the switch settles
+                const auto t0 = std::chrono::steady_clock::now();
+                const double c0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+                for (int i = 0; i < 60; ++i)
+                    engine->Frame(1.0 / 60.0);
+                render->Finish();
+                cpu[way].push_back((CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - c0) * 1e3 / 60);
+                wall[way].push_back(
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() * 1e3 / 60);
+                if (way == 0)
+                    depthTextures = render->lastFrameStats().depthTextures;
+            }
+        state.SetIterationTime(0);
+    }
+    Shader::EnableKeyword("DEPTH_ON");
+    Shader::DisableKeyword("DEPTH_OFF");
+    const auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const char* names[3] = {"depth", "plain", "none"};
+    double wallMedian[3];
+    for (int way = 0; way < 3; ++way) {
+        wallMedian[way] = median(wall[way]);
+        state.counters[std::string(names[way]) + "_ms"] = wallMedian[way];
+        state.counters[std::string(names[way]) + "_cpu_ms"] = median(cpu[way]);
+    }
+    state.counters["ratio"] = wallMedian[0] / wallMedian[2];
+    state.counters["depth_textures"] = depthTextures;
+}
+BENCHMARK(BM_WaterCost)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Frame pacing: 3000 frames (50 s at 60 Hz) of a scripted race offscreen, full throttle from
 // the start (the finish and the results screen after it included), every frame's

@@ -137,4 +137,10 @@ TEST_F(WaterPicture, TheDepthVariantFoamsAtTheWaterlineOnlyWhereTheCameraKeepsIt
             DestroyImmediate(post);
         DestroyImmediate(config);
     }
+    // Out of view, nothing reads the depth: no copy is made.
+    water->transform()->SetPosition(Vector3(100, 0, 0));
+    Frame();
+    EXPECT_TRUE(Shader::IsKeywordEnabled("DEPTH_ON"));
+    EXPECT_EQ(camera->depthTextureMode, DepthTextureDepth);
+    EXPECT_EQ(render->lastFrameStats().depthTextures, 0);
 }

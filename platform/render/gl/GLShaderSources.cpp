@@ -301,8 +301,7 @@ GLShaderSource BuiltinShaderSource(BuiltinShader shader, int pass) {
         return {kFullscreenVertex, pass == 1 ? kBlurVerticalFragment
                                              : (pass == 2 ? kBlurHorizontalFragment : kBlurDownFragment)};
     case BuiltinShader::PostProcess:
-        return {kFullscreenVertex,
-                pass == 2 ? kFxaaGradeFragment : (pass == 1 ? kFxaaFragment : kGradeFragment)};
+        return {kFullscreenVertex, pass == 2 ? kFxaaGradeFragment : (pass == 1 ? kFxaaFragment : kGradeFragment)};
     case BuiltinShader::Water:
         return WaterShaderSource(false);
     case BuiltinShader::BlitCopy:

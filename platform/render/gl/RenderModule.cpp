@@ -206,9 +206,7 @@ bool RenderModule::KeepCameraDepth() {
     // The opaque queue is done and nothing after it writes depth: copy the camera's depth buffer
     // into the texture once, at the first draw that reads it, and only then. Same pixels as the
     // target, so a shader reads it at gl_FragCoord.
-    const Rect& vp = m_drawTarget.viewport;
-    const GLint x0 = static_cast<GLint>(vp.x), y0 = static_cast<GLint>(vp.y);
-    const GLint x1 = static_cast<GLint>(vp.x + vp.width), y1 = static_cast<GLint>(vp.y + vp.height);
+    const GLint x0 = m_depthRect[0], y0 = m_depthRect[1], x1 = m_depthRect[2], y1 = m_depthRect[3];
     glActiveTexture(GL_TEXTURE0 + GLProgram::kCameraDepthUnit);
     glBindTexture(GL_TEXTURE_2D, m_depthTexture);
     if (x1 > m_depthWidth || y1 > m_depthHeight) {
@@ -231,6 +229,45 @@ bool RenderModule::KeepCameraDepth() {
     m_cameraDepth = CameraDepth::Kept;
     ++m_stats.depthTextures;
     return true;
+}
+
+bool RenderModule::ReadsDepth(const Item& item, const Shader* replacement) const {
+    if (replacement)
+        return false;
+    const Shader* shader = m_objects[item.object].renderer->materials[item.material]->shader().get();
+    const auto id = static_cast<size_t>(shader->id());
+    return m_variantOn[id] && !m_variantPrograms[id].empty() && m_variantPrograms[id].front()->valid() &&
+           m_variantPrograms[id].front()->uCameraDepthTexture >= 0;
+}
+
+void RenderModule::AddToDepthRect(const Vector3& c, const Vector3& e) {
+    const Rect& vp = m_drawTarget.viewport;
+    const Matrix4x4 vpm = m_proj * m_view;
+    float lo[2] = {vp.x + vp.width, vp.y + vp.height}, hi[2] = {vp.x, vp.y};
+    for (int i = 0; i < 8; ++i) {
+        const Vector4 clip = vpm * Vector4(c.x + ((i & 1) ? e.x : -e.x), c.y + ((i & 2) ? e.y : -e.y),
+                                           c.z + ((i & 4) ? e.z : -e.z), 1.0f);
+        if (clip.w <= 1e-4f) { // a corner behind the eye: the box may cover anything
+            lo[0] = vp.x, lo[1] = vp.y, hi[0] = vp.x + vp.width, hi[1] = vp.y + vp.height;
+            break;
+        }
+        const float px = vp.x + (clip.x / clip.w * 0.5f + 0.5f) * vp.width;
+        const float py = vp.y + (clip.y / clip.w * 0.5f + 0.5f) * vp.height;
+        lo[0] = std::min(lo[0], px), lo[1] = std::min(lo[1], py);
+        hi[0] = std::max(hi[0], px), hi[1] = std::max(hi[1], py);
+    }
+    const auto clampX = [&](float x) { return static_cast<int>(std::clamp(x, vp.x, vp.x + vp.width)); };
+    const auto clampY = [&](float y) { return static_cast<int>(std::clamp(y, vp.y, vp.y + vp.height)); };
+    const int x0 = clampX(std::floor(lo[0]) - 1), y0 = clampY(std::floor(lo[1]) - 1);
+    const int x1 = clampX(std::ceil(hi[0]) + 1), y1 = clampY(std::ceil(hi[1]) + 1);
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    if (m_depthRect[2] <= m_depthRect[0]) {
+        m_depthRect[0] = x0, m_depthRect[1] = y0, m_depthRect[2] = x1, m_depthRect[3] = y1;
+        return;
+    }
+    m_depthRect[0] = std::min(m_depthRect[0], x0), m_depthRect[1] = std::min(m_depthRect[1], y0);
+    m_depthRect[2] = std::max(m_depthRect[2], x1), m_depthRect[3] = std::max(m_depthRect[3], y1);
 }
 
 GLProgram* RenderModule::DrawProgram(const Shader& shader) {
@@ -609,6 +646,18 @@ void RenderModule::DrawScene(Camera& camera, const Target& target) {
     constexpr uint64_t kTransparentKey = static_cast<uint64_t>(RenderQueue::Transparent) << 48;
     for (; i < m_items.size() && m_items[i].key < kTransparentKey; ++i)
         DrawItem(m_items[i], replacement);
+    if (m_cameraDepth == CameraDepth::Wanted) {
+        // Only the pixels under the boxes of the draws that will read the depth are copied; with
+        // none of them in view there is no copy at all.
+        m_depthRect[0] = m_depthRect[1] = m_depthRect[2] = m_depthRect[3] = 0;
+        for (size_t k = i; k < m_items.size(); ++k)
+            if (ReadsDepth(m_items[k], replacement))
+                // A little more than the box: vertex stages (the water's swell) lift surfaces out of it.
+                AddToDepthRect(m_objects[m_items[k].object].center,
+                               m_objects[m_items[k].object].extents + Vector3(0.25f, 0.25f, 0.25f));
+        if (m_depthRect[2] <= m_depthRect[0])
+            m_cameraDepth = CameraDepth::None;
+    }
     if (!replacement)
         DrawProjectors(camera);
     m_transparentPass = true;

@@ -104,6 +104,9 @@ private:
     // samples, and the copy of the camera's depth after its opaque queue.
     bool DetectDepthTextures();
     bool KeepCameraDepth();
+    // Whether the item reads the camera's depth when drawn; widens m_depthRect by its box on screen.
+    bool ReadsDepth(const Item& item, const Shader* replacement) const;
+    void AddToDepthRect(const Vector3& center, const Vector3& extents);
     void CollectObjects();
     void RenderCamera(Camera& camera);
     void CollectEffects(const Camera& camera);
@@ -164,6 +167,8 @@ private:
     unsigned m_depthTexture = 0;
     unsigned m_depthFramebuffer = 0;
     int m_depthWidth = 0, m_depthHeight = 0;
+    // Pixels of the target covered by the draws that read the depth: all the copy needs.
+    int m_depthRect[4] = {0, 0, 0, 0}; // x0, y0, x1, y1
     unsigned m_cameraSerial = 0;
     Target m_screenTarget;
     // Where cameras that draw "to the screen" draw this frame: the screen, or the offscreen
