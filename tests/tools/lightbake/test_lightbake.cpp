@@ -31,6 +31,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace {
 // A floor with a wall along its -x edge: the sun shining down along +x at 45 degrees puts the
 // floor next to the wall in the wall's shadow, and the wall hides half the sky from it.
@@ -148,7 +150,8 @@ TEST(LightBaker, ShadowAndOcclusionDarkenTheFloorByTheWall) {
 }
 
 TEST(PropBake, WritesTheBakedMeshItsLightmapAndATemplateThatPointsAtThem) {
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "lightbake-tool";
+    const std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) / ("lightbake-tool-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "Meshes");
     std::ofstream(dir / "Meshes/Corner.mesh.json") << kCorner;
