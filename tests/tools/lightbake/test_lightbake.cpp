@@ -226,11 +226,14 @@ TEST(BakedLightPicture, TheFloorByTheWallDrawsDarkerWithItsLightmapThanWithout) 
     const auto mesh = Corner();
     ImageRGBA baked;
     LightBaker::Bake(*mesh, CornerLight(true, true), baked);
-    auto map = std::make_shared<Texture2D>(baked.width, baked.height);
+    // The baked map sits in the right half of a shared atlas, the left half plain light: only
+    // the renderer's scale-offset finds it.
+    auto map = std::make_shared<Texture2D>(baked.width * 2, baked.height);
     for (int y = 0; y < baked.height; ++y)
         for (int x = 0; x < baked.width; ++x) {
             const uint32_t p = baked.At(x, y);
-            map->SetPixel(x, y,
+            map->SetPixel(x, y, Color(0.5f, 0.5f, 0.5f, 1));
+            map->SetPixel(baked.width + x, y,
                           Color(static_cast<float>(p >> 24) / 255, static_cast<float>((p >> 16) & 255) / 255,
                                 static_cast<float>((p >> 8) & 255) / 255, 1));
         }
@@ -252,6 +255,7 @@ TEST(BakedLightPicture, TheFloorByTheWallDrawsDarkerWithItsLightmapThanWithout) 
         return static_cast<int>(img.At(static_cast<int>(s.x), static_cast<int>(s.y)) >> 24);
     };
     renderer->lightmapIndex = 0;
+    renderer->lightmapScaleOffset = Vector4(0.5f, 1, 0.5f, 0);
     const int bakedNear = brightness(-0.9f), bakedOpen = brightness(1.2f);
     renderer->lightmapIndex = -1; // the lightmap removed: realtime light, no shadow
     const int liveNear = brightness(-0.9f), liveOpen = brightness(1.2f);
