@@ -109,6 +109,21 @@ void LeaderboardUICon::CommitName() {
     Refresh();
 }
 
+namespace {
+// The letters a pad picks from, in the order Up walks them.
+constexpr std::string_view kPickable = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 ";
+
+// Whole UTF-8 characters go, not single bytes.
+void EraseLastCharacter(std::string& s) {
+    if (s.empty())
+        return;
+    size_t cut = s.size() - 1;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) >> 6) == 2)
+        --cut;
+    s.erase(cut);
+}
+} // namespace
+
 void LeaderboardUICon::ApplyTyping(std::string& draft) {
     const bool shift = Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift);
     for (int k = 0; k < 26; ++k)
@@ -119,15 +134,28 @@ void LeaderboardUICon::ApplyTyping(std::string& draft) {
             draft += static_cast<char>('0' + k);
     if (Input::GetKeyDown(KeyCode::Space))
         draft += ' ';
-    if (Input::GetKeyDown(KeyCode::Backspace) && !draft.empty()) {
-        // Whole UTF-8 characters go, not single bytes.
-        size_t cut = draft.size() - 1;
-        while (cut > 0 && (static_cast<unsigned char>(draft[cut]) >> 6) == 2)
-            --cut;
-        draft.erase(cut);
-    }
+    if (Input::GetKeyDown(KeyCode::Backspace))
+        EraseLastCharacter(draft);
     if (draft.size() > 20)
         draft.resize(20);
+}
+
+void LeaderboardUICon::ApplyPicking(std::string& draft) {
+    if (Input::GetKeyDown(KeyCode::LeftArrow))
+        EraseLastCharacter(draft);
+    if (Input::GetKeyDown(KeyCode::RightArrow) && draft.size() < 20)
+        draft += kPickable.front();
+    const bool up = Input::GetKeyDown(KeyCode::UpArrow), down = Input::GetKeyDown(KeyCode::DownArrow);
+    if (up == down)
+        return;
+    const size_t n = kPickable.size();
+    // The last character steps to its neighbour in the list; one that is not in it (a typed
+    // accent) or none at all starts at the list's first or last.
+    const size_t at = draft.empty() ? std::string_view::npos : kPickable.find(draft.back());
+    const size_t next =
+        at == std::string_view::npos ? (up ? 0 : n - 1) : (up ? (at + 1) % n : (at + n - 1) % n);
+    EraseLastCharacter(draft);
+    draft += kPickable[next];
 }
 
 void LeaderboardUICon::Update() {
@@ -139,21 +167,27 @@ void LeaderboardUICon::Update() {
         return;
     }
     if (m_editing) {
+        // The pad's A also reports the brake key (X): it saves before anything is typed.
+        if (Input::GetKeyDown(KeyCode::JoystickButton0)) {
+            CommitName();
+            return;
+        }
         const std::string before = m_draft;
         ApplyTyping(m_draft);
+        ApplyPicking(m_draft);
         if (Input::GetKeyDown(KeyCode::Return))
             CommitName();
-        else if (Input::GetKeyDown(KeyCode::Escape)) {
+        else if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::JoystickButton1)) {
             m_editing = false;
             Refresh();
         } else if (m_draft != before)
             Refresh();
         return;
     }
-    if (Input::GetKeyDown(KeyCode::Escape))
+    if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::JoystickButton1))
         OnClickClose();
-    else if (Input::GetKeyDown(KeyCode::Return))
-        OnClickEditName(); // the keyboard's way to the name field
+    else if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::JoystickButton0))
+        OnClickEditName(); // the keyboard's and the pad's way to the name field
     else if (Input::GetKeyDown(KeyCode::LeftArrow))
         OnClickTab((m_tab + 2) % 3);
     else if (Input::GetKeyDown(KeyCode::RightArrow))

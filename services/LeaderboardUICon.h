@@ -2,8 +2,8 @@
 // The desktop's leaderboard screen, opened by the game-services platform's ShowLeaderboardUI:
 // three tabs (levels completed, stars, gold medals), the best ten with the player's row
 // highlighted, the player's own rank and score below, and the player's name, which can be
-// edited here (Enter starts and keeps an edit, Escape drops it). Escape closes the screen,
-// Left and Right switch tabs.
+// edited here (Enter or the pad's A starts and keeps an edit, Escape or B drops it). Escape or B
+// closes the screen, Left and Right (the D-pad too) switch tabs.
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -45,6 +45,9 @@ public:
     static std::string BoardOfTab(int index);
     // Typed text from this frame's keys (letters, digits, space, Backspace), applied to `draft`.
     static void ApplyTyping(std::string& draft);
+    // A pad's way to write: Up and Down walk the last character through the letters and digits,
+    // Right adds a character, Left takes the last one away.
+    static void ApplyPicking(std::string& draft);
 
     void Awake() override;
     void Update() override;

@@ -7,7 +7,10 @@
 //     {"cylinder": {"radius": 0.4, "length": 0.3, "segments": 16}, "axis": "x", "color": "#222222"},
 //     {"star": {"points": 5, "outer": 0.6, "inner": 0.28, "depth": 0.2}, "color": "#ffd23a"},
 //     {"polygon": [[0, 0], [1, 3], [2, 0]], "center": [-20, 0, 40], "color": "#2f5d2a"}
-//   ]}
+//   ],
+//    "uv2": [[0.1, 0.2], ...]}
+// A cylinder may taper: "radiusTop" is its radius at +length/2 (0 makes a cone). "uv2", written
+// by the light baker, gives every vertex its lightmap coordinates.
 // Every face is wound clockwise seen from outside, with flat normals on flat faces. A polygon is
 // one flat convex face toward +x (points as [z, y]), for background silhouettes.
 

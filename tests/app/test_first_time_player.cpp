@@ -26,7 +26,7 @@ TEST(FirstTimePlayerTest, PlaysFromTheCarScreenThroughTwoLevelsAndBack) {
                             "' --script '" GHOSTRIDGE_TEST_FIXTURES "/scripts/first-time-player.txt' 2>&1";
     const CommandResult run = RunCommand(cmd);
     const std::string& out = run.output;
-    EXPECT_EQ(run.exitCode, 0) << out;
+    EXPECT_EQ(run.exitCode, 0) << OutputTail(out);
     EXPECT_EQ(out.find("content error"), std::string::npos) << out;
     fs::remove_all(dir);
 }

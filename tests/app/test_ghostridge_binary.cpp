@@ -1,5 +1,7 @@
 // Runs the real ghostridge binary headless with automation scripts.
 
+#include "tests/RunCommand.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -53,7 +55,7 @@ protected:
 
 TEST_F(GhostridgeBinaryTest, HeadlessFramesExitCleanly) {
     const ProcessResult r = Start("--headless --frames 10");
-    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.exitCode, 0) << OutputTail(r.output);
     EXPECT_TRUE(fs::exists(dir / "data" / "ghostridge.log"));
 }
 
@@ -74,7 +76,7 @@ expect-scene Main
 quit 0
 )");
     const ProcessResult r = Start("--headless --script '" + script + "'");
-    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.exitCode, 0) << OutputTail(r.output);
 }
 
 TEST_F(GhostridgeBinaryTest, AFailedExpectationSaysWhichLineAndExitsNonZero) {
@@ -98,7 +100,7 @@ TEST_F(GhostridgeBinaryTest, LevelOptionStartsTheChaptersRaceScene) {
     for (const auto& [level, scene] : table) {
         const std::string script = WriteScript("expect-scene " + scene + "\n");
         const ProcessResult r = Start("--headless --level " + level + " --script '" + script + "'");
-        EXPECT_EQ(r.exitCode, 0) << level << ": " << r.output;
+        EXPECT_EQ(r.exitCode, 0) << level << ": " << OutputTail(r.output);
     }
 }
 
@@ -162,6 +164,6 @@ TEST_F(GhostridgeBinaryTest, EditorPlayTestsALevelAndComesBack) {
     const std::string script = WriteScript("wait 2\nexpect-scene Editor\ntap F5\nwait 30\nexpect-scene Game1\n"
                                            "tap F5\nwait 5\nexpect-scene Editor\nquit 0\n");
     const ProcessResult r = Start("--headless --editor 1-1 --script '" + script + "'");
-    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.exitCode, 0) << OutputTail(r.output);
     EXPECT_NE(r.output.find("editor: play-testing"), std::string::npos) << r.output;
 }

@@ -8,6 +8,7 @@
 #include "platform/render/ImageFile.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <sys/wait.h>
 
@@ -77,7 +78,8 @@ TEST_P(MenuPicturesTest, EachPanelShowsItsMainParts) {
     const std::string size = std::to_string(w) + "x" + std::to_string(h);
     out = fs::path(GHOSTRIDGE_SCREENSHOTS) / ("menus-" + size);
     fs::create_directories(out);
-    const fs::path dir = fs::path(::testing::TempDir()) / ("menu-pictures-" + size);
+    const fs::path dir =
+        fs::path(::testing::TempDir()) / ("menu-pictures-" + size + "-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string o = out.string() + "/";

@@ -55,7 +55,7 @@ TEST_F(UIScriptTest, ClickingPauseOffscreenOpensThePauseScreen) {
                          out);
     if (out.find("cannot open the game window") != std::string::npos)
         GTEST_SKIP() << "no OpenGL here: " << out;
-    EXPECT_EQ(code, 0) << out;
+    EXPECT_EQ(code, 0) << OutputTail(out);
     EXPECT_TRUE(fs::exists(shot)) << out;
 }
 

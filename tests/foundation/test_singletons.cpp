@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <unistd.h>
 
 using SingletonTest = FoundationTest;
 
@@ -204,7 +205,7 @@ TEST_F(FoundationTest, LanguageSuffixAndResolutionScale) {
 }
 
 TEST_F(FoundationTest, FileReadsCallBackOnlyWithWholeFiles) {
-    const std::string dir = ::testing::TempDir() + "/ornglobal";
+    const std::string dir = ::testing::TempDir() + "/ornglobal-" + std::to_string(::getpid());
     std::filesystem::create_directories(dir);
     { std::ofstream(dir + "/a.txt") << "hello\nworld"; }
     OrnGlobal* g = OrnGlobal::Instance();

@@ -272,6 +272,36 @@ TEST_F(DesktopServicesTest, TheNameIsEditedOnTheLeaderboardScreenAndKept) {
     EXPECT_EQ(DesktopGameServices::Installed()->store().Ranked(OrnGameConfig::R_Star())[0].name, "Ki7");
 }
 
+// A pad has no letters: A opens the field, the D-pad (read as the arrows) picks letters, A saves
+// (its brake key typing nothing), B closes.
+TEST_F(DesktopServicesTest, APadWritesTheNameAndClosesTheScreen) {
+    Boot();
+    LeaderboardUICon* screen = Find<LeaderboardUICon>();
+    OrnGameCenter::Instance()->ShowLeaderboardUI();
+    engine->RunFrames(1);
+    Key(KeyCode::JoystickButton0);
+    ASSERT_TRUE(screen->editing());
+    for (int i = 0; i < 30; ++i)
+        Key(KeyCode::LeftArrow);
+    EXPECT_EQ(screen->nameDraft(), "");
+    Key(KeyCode::DownArrow); // from nothing, Down starts at the list's end
+    EXPECT_EQ(screen->nameDraft(), " ");
+    Key(KeyCode::UpArrow); // and wraps to its start
+    Key(KeyCode::UpArrow);
+    Key(KeyCode::RightArrow);
+    for (int i = 0; i < 4; ++i)
+        Key(KeyCode::UpArrow);
+    Key(KeyCode::DownArrow);
+    EXPECT_EQ(screen->nameText->text, "BD_");
+    Input::PressKey(KeyCode::X); // the pad's A arrives as the brake key and as button 0
+    Key(KeyCode::JoystickButton0);
+    Input::ReleaseKey(KeyCode::X);
+    EXPECT_FALSE(screen->editing());
+    EXPECT_EQ(ServicesSettings::PlayerName(), "BD");
+    Key(KeyCode::JoystickButton1);
+    EXPECT_FALSE(screen->isOpen());
+}
+
 TEST_F(DesktopServicesTest, SignedOutTheRankingButtonShowsTheTipAsALongToast) {
     Boot();
     GameServices::Install(std::make_unique<NullGameServices>());

@@ -25,7 +25,7 @@ TEST(SettingsScript, TheNameIsTypedInTheSettingsAndTheOverlaysKeepTheirKeys) {
                             "' --script '" GHOSTRIDGE_TEST_FIXTURES "/scripts/services-settings.txt' 2>&1";
     const CommandResult run = RunCommand(cmd);
     const std::string& out = run.output;
-    EXPECT_EQ(run.exitCode, 0) << out;
+    EXPECT_EQ(run.exitCode, 0) << OutputTail(out);
     std::ifstream in(dir / "Leaderboards.json");
     std::stringstream profile;
     profile << in.rdbuf();

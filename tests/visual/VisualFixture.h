@@ -21,6 +21,7 @@
 #include "platform/render/gl/RenderModule.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
@@ -35,7 +36,7 @@ protected:
         Debug::SetEchoToStderr(false);
         EngineOptions o;
         o.assetsPath = GHOSTRIDGE_SOURCE_ASSETS;
-        o.dataPath = ::testing::TempDir() + "/visual-data";
+        o.dataPath = ::testing::TempDir() + "/visual-data-" + std::to_string(::getpid());
         o.openLogFile = false;
         engine = std::make_unique<Engine>(o);
         engine->AddModule(std::make_unique<InputModule>());

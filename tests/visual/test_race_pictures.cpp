@@ -109,7 +109,7 @@ protected:
         RegisterAllComponents();
         EngineOptions o;
         o.assetsPath = GHOSTRIDGE_SOURCE_ASSETS;
-        o.dataPath = ::testing::TempDir() + "/race-map";
+        o.dataPath = ::testing::TempDir() + "/race-map-" + std::to_string(::getpid());
         o.openLogFile = false;
         engine = std::make_unique<Engine>(o);
         WindowOptions wo;

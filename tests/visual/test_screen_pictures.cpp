@@ -3,6 +3,7 @@
 // screen's words stay inside its panel. The pictures land in screenshots/ of the build tree.
 
 #include "RacePicture.h"
+#include "tests/RunCommand.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -76,7 +77,7 @@ TEST(ScreenPictures, HudAndResultsFitEveryScreenShape) {
                                  out);
         if (out.find("cannot open the game window") != std::string::npos)
             GTEST_SKIP() << out;
-        ASSERT_EQ(code, 0) << out;
+        ASSERT_EQ(code, 0) << OutputTail(out);
         ImageRGBA h, r;
         ASSERT_TRUE(ImageFile::ReadPNG(hud.string(), h));
         ASSERT_TRUE(ImageFile::ReadPNG(results.string(), r));
@@ -134,7 +135,7 @@ TEST(ScreenPictures, ClockAndSpeedSitBelowTheHouseBanner) {
                                  out);
         if (out.find("cannot open the game window") != std::string::npos)
             GTEST_SKIP() << out;
-        ASSERT_EQ(code, 0) << out;
+        ASSERT_EQ(code, 0) << OutputTail(out);
         ImageRGBA h;
         ASSERT_TRUE(ImageFile::ReadPNG(hud.string(), h));
         const double bannerLeft = (f.width - 468) / 2.0 / f.width, bannerRight = 1.0 - bannerLeft;

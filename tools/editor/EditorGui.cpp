@@ -1,11 +1,13 @@
 #include "tools/editor/EditorGui.h"
 
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflector.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Font.h"
 #include "platform/render/LineRenderer.h"
 #include "tools/MapLineConfig.h"
 #include "tools/editor/LevelEditor.h"
@@ -344,6 +346,26 @@ void SaveAsPopup(LevelEditor& e, bool open) {
     ImGui::EndPopup();
 }
 } // namespace
+
+bool EditorGui::AddCjkFont() {
+    if (!ImGui::GetCurrentContext())
+        return false;
+    // Fonts already there (a second editor in this GUI's life) or an atlas already built: too late.
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    if (atlas->Fonts.Size > 0 || atlas->IsBuilt())
+        return false;
+    const std::string path = Font::FindSystemFont("DroidSansFallbackFull.ttf");
+    if (path.empty()) {
+        Debug::Log("editor: no CJK font (install fonts-droid-fallback); Chinese text shows as ?");
+        return false;
+    }
+    atlas->AddFontDefault();
+    ImFontConfig merge;
+    merge.MergeMode = true;
+    merge.PixelSnapH = true;
+    return atlas->AddFontFromFileTTF(path.c_str(), 13.0f, &merge,
+                                     atlas->GetGlyphRangesChineseSimplifiedCommon()) != nullptr;
+}
 
 void EditorGui::Draw(LevelEditor& e) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;

@@ -9,4 +9,8 @@ class EditorGui {
 public:
     EditorGui() = delete;
     static void Draw(LevelEditor& editor);
+    // The line tool's headings and log lines are Chinese, which ImGui's built-in font lacks: a
+    // system CJK font is merged into it before the GUI's first frame builds its atlas. True when
+    // it was merged now; false with no GUI, fonts already set up, or no such font installed.
+    static bool AddCjkFont();
 };

@@ -66,6 +66,7 @@ LineRenderer* LevelEditor::LineOf(const GameObject& piece) {
 
 void LevelEditor::Start() {
     s_instance = Ref<LevelEditor>(this);
+    EditorGui::AddCjkFont(); // before the first frame's GUI builds its font atlas
     Camera* cam = Camera::main();
     if (!cam) {
         GameObject* go = GameObject::Create("EditorCamera");

@@ -118,12 +118,17 @@ bool GLProgram::Linked(GLuint p) {
     uShadowStrength = loc("_ShadowStrength");
     uSkyTop = loc("uSkyTop");
     uSkyBottom = loc("uSkyBottom");
-    // Samplers have fixed units: the main texture on 0, the projected one on 1.
+    uLightmap = loc("_Lightmap");
+    uLightmapST = loc("uLightmapST");
+    // Samplers have fixed units: the main texture on 0, the projected one on 1, the lightmap on
+    // the last unit material textures never reach.
     glUseProgram(p);
     if (uMainTex >= 0)
         glUniform1i(uMainTex, 0);
     if (uShadowTex >= 0)
         glUniform1i(uShadowTex, 1);
+    if (uLightmap >= 0)
+        glUniform1i(uLightmap, kLightmapUnit);
     glUseProgram(0);
     return true;
 }

@@ -29,12 +29,16 @@ public:
     bool valid() const { return m_id != 0; }
     GLuint id() const { return m_id; }
 
+    // The texture unit the lightmap is bound to (materials use 0 to 7).
+    static constexpr int kLightmapUnit = 8;
+
     // Locations of the uniforms every scene shader may have (-1 when the shader lacks one).
     GLint uModel = -1, uView = -1, uProj = -1, uMainTexST = -1;
     GLint uColor = -1, uMainTex = -1, uMainTexTexelSize = -1;
     GLint uLightDir = -1, uLightColor = -1, uAmbient = -1, uFogColor = -1, uFog = -1;
     GLint uProjector = -1, uShadowTex = -1, uShadowStrength = -1;
     GLint uSkyTop = -1, uSkyBottom = -1;
+    GLint uLightmap = -1, uLightmapST = -1;
 
     // A material property's uniform, remembered after the first lookup.
     GLint Location(std::string_view name);

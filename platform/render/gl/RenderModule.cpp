@@ -8,6 +8,7 @@
 #include "platform/render/ImageEffect.h"
 #include "platform/render/ImageFile.h"
 #include "platform/render/Light.h"
+#include "platform/render/LightmapSettings.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PostProcessLayer.h"
@@ -116,6 +117,7 @@ RenderModule::~RenderModule() {
     m_gui.reset();
     m_programs.clear();
     m_skyProgram.reset();
+    m_litLightmapProgram.reset();
     m_resources.reset();
 }
 
@@ -144,10 +146,14 @@ void RenderModule::BuildPrograms() {
     m_skyProgram = std::make_unique<GLProgram>();
     const GLShaderSource sky = SkyShaderSource();
     m_skyProgram->Begin("sky", sky.vertex, sky.fragment, cache.get());
+    m_litLightmapProgram = std::make_unique<GLProgram>();
+    const GLShaderSource baked = LitLightmapShaderSource();
+    m_litLightmapProgram->Begin("Lit (lightmap)", baked.vertex, baked.fragment, cache.get());
     for (auto& passes : m_programs)
         for (auto& p : passes)
             p->Finish();
     m_skyProgram->Finish();
+    m_litLightmapProgram->Finish();
 }
 
 GLProgram* RenderModule::Program(const Shader& shader, int pass) {
@@ -229,6 +235,7 @@ void RenderModule::OnRender() {
     ++m_frame;
     m_stats = {};
     m_settings = &RenderSettings::Active();
+    m_lightmaps = &LightmapSettings::lightmaps();
     if (Light* light = Light::main(); light && light->isActiveAndEnabled()) {
         m_lightDir = light->direction();
         const Color c = light->color * light->intensity;
@@ -470,7 +477,9 @@ void RenderModule::DrawScene(Camera& camera, const Target& target) {
                 const Vector4 eye = m_view * Vector4(o.center, 1.0f);
                 low = ~FloatKey(-eye.z);
             } else {
-                low = (static_cast<uint32_t>(shader->id()) << 24) |
+                // Baked and realtime Lit are two programs: keep each one's draws together.
+                const uint32_t variant = !replacement && BakedLightmap(o, *shader) ? 1u : 0u;
+                low = (((static_cast<uint32_t>(shader->id()) << 1) | variant) << 24) |
                       static_cast<uint32_t>((reinterpret_cast<uintptr_t>(mat) >> 4) & 0xFFFFFF);
             }
             m_items.push_back({(static_cast<uint64_t>(queue) << 48) | (order << 32) | low, i, m});
@@ -553,12 +562,22 @@ void RenderModule::ApplyMaterial(GLProgram& p, const Material& mat, const Shader
     }
 }
 
+Texture* RenderModule::BakedLightmap(const Object& o, const Shader& shader) const {
+    const int index = o.renderer->lightmapIndex;
+    if (shader.id() != BuiltinShader::Lit || index < 0 || (*o.mesh)->uv2.empty())
+        return nullptr;
+    const std::vector<LightmapData>& maps = *m_lightmaps;
+    return index < static_cast<int>(maps.size()) ? maps[static_cast<size_t>(index)].lightmapColor.get()
+                                                 : nullptr;
+}
+
 void RenderModule::DrawItem(const Item& item, const Shader* replacement) {
     const Object& o = m_objects[item.object];
     const Material& mat = *o.renderer->materials[item.material];
     const Shader& shader = replacement ? *replacement : *mat.shader();
-    GLProgram* p = Program(shader, 0);
-    if (!p)
+    Texture* lightmap = replacement ? nullptr : BakedLightmap(o, shader);
+    GLProgram* p = lightmap ? m_litLightmapProgram.get() : Program(shader, 0);
+    if (!p || !p->valid())
         return;
     const GLResources::GLMesh* gm = m_resources->Mesh(*o.mesh, m_frame);
     if (!gm)
@@ -586,6 +605,11 @@ void RenderModule::DrawItem(const Item& item, const Shader* replacement) {
     if (p->uModel >= 0)
         glUniformMatrix4fv(p->uModel, 1, GL_FALSE, o.model.m);
     ApplyMaterial(*p, mat, shader, o.renderer->mainTextureOverride());
+    if (lightmap) {
+        const Vector4& st = o.renderer->lightmapScaleOffset;
+        glUniform4f(p->uLightmapST, st.x, st.y, st.z, st.w);
+        m_resources->BindTexture(GLProgram::kLightmapUnit, lightmap);
+    }
     glBindVertexArray(gm->vao);
     glDrawElements(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr);
     ++m_stats.drawCalls;

@@ -103,6 +103,9 @@ private:
     void DrawScene(Camera& camera, const Target& target);
     void DrawSky(const Camera& camera);
     void DrawItem(const Item& item, const Shader* replacement);
+    // The renderer's lightmap when it draws with baked light (Lit, a map at its index, a second
+    // uv set on its mesh); null when it draws with the realtime light.
+    Texture* BakedLightmap(const Object& o, const Shader& shader) const;
     void DrawProjectors(const Camera& camera);
     void DrawGizmos();
     void RunImageEffects(Camera& camera, RenderTexture* image);
@@ -115,6 +118,7 @@ private:
     std::unique_ptr<GLResources> m_resources;
     std::vector<std::vector<std::unique_ptr<GLProgram>>> m_programs; // by built-in id, then pass
     std::unique_ptr<GLProgram> m_skyProgram;
+    std::unique_ptr<GLProgram> m_litLightmapProgram;
     std::unique_ptr<ImGuiLayer> m_gui;
     unsigned m_emptyVao = 0;
     unsigned m_overlayVao = 0;
@@ -164,6 +168,7 @@ private:
     Vector3 m_lightDir;
     Vector3 m_lightColor;
     const struct RenderSettings* m_settings = nullptr;
+    const std::vector<struct LightmapData>* m_lightmaps = nullptr;
     std::vector<Renderer*> m_renderers;
 
     uint64_t m_frame = 0;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 
 namespace {
 const char* kVertex = "#version 330 core\nlayout(location = 0) in vec3 aPos;\nout vec3 vColor;\n"
@@ -71,7 +72,7 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 TEST_F(GLProgramTest, AStoredBinaryIsUsedAndADamagedOneIsCompiledOver) {
     if (!GLProgramCache::Offered())
         GTEST_SKIP() << "this driver offers no program binary formats";
-    const std::string folder = ::testing::TempDir() + "/program-cache";
+    const std::string folder = ::testing::TempDir() + "/program-cache-" + std::to_string(::getpid());
     std::filesystem::remove_all(folder);
     const GLProgramCache cache(folder);
     const uint64_t key = GLProgramCache::Key(kVertex, kFragment);

@@ -7,6 +7,7 @@
 #include "platform/render/RenderTexture.h"
 
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 const Color kBlue(0, 0, 1);
@@ -24,7 +25,7 @@ TEST_F(GLRenderTest, CubeShowsOverTheClearColourAndInTheScreenshot) {
     for (auto [x, y] : {std::pair{0, 0}, {kWidth - 1, 0}, {0, kHeight - 1}, {kWidth - 1, kHeight - 1}})
         EXPECT_TRUE(PixelIs(img, x, y, kBlue));
 
-    const std::string file = ::testing::TempDir() + "render_cube.png";
+    const std::string file = ::testing::TempDir() + "render_cube-" + std::to_string(::getpid()) + ".png";
     std::string error;
     ASSERT_TRUE(render->SaveScreenshot(file, error)) << error;
     ImageRGBA png;

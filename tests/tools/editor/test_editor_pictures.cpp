@@ -17,6 +17,7 @@
 #include "tools/editor/LevelEditor.h"
 
 #include <SDL2/SDL.h>
+#include <imgui.h>
 
 #include <cstdlib>
 
@@ -80,6 +81,10 @@ TEST_F(EditorPictureTest, ArcPreviewOutlineAndCornerMarkers) {
     ASSERT_NE(e, nullptr);
     const ImageRGBA whole = Shot("editor-level-1-1.png");
     EXPECT_EQ(Count(whole, Red), 0);
+    // The line tool's Chinese headings have glyphs, not question marks.
+    ASSERT_GT(ImGui::GetIO().Fonts->Fonts.Size, 0);
+    for (const ImWchar c : {0x914D, 0x7F6E, 0x53C2, 0x6570}) // 配置参数
+        EXPECT_NE(ImGui::GetIO().Fonts->Fonts[0]->FindGlyphNoFallback(c), nullptr) << c;
 
     auto road = [&] {
         for (auto [go, depth] : e->MapObjects())

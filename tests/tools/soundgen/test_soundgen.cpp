@@ -6,6 +6,7 @@
 #include "tools/soundgen/WavWriter.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -351,7 +352,7 @@ TEST(WavWriter, EncodesQuantizesAndClampsSamples) {
 }
 
 TEST(WavWriter, ReportsAFolderThatCannotBeCreated) {
-    const std::filesystem::path dir = testing::TempDir() + "soundgen_blocked";
+    const std::filesystem::path dir = testing::TempDir() + "soundgen_blocked-" + std::to_string(::getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "file") << "x";
