@@ -22,6 +22,7 @@
 #include "visual/PressScale.h"
 #include "visual/RapidBlurEffect.h"
 #include "visual/RoadTheme.h"
+#include "visual/RoadsideProps.h"
 #include "visual/ShadowObject.h"
 #include "visual/ShadowProjector.h"
 #include "visual/Spin.h"
@@ -41,6 +42,7 @@ void RegisterVisualComponents() {
     ComponentRegistry::Register<FpsShow>("FpsShow");
     ComponentRegistry::Register<PressScale>("PressScale");
     ComponentRegistry::Register<RoadTheme>("RoadTheme");
+    ComponentRegistry::Register<RoadsideProps>("RoadsideProps");
     ComponentRegistry::Register<NoDrawingRayCast>("NoDrawingRayCast");
     ComponentRegistry::Register<OrnHoleImage>("OrnHoleImage");
     ComponentRegistry::Register<OrnHoleMask>("OrnHoleMask");

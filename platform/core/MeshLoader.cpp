@@ -78,7 +78,7 @@ void Box(Builder& b, const Vector3& c, const Vector3& size) {
     b.FlatQuad(p[2], p[3], p[7], p[6]); // +y
 }
 
-void Cylinder(Builder& b, const Vector3& c, float radius, float length, int segments,
+void Cylinder(Builder& b, const Vector3& c, float radius, float radiusTop, float length, int segments,
               const std::string& axis) {
     segments = std::clamp(segments, 3, 128);
     const float half = length * 0.5f;
@@ -89,12 +89,18 @@ void Cylinder(Builder& b, const Vector3& c, float radius, float length, int segm
                       n1 = Axis(axis, std::cos(a1), std::sin(a1), 0);
         const Vector3 p0 = c + Axis(axis, radius * std::cos(a0), radius * std::sin(a0), -half);
         const Vector3 p1 = c + Axis(axis, radius * std::cos(a1), radius * std::sin(a1), -half);
-        const Vector3 q0 = c + Axis(axis, radius * std::cos(a0), radius * std::sin(a0), half);
-        const Vector3 q1 = c + Axis(axis, radius * std::cos(a1), radius * std::sin(a1), half);
-        b.Tri(p0, p1, q1, n0, n1, n1);
-        b.Tri(p0, q1, q0, n0, n1, n0);
+        const Vector3 q0 = c + Axis(axis, radiusTop * std::cos(a0), radiusTop * std::sin(a0), half);
+        const Vector3 q1 = c + Axis(axis, radiusTop * std::cos(a1), radiusTop * std::sin(a1), half);
+        // A tapered side leans its normals toward the narrow end.
+        const float lean = (radius - radiusTop) / std::max(length, 1e-4f);
+        const Vector3 m0 = lean == 0 ? n0 : (n0 + Axis(axis, 0, 0, lean)).normalized();
+        const Vector3 m1 = lean == 0 ? n1 : (n1 + Axis(axis, 0, 0, lean)).normalized();
+        b.Tri(p0, p1, q1, m0, m1, m1);
+        if (radiusTop > 0)
+            b.Tri(p0, q1, q0, m0, m1, m0);
         b.FlatTri(c + Axis(axis, 0, 0, -half), p0, p1);
-        b.FlatTri(c + Axis(axis, 0, 0, half), q0, q1);
+        if (radiusTop > 0)
+            b.FlatTri(c + Axis(axis, 0, 0, half), q0, q1);
     }
 }
 
@@ -293,8 +299,9 @@ std::shared_ptr<Mesh> MeshLoader::FromJson(std::string_view text, const std::str
                 ContentError::Report(file, at + ".box", "[x, y, z]", part["box"].dump());
         } else if (part.contains("cylinder") && part["cylinder"].is_object()) {
             const json& c = part["cylinder"];
-            Cylinder(b, b.partCenter, c.value("radius", 0.5f), c.value("length", 1.0f),
-                     c.value("segments", 16), axis);
+            const float radius = c.value("radius", 0.5f);
+            Cylinder(b, b.partCenter, radius, std::max(c.value("radiusTop", radius), 0.0f),
+                     c.value("length", 1.0f), c.value("segments", 16), axis);
         } else if (part.contains("ridge") && part["ridge"].is_object()) {
             Color bottom = b.color;
             if (part.contains("colorBottom") && part["colorBottom"].is_string())
@@ -323,6 +330,23 @@ std::shared_ptr<Mesh> MeshLoader::FromJson(std::string_view text, const std::str
                     part["grid"].dump().substr(0, 120));
         } else {
             ContentError::Report(file, at, "a box, cylinder, star, ridge, polygon or grid part", part.dump());
+        }
+    }
+    // Baked light: lightmap coordinates, one [u, v] per vertex in the order the parts make them.
+    if (doc.contains("uv2")) {
+        const json& uv2 = doc["uv2"];
+        bool ok = uv2.is_array() && uv2.size() == mesh->vertices.size();
+        for (size_t i = 0; ok && i < uv2.size(); ++i) {
+            const json& t = uv2[i];
+            ok = t.is_array() && t.size() == 2 && t[0].is_number() && t[1].is_number();
+            if (ok)
+                mesh->uv2.emplace_back(t[0].get<float>(), t[1].get<float>());
+        }
+        if (!ok) {
+            mesh->uv2.clear();
+            ContentError::Report(file, "uv2", std::to_string(mesh->vertices.size()) + " [u, v] pairs",
+                                 uv2.is_array() ? std::to_string(uv2.size()) + " entries or a bad one"
+                                                : "something else");
         }
     }
     mesh->MarkChanged();

@@ -8,7 +8,10 @@
 //     {"star": {"points": 5, "outer": 0.6, "inner": 0.28, "depth": 0.2}, "color": "#ffd23a"},
 //     {"polygon": [[0, 0], [1, 3], [2, 0]], "center": [-20, 0, 40], "color": "#2f5d2a"},
 //     {"grid": {"size": [20, 40], "cells": [2, 1], "heights": [0, -1, 0, 0, -1, 0]}, "color": "#3f7a35"}
-//   ]}
+//   ],
+//    "uv2": [[0.1, 0.2], ...]}
+// A cylinder may taper: "radiusTop" is its radius at +length/2 (0 makes a cone). "uv2", written
+// by the light baker, gives every vertex its lightmap coordinates.
 // Every face is wound clockwise seen from outside, with flat normals on flat faces. A polygon is
 // one flat convex face toward +x (points as [z, y]), for background silhouettes. A grid is a
 // height field over x and z facing up (heights along x first, optional "colors" per point).

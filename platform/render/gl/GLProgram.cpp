@@ -122,7 +122,10 @@ bool GLProgram::Linked(GLuint p) {
     uDepthParams = loc("uDepthParams");
     uCameraPos = loc("uCameraPos");
     uTime = loc("uTime");
-    // Samplers have fixed units: the main texture on 0, the projected one on 1.
+    uLightmap = loc("_Lightmap");
+    uLightmapST = loc("uLightmapST");
+    // Samplers have fixed units: the main texture on 0, the projected one on 1, the lightmap and
+    // the camera's depth on the last units material textures never reach.
     glUseProgram(p);
     if (uMainTex >= 0)
         glUniform1i(uMainTex, 0);
@@ -130,6 +133,8 @@ bool GLProgram::Linked(GLuint p) {
         glUniform1i(uShadowTex, 1);
     if (uCameraDepthTexture >= 0)
         glUniform1i(uCameraDepthTexture, kCameraDepthUnit);
+    if (uLightmap >= 0)
+        glUniform1i(uLightmap, kLightmapUnit);
     glUseProgram(0);
     return true;
 }

@@ -29,16 +29,20 @@ public:
     bool valid() const { return m_id != 0; }
     GLuint id() const { return m_id; }
 
+    // The texture unit the lightmap is bound to (materials use 0 to 7).
+    static constexpr int kLightmapUnit = 8;
+
     // Locations of the uniforms every scene shader may have (-1 when the shader lacks one).
     GLint uModel = -1, uView = -1, uProj = -1, uMainTexST = -1;
     GLint uColor = -1, uMainTex = -1, uMainTexTexelSize = -1;
     GLint uLightDir = -1, uLightColor = -1, uAmbient = -1, uFogColor = -1, uFog = -1;
     GLint uProjector = -1, uShadowTex = -1, uShadowStrength = -1;
     GLint uSkyTop = -1, uSkyBottom = -1;
+    GLint uLightmap = -1, uLightmapST = -1;
     // The camera's depth texture and what reading it needs; time for animated surfaces.
     GLint uCameraDepthTexture = -1, uDepthParams = -1, uCameraPos = -1, uTime = -1;
     // The unit "_CameraDepthTexture" is sampled from; materials never bind textures there.
-    static constexpr int kCameraDepthUnit = 8;
+    static constexpr int kCameraDepthUnit = 9;
 
     // A material property's uniform, remembered after the first lookup.
     GLint Location(std::string_view name);

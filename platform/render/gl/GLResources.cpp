@@ -1,6 +1,7 @@
 #include "platform/render/gl/GLResources.h"
 
 #include "platform/core/Debug.h"
+#include "platform/render/MeshVertexLayout.h"
 #include "platform/render/gl/GLDevice.h"
 
 #include <algorithm>
@@ -194,20 +195,10 @@ void GLResources::Upload(GLMesh& g, const ::Mesh& mesh) {
             m_normals[b] += nn;
             m_normals[c] += nn;
         }
+        for (Vector3& nn : m_normals)
+            nn = nn.normalized();
     }
-    constexpr size_t stride = 12;
-    m_scratch.resize(n * stride);
-    for (size_t i = 0; i < n; ++i) {
-        float* v = &m_scratch[i * stride];
-        const Vector3& p = mesh.vertices[i];
-        const Vector3 nn = hasNormals ? mesh.normals[i] : m_normals[i].normalized();
-        const Vector2 uv = i < mesh.uv.size() ? mesh.uv[i] : Vector2::zero;
-        const Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::white;
-        v[0] = p.x, v[1] = p.y, v[2] = p.z;
-        v[3] = nn.x, v[4] = nn.y, v[5] = nn.z;
-        v[6] = uv.x, v[7] = uv.y;
-        v[8] = c.r, v[9] = c.g, v[10] = c.b, v[11] = c.a;
-    }
+    MeshVertexLayout::Pack(mesh, m_normals, m_scratch);
     if (!g.vao) {
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
@@ -215,15 +206,18 @@ void GLResources::Upload(GLMesh& g, const ::Mesh& mesh) {
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        const GLsizei bytes = stride * sizeof(float);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, bytes, reinterpret_cast<void*>(0));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, bytes, reinterpret_cast<void*>(3 * sizeof(float)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, bytes, reinterpret_cast<void*>(6 * sizeof(float)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, bytes, reinterpret_cast<void*>(8 * sizeof(float)));
+        using L = MeshVertexLayout;
+        const GLsizei bytes = L::kStride * sizeof(float);
+        const auto attribute = [bytes](int location, int size, size_t offset) {
+            glEnableVertexAttribArray(static_cast<GLuint>(location));
+            glVertexAttribPointer(static_cast<GLuint>(location), size, GL_FLOAT, GL_FALSE, bytes,
+                                  reinterpret_cast<void*>(offset * sizeof(float)));
+        };
+        attribute(L::kPosition, 3, L::kPositionOffset);
+        attribute(L::kNormal, 3, L::kNormalOffset);
+        attribute(L::kUV, 2, L::kUVOffset);
+        attribute(L::kColor, 4, L::kColorOffset);
+        attribute(L::kUV2, 2, L::kUV2Offset);
     } else {
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);

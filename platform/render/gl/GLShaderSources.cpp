@@ -51,6 +51,46 @@ constexpr const char* kLitFragment =
     "    fragColor = vec4(ApplyFog(c, vEyeDistance), albedo.a);\n"
     "}\n";
 
+// Lit with baked light: the lightmap, read through the renderer's second uv set, takes the place
+// of the realtime sun and ambient. Maps hold light halved, so baked light may reach twice white.
+constexpr const char* kLightmapVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec2 aUV2;
+uniform mat4 uModel;
+uniform mat4 uView;
+uniform mat4 uProj;
+uniform vec4 uMainTexST;
+uniform vec4 uLightmapST;
+out vec3 vNormal;
+out vec2 vUV;
+out vec2 vUV2;
+out vec4 vColor;
+out float vEyeDistance;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 eye = uView * world;
+    vNormal = mat3(uModel) * aNormal;
+    vUV = aUV * uMainTexST.xy + uMainTexST.zw;
+    vUV2 = aUV2 * uLightmapST.xy + uLightmapST.zw;
+    vColor = aColor;
+    vEyeDistance = length(eye.xyz);
+    gl_Position = uProj * eye;
+}
+)";
+
+constexpr const char* kLitLightmapFragment =
+    "#version 330 core\n"
+    "in vec3 vNormal; in vec2 vUV; in vec2 vUV2; in vec4 vColor; in float vEyeDistance;\n"
+    "uniform vec4 _Color; uniform sampler2D _MainTex; uniform sampler2D _Lightmap;\n"
+    "out vec4 fragColor;\n" GR_FOG_GLSL "void main() {\n"
+    "    vec4 albedo = _Color * texture(_MainTex, vUV) * vColor;\n"
+    "    vec3 c = albedo.rgb * texture(_Lightmap, vUV2).rgb * 2.0;\n"
+    "    fragColor = vec4(ApplyFog(c, vEyeDistance), albedo.a);\n"
+    "}\n";
+
 constexpr const char* kUnlitFragment =
     "#version 330 core\n"
     "in vec3 vNormal; in vec2 vUV; in vec4 vColor; in float vEyeDistance;\n"
@@ -309,6 +349,10 @@ GLShaderSource BuiltinShaderSource(BuiltinShader shader, int pass) {
         break;
     }
     return {kFullscreenVertex, kCopyFragment};
+}
+
+GLShaderSource LitLightmapShaderSource() {
+    return {kLightmapVertex, kLitLightmapFragment};
 }
 
 GLShaderSource SkyShaderSource() {

@@ -10,6 +10,9 @@ struct GLShaderSource {
 
 // Pass index within the shader; passes past the shader's count give the first pass.
 GLShaderSource BuiltinShaderSource(BuiltinShader shader, int pass);
+// Lit for renderers with baked light: the lightmap (sampler _Lightmap) through the second uv set
+// (scale-offset uLightmapST) instead of the realtime light.
+GLShaderSource LitLightmapShaderSource();
 // The sky gradient, drawn behind everything by cameras that clear to Skybox.
 GLShaderSource SkyShaderSource();
 // The variant a shader's keyword switches to (Shader::variantKeyword); the plain source for

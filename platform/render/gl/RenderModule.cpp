@@ -9,6 +9,7 @@
 #include "platform/render/ImageEffect.h"
 #include "platform/render/ImageFile.h"
 #include "platform/render/Light.h"
+#include "platform/render/LightmapSettings.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PostProcessLayer.h"
@@ -124,6 +125,7 @@ RenderModule::~RenderModule() {
     m_programs.clear();
     m_variantPrograms.clear();
     m_skyProgram.reset();
+    m_litLightmapProgram.reset();
     m_resources.reset();
 }
 
@@ -161,11 +163,15 @@ void RenderModule::BuildPrograms() {
     m_skyProgram = std::make_unique<GLProgram>();
     const GLShaderSource sky = SkyShaderSource();
     m_skyProgram->Begin("sky", sky.vertex, sky.fragment, cache.get());
+    m_litLightmapProgram = std::make_unique<GLProgram>();
+    const GLShaderSource baked = LitLightmapShaderSource();
+    m_litLightmapProgram->Begin("Lit (lightmap)", baked.vertex, baked.fragment, cache.get());
     for (auto* set : {&m_programs, &m_variantPrograms})
         for (auto& passes : *set)
             for (auto& p : passes)
                 p->Finish();
     m_skyProgram->Finish();
+    m_litLightmapProgram->Finish();
 }
 
 bool RenderModule::DetectDepthTextures() {
@@ -365,6 +371,7 @@ void RenderModule::OnRender() {
         const std::string& keyword = Shader::Get(static_cast<BuiltinShader>(id))->variantKeyword();
         m_variantOn[id] = !keyword.empty() && Shader::IsKeywordEnabled(keyword);
     }
+    m_lightmaps = &LightmapSettings::lightmaps();
     if (Light* light = Light::main(); light && light->isActiveAndEnabled()) {
         m_lightDir = light->direction();
         const Color c = light->color * light->intensity;
@@ -631,7 +638,9 @@ void RenderModule::DrawScene(Camera& camera, const Target& target) {
                 const Vector4 eye = m_view * Vector4(o.center, 1.0f);
                 low = ~FloatKey(-eye.z);
             } else {
-                low = (static_cast<uint32_t>(shader->id()) << 24) |
+                // Baked and realtime Lit are two programs: keep each one's draws together.
+                const uint32_t variant = !replacement && BakedLightmap(o, *shader) ? 1u : 0u;
+                low = (((static_cast<uint32_t>(shader->id()) << 1) | variant) << 24) |
                       static_cast<uint32_t>((reinterpret_cast<uintptr_t>(mat) >> 4) & 0xFFFFFF);
             }
             m_items.push_back({(static_cast<uint64_t>(queue) << 48) | (order << 32) | low, i, m});
@@ -728,7 +737,7 @@ void RenderModule::ApplyMaterial(GLProgram& p, const Material& mat, const Shader
         case Material::PropertyKind::Texture:
             if (loc == p.uShadowTex) {
                 m_resources->BindTexture(1, prop.texture.get());
-            } else if (unit < GLProgram::kCameraDepthUnit) {
+            } else if (unit < GLProgram::kLightmapUnit) {
                 m_resources->BindTexture(unit, prop.texture.get());
                 glUniform1i(loc, unit++);
             }
@@ -737,12 +746,22 @@ void RenderModule::ApplyMaterial(GLProgram& p, const Material& mat, const Shader
     }
 }
 
+Texture* RenderModule::BakedLightmap(const Object& o, const Shader& shader) const {
+    const int index = o.renderer->lightmapIndex;
+    if (shader.id() != BuiltinShader::Lit || index < 0 || (*o.mesh)->uv2.empty())
+        return nullptr;
+    const std::vector<LightmapData>& maps = *m_lightmaps;
+    return index < static_cast<int>(maps.size()) ? maps[static_cast<size_t>(index)].lightmapColor.get()
+                                                 : nullptr;
+}
+
 void RenderModule::DrawItem(const Item& item, const Shader* replacement) {
     const Object& o = m_objects[item.object];
     const Material& mat = *o.renderer->materials[item.material];
     const Shader& shader = replacement ? *replacement : *mat.shader();
-    GLProgram* p = DrawProgram(shader);
-    if (!p)
+    Texture* lightmap = replacement ? nullptr : BakedLightmap(o, shader);
+    GLProgram* p = lightmap ? m_litLightmapProgram.get() : DrawProgram(shader);
+    if (!p || !p->valid())
         return;
     const GLResources::GLMesh* gm = m_resources->Mesh(*o.mesh, m_frame);
     if (!gm)
@@ -770,6 +789,11 @@ void RenderModule::DrawItem(const Item& item, const Shader* replacement) {
     if (p->uModel >= 0)
         glUniformMatrix4fv(p->uModel, 1, GL_FALSE, o.model.m);
     ApplyMaterial(*p, mat, shader, o.renderer->mainTextureOverride());
+    if (lightmap) {
+        const Vector4& st = o.renderer->lightmapScaleOffset;
+        glUniform4f(p->uLightmapST, st.x, st.y, st.z, st.w);
+        m_resources->BindTexture(GLProgram::kLightmapUnit, lightmap);
+    }
     glBindVertexArray(gm->vao);
     glDrawElements(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr);
     ++m_stats.drawCalls;

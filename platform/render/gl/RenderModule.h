@@ -115,6 +115,9 @@ private:
     void DrawScene(Camera& camera, const Target& target);
     void DrawSky(const Camera& camera);
     void DrawItem(const Item& item, const Shader* replacement);
+    // The renderer's lightmap when it draws with baked light (Lit, a map at its index, a second
+    // uv set on its mesh); null when it draws with the realtime light.
+    Texture* BakedLightmap(const Object& o, const Shader& shader) const;
     void DrawProjectors(const Camera& camera);
     void DrawGizmos();
     void RunImageEffects(Camera& camera, RenderTexture* image);
@@ -131,6 +134,7 @@ private:
     // and whether each shader's keyword is on this frame.
     std::vector<std::vector<std::unique_ptr<GLProgram>>> m_variantPrograms;
     std::vector<char> m_variantOn;
+    std::unique_ptr<GLProgram> m_litLightmapProgram;
     std::unique_ptr<ImGuiLayer> m_gui;
     unsigned m_emptyVao = 0;
     unsigned m_overlayVao = 0;
@@ -194,6 +198,7 @@ private:
     Vector3 m_lightDir;
     Vector3 m_lightColor;
     const struct RenderSettings* m_settings = nullptr;
+    const std::vector<struct LightmapData>* m_lightmaps = nullptr;
     std::vector<Renderer*> m_renderers;
 
     uint64_t m_frame = 0;
