@@ -284,52 +284,60 @@ std::shared_ptr<Mesh> MeshLoader::FromJson(std::string_view text, const std::str
             ContentError::Report(file, at, "an object", "something else");
             continue;
         }
-        Builder b{*mesh, Vector3::zero, Color::white};
-        if (part.contains("center") && !ReadVec(part["center"], b.partCenter))
-            ContentError::Report(file, at + ".center", "[x, y, z]", part["center"].dump());
-        if (part.contains("color") &&
-            !(part["color"].is_string() && Color::FromHex(part["color"].get<std::string>(), b.color)))
-            ContentError::Report(file, at + ".color", "\"#RRGGBB\"", part["color"].dump());
-        const std::string axis = part.value("axis", std::string("z"));
-        Vector3 size;
-        if (part.contains("box")) {
-            if (ReadVec(part["box"], size))
-                Box(b, b.partCenter, size);
-            else
-                ContentError::Report(file, at + ".box", "[x, y, z]", part["box"].dump());
-        } else if (part.contains("cylinder") && part["cylinder"].is_object()) {
-            const json& c = part["cylinder"];
-            const float radius = c.value("radius", 0.5f);
-            Cylinder(b, b.partCenter, radius, std::max(c.value("radiusTop", radius), 0.0f),
-                     c.value("length", 1.0f), c.value("segments", 16), axis);
-        } else if (part.contains("ridge") && part["ridge"].is_object()) {
-            Color bottom = b.color;
-            if (part.contains("colorBottom") && part["colorBottom"].is_string())
-                Color::FromHex(part["colorBottom"].get<std::string>(), bottom);
-            Ridge(b, b.partCenter, part["ridge"], bottom);
-        } else if (part.contains("star") && part["star"].is_object()) {
-            const json& s = part["star"];
-            Star(b, b.partCenter, s.value("points", 5), s.value("outer", 0.5f), s.value("inner", 0.25f),
-                 s.value("depth", 0.2f), axis);
-        } else if (part.contains("polygon")) {
-            Color bottom;
-            const bool shaded = part.contains("colorBottom") && part["colorBottom"].is_string() &&
-                                Color::FromHex(part["colorBottom"].get<std::string>(), bottom);
-            if (!Polygon(b, b.partCenter, part["polygon"], shaded ? &bottom : nullptr))
-                ContentError::Report(file, at + ".polygon", "at least three [z, y] points",
-                                     part["polygon"].dump());
-        } else if (part.contains("grid")) {
-            Color bottom;
-            const bool shaded = part.contains("colorBottom") && part["colorBottom"].is_string() &&
-                                Color::FromHex(part["colorBottom"].get<std::string>(), bottom);
-            if (!part["grid"].is_object() || !Grid(b, b.partCenter, part["grid"], shaded ? &bottom : nullptr))
-                ContentError::Report(
-                    file, at + ".grid",
-                    "{\"size\": [x, z], \"cells\": [nx, nz]} with (nx + 1) * (nz + 1) heights "
-                    "and colors",
-                    part["grid"].dump().substr(0, 120));
-        } else {
-            ContentError::Report(file, at, "a box, cylinder, star, ridge, polygon or grid part", part.dump());
+        // A field of the wrong type (a number as the axis, text as a radius) makes the json
+        // reader throw: that part is reported and skipped, the rest is built.
+        try {
+            Builder b{*mesh, Vector3::zero, Color::white};
+            if (part.contains("center") && !ReadVec(part["center"], b.partCenter))
+                ContentError::Report(file, at + ".center", "[x, y, z]", part["center"].dump());
+            if (part.contains("color") &&
+                !(part["color"].is_string() && Color::FromHex(part["color"].get<std::string>(), b.color)))
+                ContentError::Report(file, at + ".color", "\"#RRGGBB\"", part["color"].dump());
+            const std::string axis = part.value("axis", std::string("z"));
+            Vector3 size;
+            if (part.contains("box")) {
+                if (ReadVec(part["box"], size))
+                    Box(b, b.partCenter, size);
+                else
+                    ContentError::Report(file, at + ".box", "[x, y, z]", part["box"].dump());
+            } else if (part.contains("cylinder") && part["cylinder"].is_object()) {
+                const json& c = part["cylinder"];
+                const float radius = c.value("radius", 0.5f);
+                Cylinder(b, b.partCenter, radius, std::max(c.value("radiusTop", radius), 0.0f),
+                         c.value("length", 1.0f), c.value("segments", 16), axis);
+            } else if (part.contains("ridge") && part["ridge"].is_object()) {
+                Color bottom = b.color;
+                if (part.contains("colorBottom") && part["colorBottom"].is_string())
+                    Color::FromHex(part["colorBottom"].get<std::string>(), bottom);
+                Ridge(b, b.partCenter, part["ridge"], bottom);
+            } else if (part.contains("star") && part["star"].is_object()) {
+                const json& s = part["star"];
+                Star(b, b.partCenter, s.value("points", 5), s.value("outer", 0.5f), s.value("inner", 0.25f),
+                     s.value("depth", 0.2f), axis);
+            } else if (part.contains("polygon")) {
+                Color bottom;
+                const bool shaded = part.contains("colorBottom") && part["colorBottom"].is_string() &&
+                                    Color::FromHex(part["colorBottom"].get<std::string>(), bottom);
+                if (!Polygon(b, b.partCenter, part["polygon"], shaded ? &bottom : nullptr))
+                    ContentError::Report(file, at + ".polygon", "at least three [z, y] points",
+                                         part["polygon"].dump());
+            } else if (part.contains("grid")) {
+                Color bottom;
+                const bool shaded = part.contains("colorBottom") && part["colorBottom"].is_string() &&
+                                    Color::FromHex(part["colorBottom"].get<std::string>(), bottom);
+                if (!part["grid"].is_object() ||
+                    !Grid(b, b.partCenter, part["grid"], shaded ? &bottom : nullptr))
+                    ContentError::Report(
+                        file, at + ".grid",
+                        "{\"size\": [x, z], \"cells\": [nx, nz]} with (nx + 1) * (nz + 1) heights "
+                        "and colors",
+                        part["grid"].dump().substr(0, 120));
+            } else {
+                ContentError::Report(file, at, "a box, cylinder, star, ridge, polygon or grid part",
+                                     part.dump());
+            }
+        } catch (const json::exception& e) {
+            ContentError::Report(file, at, "a part whose fields have the right types", e.what());
         }
     }
     // Baked light: lightmap coordinates, one [u, v] per vertex in the order the parts make them.

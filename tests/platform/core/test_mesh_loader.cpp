@@ -57,3 +57,16 @@ TEST_F(MeshLoaderTest, ABadGridIsReportedAndBuildsNothing) {
             << ContentError::reported()[0];
     }
 }
+
+// A number where text belongs (or the other way round) used to end the program from inside the
+// json reader; now that part is one report and the others are built.
+TEST_F(MeshLoaderTest, AFieldOfTheWrongTypeSkipsOnlyItsPart) {
+    ContentError::Reset();
+    const auto mesh = MeshLoader::FromJson(R"({"parts": [{"cylinder": {"radius": 0.4}, "axis": [2, 0.6, 4]},
+                                                         {"star": {"points": "five"}},
+                                                         {"box": [1, 1, 1]}]})",
+                                           "typed.mesh.json");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(ContentError::reported().size(), 2u);
+    EXPECT_EQ(mesh->vertices.size(), 36u) << "the box is built";
+}
