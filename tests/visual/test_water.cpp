@@ -4,10 +4,13 @@
 
 #include "VisualFixture.h"
 
+#include "platform/core/Application.h"
 #include "platform/core/Mesh.h"
 #include "platform/render/PostProcessLayer.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Shader.h"
+#include "platform/render/gl/GLProgramCache.h"
+#include "platform/render/gl/GLShaderSources.h"
 #include "visual/WaterConfig.h"
 
 #include <algorithm>
@@ -143,4 +146,17 @@ TEST_F(WaterPicture, TheDepthVariantFoamsAtTheWaterlineOnlyWhereTheCameraKeepsIt
     EXPECT_TRUE(Shader::IsKeywordEnabled("DEPTH_ON"));
     EXPECT_EQ(camera->depthTextureMode, DepthTextureDepth);
     EXPECT_EQ(render->lastFrameStats().depthTextures, 0);
+}
+
+// Both programs of the water are built with the rest, so a later start finds them on disk.
+TEST_F(WaterPicture, BothVariantsAreKeptInTheProgramCache) {
+    if (!GLProgramCache::Offered())
+        GTEST_SKIP() << "this driver hands out no program binaries";
+    ASSERT_TRUE(Application::hasPersistentDataPath());
+    const GLProgramCache cache(Application::persistentDataPath() + "/Cache/Programs");
+    for (bool depth : {false, true}) {
+        const GLShaderSource src = WaterShaderSource(depth);
+        EXPECT_TRUE(std::filesystem::exists(cache.PathOf(GLProgramCache::Key(src.vertex, src.fragment))))
+            << (depth ? "DEPTH_ON" : "plain");
+    }
 }
