@@ -1,7 +1,10 @@
 // A whole race, simulated headless: level 1-1 with car 6 on full throttle from the start to the
 // finish through the real game (race scene, UI events, car controller, raycast wheels, Bullet),
-// side by side in one process with bare Bullet stepping the same track with a plain car for the
-// same number of steps. Prints wall time, steps per second and how much faster than real time.
+// side by side in one process with bare Bullet stepping the same track for the same number of
+// steps with the Bullet objects our world makes of car 6: its body box, its sensor box following
+// the body, the same mass, centre of mass, damping and continuous collision, four rays from the
+// wheel mounts with car 6's springs, and a push up to its top speed. Prints wall time, steps per
+// second, how much faster than real time, and where each car got to.
 
 #include "foundation/GameComponents.h"
 #include "foundation/GameData.h"
@@ -15,10 +18,13 @@
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputModule.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/BulletBaseline.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/PhysicsModule.h"
+#include "platform/physics/RaycastWheel.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/ui/UIComponents.h"
 #include "platform/ui/UIModule.h"
@@ -30,6 +36,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -44,9 +51,51 @@ struct RaceRun {
     double seconds = 0; // wall time of the race itself (scene loading not counted)
     float raceTime = 0;
     bool finished = false;
-    std::shared_ptr<Mesh> track; // all road pieces in one mesh, world space
-    Vector3 start;
+    double finishFrameSeconds = 0; // the frame that crossed the finish: records and replay saved
+    std::shared_ptr<Mesh> track;   // all road pieces in one mesh, world space
+    Vector3 start, end;            // where the car stood at the start and at the end
+    struct Pose {
+        Vector3 position, velocity;
+        Quaternion rotation;
+    };
+    std::vector<Pose> path;       // the car after each step
+    BulletBaseline::CarSetup car; // the same car, as bare Bullet sees it
 };
+
+// Car 6 as our world hands it to Bullet, read from the car the race spawned.
+BulletBaseline::CarSetup BaselineCar(const CarController& controller) {
+    BulletBaseline::CarSetup s;
+    GameObject* car = controller.gameObject();
+    const Transform* root = car->transform();
+    const Rigidbody* rb = car->GetComponent<Rigidbody>();
+    s.mass = rb->mass;
+    s.centerOfMass = rb->centerOfMass;
+    s.angularDamping = 1 - std::exp(-rb->angularDrag); // as our world converts it
+    s.sweepFastMotion = true;
+    for (BoxCollider* box : car->GetComponentsInChildren<BoxCollider>()) {
+        const Vector3 at = root->InverseTransformPoint(box->transform()->TransformPoint(box->center));
+        if (box->isTrigger) {
+            s.sensorSize = box->size;
+            s.sensorCenter = at;
+        } else {
+            s.boxSize = box->size;
+            s.boxCenter = at;
+        }
+    }
+    const std::vector<RaycastWheel*> wheels = car->GetComponentsInChildren<RaycastWheel>();
+    for (size_t i = 0; i < wheels.size() && i < 4; ++i) {
+        const RaycastWheel& w = *wheels[i];
+        s.wheelMounts[i] = root->InverseTransformPoint(w.transform()->TransformPoint(w.center));
+        s.radius = w.radius;
+        s.travel = w.suspensionDistance;
+        s.spring = w.spring;
+        s.damper = w.damper;
+        s.target = w.targetPosition;
+    }
+    s.driveForce = controller.maxMotorTorque / s.radius;
+    s.topSpeed = controller.maxSpeed / 3.6f;
+    return s;
+}
 
 std::unique_ptr<Engine> NewEngine(const std::string& dataDir) {
     EngineOptions o;
@@ -88,31 +137,56 @@ RaceRun Race(const std::string& dataDir) {
             r.track->triangles.push_back(base + i);
     }
     r.start = gc->groundManager->GetMapInfo()->startPosition;
+    CarController* car = gc->carManager->roleCar.Get();
+    r.car = BaselineCar(*car);
+    r.car.start = car->transform()->position();
 
     Input::PressKey(KeyCode::UpArrow);
     const auto t0 = std::chrono::steady_clock::now();
     for (int frame = 0; frame < 120 * 60; ++frame) {
+        const auto f0 = std::chrono::steady_clock::now();
         engine->RunFrames(1);
         ++r.steps;
-        if (frame > 60 && !gc->isStartGame)
+        r.path.push_back({car->transform()->position(), car->GetComponent<Rigidbody>()->velocity(),
+                          car->transform()->rotation()});
+        if (frame > 60 && !gc->isStartGame) {
+            r.finishFrameSeconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - f0).count();
             break;
+        }
     }
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    r.end = car->transform()->position();
     Input::ReleaseKey(KeyCode::UpArrow);
     r.raceTime = gc->gameTime;
     r.finished = !gc->isFailed && !gc->isStartGame;
     return r;
 }
 
-double RawBullet(const RaceRun& race) {
-    BulletBaseline::CarSetup s;
-    s.start = race.start;
-    s.mass = 1100;
-    BulletBaseline world(*race.track, s);
+struct RawRun {
+    double seconds = 0;
+    Vector3 end;
+    int putBack = 0; // steps at which it was put back on our car's path
+};
+
+RawRun RawBullet(const RaceRun& race) {
+    BulletBaseline world(*race.track, race.car);
+    RawRun r;
     const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < race.steps; ++i)
-        world.Step(static_cast<float>(kDt));
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    // Pushed only while behind our car, so that it covers the same road in the same steps; where
+    // it strays more than two metres (it has no pitch control for the jump), it is put back where
+    // our car was.
+    for (size_t i = 0; i < race.path.size(); ++i) {
+        const RaceRun::Pose& ours = race.path[i];
+        if (Vector3::Distance(world.carPosition(), ours.position) > 2) {
+            world.SetCarPose(ours.position, ours.rotation, ours.velocity);
+            ++r.putBack;
+        }
+        world.Step(static_cast<float>(kDt), world.carPosition().z < ours.position.z);
+    }
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    r.end = world.carPosition();
+    return r;
 }
 } // namespace
 
@@ -122,17 +196,21 @@ int main() {
     const std::string dataDir = (std::filesystem::temp_directory_path() / "ghostridge-bench-race").string();
 
     // Alternating runs; the median damps the noise of a busy machine.
-    std::vector<double> ours, raw;
+    std::vector<double> ours, steps, raw;
     RaceRun last;
+    RawRun lastRaw;
     for (int run = 0; run < 7; ++run) {
         last = Race(dataDir);
         ours.push_back(last.seconds);
-        raw.push_back(RawBullet(last));
+        steps.push_back(last.seconds - last.finishFrameSeconds);
+        lastRaw = RawBullet(last);
+        raw.push_back(lastRaw.seconds);
     }
     std::filesystem::remove_all(dataDir);
     std::sort(ours.begin(), ours.end());
+    std::sort(steps.begin(), steps.end());
     std::sort(raw.begin(), raw.end());
-    const double o = ours[ours.size() / 2], r = raw[raw.size() / 2];
+    const double o = ours[ours.size() / 2], r = raw[raw.size() / 2], st = steps[steps.size() / 2];
     const double simulated = last.steps * kDt;
     std::printf(
         "race 1-1, car 6, full throttle: %s in %.2f s of race, %d steps (%.1f s simulated), %zu triangles\n",
@@ -140,9 +218,16 @@ int main() {
         simulated, last.track->triangles.size() / 3);
     std::printf("whole race:  %.1f ms wall, %.0f steps/s, %.0fx real time (median of %zu runs)\n", o * 1e3,
                 last.steps / o, simulated / o, ours.size());
-    std::printf("raw Bullet:  %.1f ms wall, %.0f steps/s, %.0fx real time (same track and step count)\n",
+    std::printf("  without the finish frame (records and the replay written to disk): %.1f ms\n", st * 1e3);
+    std::printf("raw Bullet:  %.1f ms wall, %.0f steps/s, %.0fx real time (same track, car and step count)\n",
                 r * 1e3, last.steps / r, simulated / r);
-    std::printf("race / raw Bullet time: %.2f; goal: the race at least 1000x real time on one core (%s)\n",
-                o / r, simulated / o >= 1000 ? "met" : "NOT met");
+    std::printf("car from z %.1f to z %.1f (y %.1f); raw Bullet's car to z %.1f (y %.1f), put back on our "
+                "car's path %d times\n",
+                static_cast<double>(last.start.z), static_cast<double>(last.end.z),
+                static_cast<double>(last.end.y), static_cast<double>(lastRaw.end.z),
+                static_cast<double>(lastRaw.end.y), lastRaw.putBack);
+    std::printf("race / raw Bullet time: %.2f (goal 1.3 or less), without the finish frame %.2f; "
+                "the race at least 1000x real time on one core: %s\n",
+                o / r, st / r, simulated / o >= 1000 ? "met" : "NOT met");
     return last.finished ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include "platform/core/ProjectSettings.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Quaternion.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
 #include "race/CarController.h"
@@ -24,8 +25,14 @@ void CarReplay::Awake() {
     }
     if (CarSound* sound = GetComponentInChildren<CarSound>(true))
         DestroyImmediate(sound->gameObject());
-    if (RoleCollision* sensor = GetComponentInChildren<RoleCollision>(true))
+    // No crash sensor: the ghost cannot crash, and its sensor box would only meet the ghost's road.
+    if (RoleCollision* sensor = GetComponentInChildren<RoleCollision>(true)) {
+        GameObject* body = sensor->gameObject();
         DestroyImmediate(sensor);
+        for (Collider* c : body->GetComponents<Collider>())
+            if (c->isTrigger)
+                DestroyImmediate(c);
+    }
     // The ghost follows its recording exactly: no gravity or contact may move it between samples.
     if (Rigidbody* body = GetComponent<Rigidbody>()) {
         body->isKinematic = true;

@@ -371,7 +371,9 @@ void Engine::Destroy(Object* object, float delay) {
     GameObject::ComponentsChanged(); // finders skip it from now on
     if (auto* go = dynamic_cast<GameObject*>(object)) {
         // the whole subtree is going: mark it so finders and GetComponent skip it now
-        std::vector<GameObject*> stack{go};
+        std::vector<GameObject*>& stack = m_destroyMarks; // kept: marking calls nothing back
+        stack.clear();
+        stack.push_back(go);
         while (!stack.empty()) {
             GameObject* g = stack.back();
             stack.pop_back();
@@ -395,20 +397,21 @@ void Engine::DestroyImmediate(Object* object) {
 
 void Engine::ProcessDestroys() {
     const double now = Time::timeAsDouble();
-    std::vector<PendingDestroy> later;
-    // OnDestroy may destroy more; those join this pass.
+    // OnDestroy may destroy more; those join this pass. What waits for later moves to the front,
+    // in place, so the queue keeps its buffer.
+    size_t kept = 0;
     for (size_t i = 0; i < m_destroyQueue.size(); ++i) {
         const PendingDestroy p = m_destroyQueue[i];
         Object* o = Object::Resolve(p.handle);
         if (!o)
             continue;
         if (p.at > 0 && p.at > now) {
-            later.push_back(p);
+            m_destroyQueue[kept++] = p;
             continue;
         }
         DestroyNow(o);
     }
-    m_destroyQueue = std::move(later);
+    m_destroyQueue.resize(kept);
 }
 
 void Engine::DestroyNow(Object* object) {
@@ -434,8 +437,23 @@ void Engine::DestroyComponentNow(Component* c) {
 }
 
 void Engine::DestroyGameObjectNow(GameObject* go) {
-    // Parents before children, OnDisable for the whole subtree before any OnDestroy.
-    std::vector<Ref<GameObject>> order{Ref<GameObject>(go)};
+    // Parents before children, OnDisable for the whole subtree before any OnDestroy. The list is
+    // kept per nesting depth (OnDestroy may destroy more at once), so a destroy takes no memory.
+    if (m_destroyDepth == m_destroyScratch.size()) {
+        m_destroyScratch.push_back(std::make_unique<std::vector<Ref<GameObject>>>());
+        m_destroyScratch.back()->reserve(64);
+    }
+    std::vector<Ref<GameObject>>& order = *m_destroyScratch[m_destroyDepth++];
+    struct Leave {
+        size_t& depth;
+        std::vector<Ref<GameObject>>& list;
+        ~Leave() {
+            list.clear();
+            --depth;
+        }
+    } leave{m_destroyDepth, order};
+    order.clear();
+    order.emplace_back(go);
     for (size_t i = 0; i < order.size(); ++i)
         if (GameObject* g = order[i].Get()) {
             g->m_destroying = true;

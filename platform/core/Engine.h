@@ -19,12 +19,12 @@ class Scene;
 class SceneLoad;
 
 struct EngineOptions {
-    std::string assetsPath;   // "" picks GHOSTRIDGE_ASSETS, then the installed or source assets
+    std::string assetsPath; // "" picks GHOSTRIDGE_ASSETS, then the installed or source assets
     // Searched after assetsPath. Empty picks GHOSTRIDGE_GENERATED_ASSETS, then the build's own
     // generated folder when running from the build tree.
     std::vector<std::string> generatedAssetsPaths;
-    std::string dataPath;     // player data folder; "" keeps preferences in memory only
-    bool openLogFile = true;  // write ghostridge.log into dataPath
+    std::string dataPath;                  // player data folder; "" keeps preferences in memory only
+    bool openLogFile = true;               // write ghostridge.log into dataPath
     float virtualFrameTime = 1.0f / 60.0f; // frame length of RunFrames/RunSeconds
     // A background scene load still reads and parses on a loading thread, but the frame in which
     // it was started waits for it at its end, so headless runs and tests are the same every time.
@@ -148,6 +148,9 @@ private:
     std::vector<std::unique_ptr<Routine>> m_routines;
     std::vector<std::unique_ptr<Timer>> m_timers;
     std::vector<PendingDestroy> m_destroyQueue;
+    std::vector<GameObject*> m_destroyMarks;
+    std::vector<std::unique_ptr<std::vector<Ref<GameObject>>>> m_destroyScratch; // one per depth
+    size_t m_destroyDepth = 0;
     uint64_t m_nextRoutineId = 1;
     double m_fixedAccumulator = 0;
     bool m_componentsDirty = false;

@@ -9,6 +9,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -54,6 +55,15 @@ void Apply(GameObject& go, UIAnimProperty property, const float v[4]) {
 
 } // namespace
 
+void UIAnimation::Awake() {
+    // Room for the longest clip's targets now, so that a clip played mid-race takes no memory.
+    size_t most = 0;
+    for (const auto& c : clips)
+        if (c)
+            most = std::max(most, c->curves.size());
+    m_targets.reserve(most);
+}
+
 bool UIAnimation::Play(const std::string& clipName) {
     for (const auto& c : clips)
         if (c && c->name == clipName) {
@@ -70,6 +80,7 @@ void UIAnimation::PlayClip(std::shared_ptr<UIAnimationClip> clip) {
     m_targets.clear();
     if (!m_clip)
         return;
+    m_targets.reserve(m_clip->curves.size());
     for (const auto& curve : m_clip->curves)
         m_targets.emplace_back(TargetOf(*this, curve.path));
     // The first values show at once, not a frame late. Hold the clip: a curve may deactivate

@@ -38,6 +38,7 @@ public:
         m_listeners.push_back(std::move(listener));
     }
 
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;

@@ -42,6 +42,13 @@ bool PairAllowed(const btCollisionObject* a, const btCollisionObject* b) {
         return false;
     if (!ia->body && !ib->body) // nothing happens between two static colliders
         return false;
+    // Solids that no contact can move (static or kinematic on both sides) call nothing either: a
+    // ghost car on its road would otherwise cost a mesh contact test every step.
+    auto immovable = [](const ObjectInfo* i) {
+        return i->kind == ObjectKind::Static || (i->kind == ObjectKind::Body && i->body->isKinematic);
+    };
+    if (immovable(ia) && immovable(ib))
+        return false;
     return (ia->collideMask & ib->layerBits) != 0 && (ib->collideMask & ia->layerBits) != 0;
 }
 
@@ -88,6 +95,14 @@ PhysicsWorld::PhysicsWorld() {
     m_gravity = ToBt(Physics::gravity);
     m_world->setGravity(m_gravity);
     s_current = this;
+    // Trigger bookkeeping in kept lists, sized past what a race touches at once, so that a pick-up
+    // is not the step that grows them.
+    constexpr size_t kTouches = 64;
+    m_touching.reserve(kTouches);
+    m_prevTouching.reserve(kTouches);
+    m_events.reserve(kTouches);
+    m_enters.reserve(kTouches);
+    m_callTargets.reserve(kTouches);
 
     // Components that were enabled before the module was added join now.
     if (Engine* engine = Engine::Current())
@@ -205,25 +220,28 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     if (!st)
         return;
     ForgetPairs(st->order);
+    // Only this collider leaves: re-adding every other object would rebuild Bullet's pair cache
+    // (allocations at each star picked up) and drop the contacts the solver warm-starts from.
     RemoveObject(*st);
+    auto drop = [st](std::vector<ColliderState*>& v) {
+        v.erase(std::remove(v.begin(), v.end(), st), v.end());
+    };
     if (BodyState* owner = st->owner) {
-        // The compound still points at this shape: take the body out until it is rebuilt.
-        if (owner->inWorld)
-            m_world->removeRigidBody(owner->body.get());
-        owner->inWorld = false;
-        owner->body->setCollisionShape(&owner->empty);
-        owner->compound.reset();
-        auto drop = [st](std::vector<ColliderState*>& v) {
-            v.erase(std::remove(v.begin(), v.end(), st), v.end());
-        };
-        drop(owner->solids);
         drop(owner->triggers);
-        owner->shapeDirty = true;
+        if (std::find(owner->solids.begin(), owner->solids.end(), st) != owner->solids.end()) {
+            // The compound still points at this shape: take the body out until it is rebuilt.
+            if (owner->inWorld)
+                m_world->removeRigidBody(owner->body.get());
+            owner->inWorld = false;
+            owner->body->setCollisionShape(&owner->empty);
+            owner->compound.reset();
+            drop(owner->solids);
+            owner->shapeDirty = true;
+        }
     }
     c.m_state = nullptr;
     m_colliders.erase(
         std::find_if(m_colliders.begin(), m_colliders.end(), [st](const auto& p) { return p.get() == st; }));
-    m_structureDirty = true;
 }
 
 void PhysicsWorld::AddWheel(RaycastWheel& w) {

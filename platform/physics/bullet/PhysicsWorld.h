@@ -209,6 +209,6 @@ private:
     btVector3 m_gravity{0, 0, 0};
 
     std::vector<TouchPair> m_touching, m_prevTouching;
-    std::vector<TriggerEvent> m_events;
+    std::vector<TriggerEvent> m_events, m_enters;
     std::vector<Ref<Component>> m_callTargets;
 };

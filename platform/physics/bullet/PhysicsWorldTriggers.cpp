@@ -61,20 +61,23 @@ void PhysicsWorld::CollectTriggers() {
     std::sort(m_touching.begin(), m_touching.end());
     m_touching.erase(std::unique(m_touching.begin(), m_touching.end()), m_touching.end());
 
+    // Exits before enters, each in pair order: the same every run. Enters wait in a kept list
+    // (std::stable_partition would take a fresh buffer at every event).
     m_events.clear();
+    m_enters.clear();
     size_t i = 0, j = 0;
     while (i < m_prevTouching.size() || j < m_touching.size()) {
         if (j == m_touching.size() || (i < m_prevTouching.size() && m_prevTouching[i] < m_touching[j]))
             m_events.push_back({m_prevTouching[i++], false});
         else if (i == m_prevTouching.size() || m_touching[j] < m_prevTouching[i])
-            m_events.push_back({m_touching[j++], true});
+            m_enters.push_back({m_touching[j++], true});
         else {
             ++i;
             ++j;
         }
     }
-    // Exits before enters, each in pair order: the same every run.
-    std::stable_partition(m_events.begin(), m_events.end(), [](const TriggerEvent& e) { return !e.enter; });
+    m_events.insert(m_events.end(), m_enters.begin(), m_enters.end());
+    m_enters.clear();
     std::swap(m_prevTouching, m_touching);
 }
 

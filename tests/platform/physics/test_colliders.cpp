@@ -255,3 +255,45 @@ TEST_F(PhysicsTest, BodyNestedUnderAMovingBodyMovesOnItsOwn) {
     EXPECT_GT(car->transform()->position().z, 1.5f);
     EXPECT_NEAR(car->transform()->position().y, 0.5f, 0.05f);
 }
+
+// A collider that leaves the world takes only itself out: a box sliding on the ground keeps its
+// contacts (and with them the solver's warm start), so its run is the same to the bit as one in
+// which nothing left. Picking up a star must not jolt the car.
+TEST_F(PhysicsTest, AColliderLeavingTheWorldLeavesTheOthersContactsAlone) {
+    enum Leaves { Nothing, FarTrigger, FarSolid, TriggerOnTheBody };
+    auto slide = [&](Leaves leaves) {
+        TearDown();
+        SetUp();
+        Ground();
+        GameObject* box = GameObject::Create("Box");
+        box->transform()->SetPosition({0, 0.5f, 0});
+        box->AddComponent<BoxCollider>();
+        auto* rb = box->AddComponent<Rigidbody>();
+        GameObject* sensor = GameObject::Create("Sensor", box->transform());
+        sensor->AddComponent<BoxCollider>()->isTrigger = true;
+        GameObject* top = GameObject::Create("Top"); // resting on the box: its contact is warm
+        top->transform()->SetPosition({0, 1.5f, 0.3f});
+        top->AddComponent<BoxCollider>();
+        top->AddComponent<Rigidbody>();
+        GameObject* trigger = StaticBox("FarTrigger", {0, 1, 150}, {2, 2, 2});
+        trigger->GetComponent<BoxCollider>()->isTrigger = true;
+        GameObject* solid = StaticBox("FarSolid", {0, 1, -150}, {2, 2, 2});
+        Steps(30); // settled, contacts warm
+        rb->SetVelocity({0, 0, 6});
+        Steps(20);
+        GameObject* leaving[] = {nullptr, trigger, solid, sensor};
+        if (GameObject* go = leaving[leaves])
+            DestroyImmediate(go);
+        Steps(40);
+        const Vector3 p = box->transform()->position(), t = top->transform()->position();
+        const Quaternion q = top->transform()->rotation();
+        return std::vector<float>{p.x, p.y, p.z, t.x, t.y, t.z, q.x, q.y, q.z, q.w}; // compared exactly
+    };
+    const std::vector<float> reference = slide(Nothing);
+    EXPECT_GT(reference[2], 1.0f) << "the box slid";
+    EXPECT_LT(reference[2], 6.0f) << "and friction slowed it";
+    for (Leaves leaves : {FarTrigger, FarSolid, TriggerOnTheBody}) {
+        SCOPED_TRACE(static_cast<int>(leaves));
+        EXPECT_EQ(slide(leaves), reference);
+    }
+}

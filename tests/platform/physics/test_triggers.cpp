@@ -28,6 +28,7 @@ struct PassCase {
     bool gateIsTrigger;
     bool gliderIsTrigger;
     bool colliderOnChild;
+    bool kinematic = false; // moved from code; triggers still see it, though no contact moves it
 };
 
 TEST_F(PhysicsTest, PassingThroughATriggerEntersOnceAndExitsOnce) {
@@ -36,6 +37,8 @@ TEST_F(PhysicsTest, PassingThroughATriggerEntersOnceAndExitsOnce) {
         {"trigger against trigger", true, true, false},
         {"solid gate, trigger on the body", false, true, false},
         {"body's collider on a child", true, false, true},
+        {"static trigger, kinematic solid body", true, false, false, true},
+        {"solid gate, trigger on a kinematic body", false, true, false, true},
     };
     for (const PassCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -44,7 +47,16 @@ TEST_F(PhysicsTest, PassingThroughATriggerEntersOnceAndExitsOnce) {
         auto* gateLog = gate->AddComponent<TriggerLog>();
         GameObject* glider = Glider("Glider", -3, c.gliderIsTrigger, c.colliderOnChild);
         auto* bodyLog = glider->AddComponent<TriggerLog>();
-        engine->RunSeconds(2); // 12 m: in and out again
+        if (c.kinematic) {
+            auto* rb = glider->GetComponent<Rigidbody>();
+            rb->isKinematic = true;
+            for (int i = 0; i < 120; ++i) {
+                rb->MovePosition(glider->transform()->position() + Vector3(0, 0, 0.1f));
+                Steps(1);
+            }
+        } else {
+            engine->RunSeconds(2); // 12 m: in and out again
+        }
 
         const std::string other = c.colliderOnChild ? "GliderShape" : "Glider";
         EXPECT_EQ(gateLog->events, (std::vector<std::string>{"enter " + other, "exit " + other}));
