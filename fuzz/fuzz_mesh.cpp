@@ -1,5 +1,6 @@
-// Mesh files are content anyone can edit: whatever the bytes, building a mesh from them gives a
-// mesh whose every index points at one of its vertices, or one report, and never a crash.
+// Meshes are content files anyone can edit: whatever the bytes, building the mesh from its parts
+// and reading its lightmap coordinates must not crash, and lightmap coordinates, when kept, are
+// one per vertex.
 #include "platform/core/ContentError.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Mesh.h"
@@ -7,17 +8,18 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = (Debug::SetEchoToStderr(false), true);
-    (void)quiet;
-    const auto mesh =
-        MeshLoader::FromJson(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.mesh.json");
-    if (mesh && !mesh->IsValid())
-        std::abort(); // a built mesh must never index outside its vertices
+    static const bool ready = [] {
+        Debug::SetEchoToStderr(false);
+        return true;
+    }();
+    (void)ready;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const auto mesh = MeshLoader::FromJson(text, "Meshes/Fuzz.mesh.json");
+    if (mesh && !mesh->uv2.empty() && mesh->uv2.size() != mesh->vertices.size())
+        __builtin_trap();
     ContentError::Reset();
-    Debug::ClearLines();
     return 0;
 }

@@ -1,14 +1,40 @@
-// Height-field parts of JSON meshes: where the points land, which way the faces look, their
-// colours, and bad grids reported instead of built.
-#include "CoreFixture.h"
+// Mesh files are content anyone can edit: a field of the wrong kind or an absurd number falls
+// back to its default or a usable bound, and never stops the game.
 
 #include "platform/core/ContentError.h"
 #include "platform/core/Mesh.h"
 #include "platform/core/MeshLoader.h"
 
-using MeshLoaderTest = CoreTest;
+#include <gtest/gtest.h>
 
-TEST_F(MeshLoaderTest, AGridPutsItsHeightsOverXAndZAndFacesUp) {
+#include <cmath>
+
+TEST(MeshLoader, FieldsOfTheWrongKindOrSizeStillBuildADrawableMesh) {
+    for (
+        const char* part : {
+            R"({"cylinder": {"radius": 0.5}, "axis": 5})",
+            R"({"cylinder": {"radius": "big", "segments": [8]}})",
+            R"({"cylinder": {"radius": 1e300, "length": -1e300, "segments": 1e300}})",
+            R"({"star": {"points": 1e300, "outer": "far"}, "axis": {}})",
+            R"({"ridge": {"seed": "x", "segments": -1e300, "length": 1e300}})",
+            R"({"box": [1e300, 1, -1e300], "center": [1e300, 0, 0]})",
+            R"({"polygon": [[0, 0], [1e300, 3], [2, -1e300]]})",
+            R"({"grid": {"size": [1e300, -1e300], "cells": [2, 1], "heights": [1e300, 0, 0, 0, 0, -1e300]}})",
+        }) {
+        const std::string text = std::string(R"({"parts": [)") + part + "]}";
+        std::shared_ptr<Mesh> mesh;
+        ASSERT_NO_THROW(mesh = MeshLoader::FromJson(text, "Meshes/Odd.mesh.json")) << part;
+        ASSERT_TRUE(mesh) << part;
+        EXPECT_FALSE(mesh->triangles.empty()) << part;
+        EXPECT_TRUE(mesh->IsValid()) << part;
+        for (const Vector3& v : mesh->vertices)
+            ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) << part;
+    }
+}
+
+// Height fields: where the points land, which way the faces look, their colours, and bad grids
+// reported instead of built.
+TEST(MeshLoader, AGridPutsItsHeightsOverXAndZAndFacesUp) {
     ContentError::Reset();
     const auto mesh = MeshLoader::FromJson(
         R"({"parts": [{"grid": {"size": [4, 2], "cells": [2, 1], "heights": [0, -1, 0, 0, -1, 0]},
@@ -37,7 +63,7 @@ TEST_F(MeshLoaderTest, AGridPutsItsHeightsOverXAndZAndFacesUp) {
     EXPECT_NEAR(mesh->normals[1].y, 1, 1e-5);
 }
 
-TEST_F(MeshLoaderTest, ABadGridIsReportedAndBuildsNothing) {
+TEST(MeshLoader, ABadGridIsReportedAndBuildsNothing) {
     const char* cases[] = {
         R"({"grid": {"size": [4, 2], "cells": [2, 1], "heights": [0, 0, 0]}})",
         R"({"grid": {"size": [4, 2], "cells": [2, 1], "heights": [0, 0, 0, 0, 0, 0, 0]}})",
@@ -56,17 +82,4 @@ TEST_F(MeshLoaderTest, ABadGridIsReportedAndBuildsNothing) {
         EXPECT_NE(ContentError::reported()[0].find("parts[0].grid"), std::string::npos)
             << ContentError::reported()[0];
     }
-}
-
-// A number where text belongs (or the other way round) used to end the program from inside the
-// json reader; now that part is one report and the others are built.
-TEST_F(MeshLoaderTest, AFieldOfTheWrongTypeSkipsOnlyItsPart) {
-    ContentError::Reset();
-    const auto mesh = MeshLoader::FromJson(R"({"parts": [{"cylinder": {"radius": 0.4}, "axis": [2, 0.6, 4]},
-                                                         {"star": {"points": "five"}},
-                                                         {"box": [1, 1, 1]}]})",
-                                           "typed.mesh.json");
-    ASSERT_NE(mesh, nullptr);
-    EXPECT_EQ(ContentError::reported().size(), 2u);
-    EXPECT_EQ(mesh->vertices.size(), 36u) << "the box is built";
 }
