@@ -17,6 +17,23 @@
 using json = nlohmann::json;
 
 namespace {
+// Numbers of a part, as written or their default when missing or not a number; kept within
+// bounds a mesh can use, so no conversion overflows.
+float Clamped(const json& number) {
+    return static_cast<float>(std::clamp(number.get<double>(), -1e6, 1e6));
+}
+float Number(const json& o, const char* key, float fallback) {
+    const auto it = o.find(key);
+    return it == o.end() || !it->is_number() ? fallback : Clamped(*it);
+}
+int Count(const json& o, const char* key, int fallback) {
+    return static_cast<int>(std::lround(Number(o, key, static_cast<float>(fallback))));
+}
+std::string Text(const json& o, const char* key, const char* fallback) {
+    const auto it = o.find(key);
+    return it != o.end() && it->is_string() ? it->get<std::string>() : std::string(fallback);
+}
+
 struct Builder {
     Mesh& mesh;
     Vector3 partCenter;
@@ -61,7 +78,7 @@ Vector3 Axis(const std::string& axis, float u, float v, float w) {
 bool ReadVec(const json& j, Vector3& out) {
     if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
         return false;
-    out = Vector3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+    out = Vector3(Clamped(j[0]), Clamped(j[1]), Clamped(j[2]));
     return true;
 }
 
@@ -124,10 +141,10 @@ void Star(Builder& b, const Vector3& c, int points, float outer, float inner, fl
 // A range of hills seen from the side: a silhouette along z, extruded along x, with heights
 // from a seeded sum of waves. The top edge takes the part's colour, the foot colorBottom.
 void Ridge(Builder& b, const Vector3& c, const json& r, const Color& bottom) {
-    const float length = r.value("length", 200.0f), height = r.value("height", 10.0f);
-    const float depth = r.value("depth", 2.0f), base = r.value("base", -10.0f);
-    const int segments = std::clamp(r.value("segments", 64), 4, 512);
-    uint32_t seed = r.value("seed", 1u) * 2654435761u + 1u;
+    const float length = Number(r, "length", 200.0f), height = Number(r, "height", 10.0f);
+    const float depth = Number(r, "depth", 2.0f), base = Number(r, "base", -10.0f);
+    const int segments = std::clamp(Count(r, "segments", 64), 4, 512);
+    uint32_t seed = static_cast<uint32_t>(Count(r, "seed", 1)) * 2654435761u + 1u;
     auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;
         return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
@@ -172,7 +189,7 @@ bool Polygon(Builder& b, const Vector3& c, const json& points, const Color* bott
     for (const json& q : points) {
         if (!q.is_array() || q.size() != 2 || !q[0].is_number() || !q[1].is_number())
             return false;
-        p.emplace_back(q[0].get<float>(), q[1].get<float>());
+        p.emplace_back(Clamped(q[0]), Clamped(q[1]));
     }
     float area = 0, lo = p[0].y, hi = p[0].y;
     for (size_t i = 0; i < p.size(); ++i) {
@@ -221,7 +238,7 @@ std::shared_ptr<Mesh> MeshLoader::FromJson(std::string_view text, const std::str
         if (part.contains("color") &&
             !(part["color"].is_string() && Color::FromHex(part["color"].get<std::string>(), b.color)))
             ContentError::Report(file, at + ".color", "\"#RRGGBB\"", part["color"].dump());
-        const std::string axis = part.value("axis", std::string("z"));
+        const std::string axis = Text(part, "axis", "z");
         Vector3 size;
         if (part.contains("box")) {
             if (ReadVec(part["box"], size))
@@ -230,9 +247,9 @@ std::shared_ptr<Mesh> MeshLoader::FromJson(std::string_view text, const std::str
                 ContentError::Report(file, at + ".box", "[x, y, z]", part["box"].dump());
         } else if (part.contains("cylinder") && part["cylinder"].is_object()) {
             const json& c = part["cylinder"];
-            const float radius = c.value("radius", 0.5f);
-            Cylinder(b, b.partCenter, radius, std::max(c.value("radiusTop", radius), 0.0f),
-                     c.value("length", 1.0f), c.value("segments", 16), axis);
+            const float radius = Number(c, "radius", 0.5f);
+            Cylinder(b, b.partCenter, radius, std::max(Number(c, "radiusTop", radius), 0.0f),
+                     Number(c, "length", 1.0f), Count(c, "segments", 16), axis);
         } else if (part.contains("ridge") && part["ridge"].is_object()) {
             Color bottom = b.color;
             if (part.contains("colorBottom") && part["colorBottom"].is_string())
@@ -240,8 +257,8 @@ std::shared_ptr<Mesh> MeshLoader::FromJson(std::string_view text, const std::str
             Ridge(b, b.partCenter, part["ridge"], bottom);
         } else if (part.contains("star") && part["star"].is_object()) {
             const json& s = part["star"];
-            Star(b, b.partCenter, s.value("points", 5), s.value("outer", 0.5f), s.value("inner", 0.25f),
-                 s.value("depth", 0.2f), axis);
+            Star(b, b.partCenter, Count(s, "points", 5), Number(s, "outer", 0.5f), Number(s, "inner", 0.25f),
+                 Number(s, "depth", 0.2f), axis);
         } else if (part.contains("polygon")) {
             Color bottom;
             const bool shaded = part.contains("colorBottom") && part["colorBottom"].is_string() &&
@@ -261,7 +278,7 @@ std::shared_ptr<Mesh> MeshLoader::FromJson(std::string_view text, const std::str
             const json& t = uv2[i];
             ok = t.is_array() && t.size() == 2 && t[0].is_number() && t[1].is_number();
             if (ok)
-                mesh->uv2.emplace_back(t[0].get<float>(), t[1].get<float>());
+                mesh->uv2.emplace_back(Clamped(t[0]), Clamped(t[1]));
         }
         if (!ok) {
             mesh->uv2.clear();

@@ -238,8 +238,8 @@ void GLResources::Upload(GLMesh& g, const ::Mesh& mesh) {
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
         using L = MeshVertexLayout;
-        const GLsizei bytes = L::kStride * sizeof(float);
-        const auto attribute = [bytes](int location, int size, size_t offset) {
+        constexpr GLsizei bytes = L::kStride * sizeof(float);
+        const auto attribute = [](int location, int size, size_t offset) {
             glEnableVertexAttribArray(static_cast<GLuint>(location));
             glVertexAttribPointer(static_cast<GLuint>(location), size, GL_FLOAT, GL_FALSE, bytes,
                                   reinterpret_cast<void*>(offset * sizeof(float)));
