@@ -6,6 +6,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Font.h"
 #include "platform/render/ImageFile.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
@@ -100,6 +101,21 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The default font's distance-field atlas, baked on N threads (0: one a core, at most 8), which
+// the first frame with text waits for.
+void BM_FontBake(benchmark::State& state) {
+    const std::string path = Font::FindSystemFont("DejaVuSans.ttf");
+    if (path.empty()) {
+        state.SkipWithError("DejaVuSans.ttf is not installed");
+        return;
+    }
+    Font::SetBakeThreads(static_cast<unsigned>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Font::LoadFile(path));
+    Font::SetBakeThreads(0);
+}
+BENCHMARK(BM_FontBake)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 BENCHMARK_MAIN();

@@ -4,8 +4,10 @@
 #include "platform/core/Resources.h"
 #include "platform/render/Texture2D.h"
 
+#include <atomic>
 #include <future>
 #include <mutex>
+#include <thread>
 
 #include <stb_truetype.h>
 
@@ -63,6 +65,8 @@ std::string Font::FindSystemFont(std::string_view fileName) {
 }
 
 namespace {
+std::atomic<unsigned> g_bakeThreads{0};
+
 std::shared_ptr<Font> BakeDefault() {
     const std::string path = Font::FindSystemFont("DejaVuSans.ttf");
     std::string error;
@@ -122,6 +126,10 @@ std::shared_ptr<Font> Font::LoadFile(const std::string& path, std::string* error
     return font;
 }
 
+void Font::SetBakeThreads(unsigned count) {
+    g_bakeThreads = count;
+}
+
 void Font::RegisterLoader() {
     if (Resources::HasLoader(typeid(Font)))
         return;
@@ -161,15 +169,67 @@ bool Font::Load(std::vector<unsigned char> ttf, std::string* error) {
     const int pad = static_cast<int>(m_padding);
     const float distScale = 128.0f / m_padding;
 
+    // Every glyph the atlas holds, in packing order: the missing-glyph box (and '?' in case the
+    // font's .notdef is empty), Latin-1, then the extra symbols.
+    std::vector<int> order;
+    order.push_back(0);
+    const int question = stbtt_FindGlyphIndex(&info, '?');
+    order.push_back(question);
+    std::vector<int> latinIndex(256, 0);
+    for (uint32_t cp = 0; cp < 256; ++cp) {
+        if (cp < 32 || (cp >= 127 && cp < 160))
+            continue; // control characters: the layout handles line breaks and tabs itself
+        latinIndex[cp] = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
+        if (latinIndex[cp])
+            order.push_back(latinIndex[cp]);
+    }
+    std::vector<std::pair<uint32_t, int>> extraIndex;
+    for (uint32_t cp : kExtraCodepoints)
+        if (const int index = stbtt_FindGlyphIndex(&info, static_cast<int>(cp))) {
+            extraIndex.emplace_back(cp, index);
+            order.push_back(index);
+        }
+
+    // The distance fields are most of a start-up's work: each glyph's is made on its own, on a
+    // few threads, and packed afterwards in the order above, so the atlas is the same byte for
+    // byte however many threads made it.
+    struct Field {
+        unsigned char* sdf = nullptr;
+        int w = 0, h = 0, xoff = 0, yoff = 0;
+    };
+    std::vector<Field> fields(order.size());
+    {
+        std::atomic<size_t> next{0};
+        auto work = [&] {
+            for (size_t i; (i = next.fetch_add(1)) < order.size();) {
+                Field& f = fields[i];
+                if (i == 1 && !question)
+                    continue;
+                f.sdf = stbtt_GetGlyphSDF(&info, scale, order[i], pad, 128, distScale, &f.w, &f.h, &f.xoff,
+                                          &f.yoff);
+            }
+        };
+        const unsigned asked = g_bakeThreads.load();
+        const unsigned threads = asked ? asked : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+        std::vector<std::thread> helpers;
+        for (unsigned t = 1; t < threads; ++t)
+            helpers.emplace_back(work);
+        work();
+        for (std::thread& t : helpers)
+            t.join();
+    }
+
+    size_t at = 0; // the next field in packing order
     auto bake = [&](int glyphIndex) {
+        Field& f = fields[at++];
         FontGlyph g;
         g.glyphIndex = glyphIndex;
         int advance = 0, lsb = 0;
         stbtt_GetGlyphHMetrics(&info, glyphIndex, &advance, &lsb);
         g.advance = advance * scale;
-        int w = 0, h = 0, xoff = 0, yoff = 0;
-        unsigned char* sdf =
-            stbtt_GetGlyphSDF(&info, scale, glyphIndex, pad, 128, distScale, &w, &h, &xoff, &yoff);
+        const int w = f.w, h = f.h;
+        unsigned char* sdf = f.sdf;
+        f.sdf = nullptr;
         if (!sdf)
             return g; // a blank such as the space
         if (penX + w + 1 > kAtlasSize) {
@@ -189,7 +249,7 @@ bool Font::Load(std::vector<unsigned char> ttf, std::string* error) {
                 dst[c].a = sdf[r * w + c];
         }
         stbtt_FreeSDF(sdf, nullptr);
-        g.plane = Rect(static_cast<float>(xoff), static_cast<float>(-yoff - h), static_cast<float>(w),
+        g.plane = Rect(static_cast<float>(f.xoff), static_cast<float>(-f.yoff - h), static_cast<float>(w),
                        static_cast<float>(h));
         g.uv = Rect(static_cast<float>(penX) / kAtlasSize, static_cast<float>(penY) / kAtlasSize,
                     static_cast<float>(w) / kAtlasSize, static_cast<float>(h) / kAtlasSize);
@@ -201,21 +261,22 @@ bool Font::Load(std::vector<unsigned char> ttf, std::string* error) {
 
     // The missing-glyph box first; a font whose .notdef is empty falls back to '?'.
     m_missing = bake(0);
-    if (!m_missing.visible)
-        if (const int q = stbtt_FindGlyphIndex(&info, '?'))
-            m_missing = bake(q);
+    if (m_missing.visible)
+        at++; // '?' is not needed as the missing glyph
+    else if (question)
+        m_missing = bake(question);
+    else
+        at++;
     m_latin.assign(256, m_missing);
-    for (uint32_t cp = 0; cp < 256; ++cp) {
-        if (cp < 32 || (cp >= 127 && cp < 160))
-            continue; // control characters: the layout handles line breaks and tabs itself
-        const int index = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
-        if (index)
-            m_latin[cp] = bake(index);
-    }
+    for (uint32_t cp = 0; cp < 256; ++cp)
+        if (latinIndex[cp])
+            m_latin[cp] = bake(latinIndex[cp]);
     m_extra.clear();
-    for (uint32_t cp : kExtraCodepoints)
-        if (const int index = stbtt_FindGlyphIndex(&info, static_cast<int>(cp)))
-            m_extra.emplace_back(cp, bake(index));
+    for (const auto& [cp, index] : extraIndex)
+        m_extra.emplace_back(cp, bake(index));
+    for (Field& f : fields)
+        if (f.sdf)
+            stbtt_FreeSDF(f.sdf, nullptr);
     if (full)
         Debug::Log("Font: the glyph atlas is full; some characters draw as the missing glyph");
 

@@ -43,6 +43,9 @@ public:
     static std::shared_ptr<Font> LoadFile(const std::string& path, std::string* error = nullptr);
     // Registers the ".ttf" loader with Resources (idempotent).
     static void RegisterLoader();
+    // Threads that make the glyphs' distance fields; 0 (the default) is one a core, at most 8.
+    // The atlas comes out the same whatever the count.
+    static void SetBakeThreads(unsigned count);
 
     // Parses the TrueType bytes and bakes the atlas; on failure the font stays empty.
     bool Load(std::vector<unsigned char> ttf, std::string* error = nullptr);

@@ -65,6 +65,37 @@ GLResources::~GLResources() {
     m_particleTexture->native.reset();
 }
 
+void GLResources::UploadMipmaps(int width, int height, const std::vector<Color32>& base) {
+    // Each level the 2x2 average of the one above, made here rather than by glGenerateMipmap: a
+    // software driver runs that as a draw, and the first one costs it a shader compile that the
+    // first frame waits for (about 100 ms on llvmpipe).
+    std::vector<Color32> levels[2];
+    const Color32* src = base.data();
+    int w = width, h = height;
+    for (int level = 1; w > 1 || h > 1; ++level) {
+        const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        std::vector<Color32>& dst = levels[level % 2];
+        dst.resize(static_cast<size_t>(nw) * nh);
+        for (int y = 0; y < nh; ++y) {
+            const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+            for (int x = 0; x < nw; ++x) {
+                const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                const Color32 a = src[y0 * w + x0], b = src[y0 * w + x1], c = src[y1 * w + x0],
+                              d = src[y1 * w + x1];
+                dst[static_cast<size_t>(y) * nw + x] =
+                    Color32(static_cast<uint8_t>((a.r + b.r + c.r + d.r + 2) / 4),
+                            static_cast<uint8_t>((a.g + b.g + c.g + d.g + 2) / 4),
+                            static_cast<uint8_t>((a.b + b.b + c.b + d.b + 2) / 4),
+                            static_cast<uint8_t>((a.a + b.a + c.a + d.a + 2) / 4));
+            }
+        }
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, dst.data());
+        src = dst.data();
+        w = nw;
+        h = nh;
+    }
+}
+
 void GLResources::UpdateTexture(GLTextureObject& o, Texture& texture) {
     if (!o.texture)
         glGenTextures(1, &o.texture);
@@ -75,7 +106,7 @@ void GLResources::UpdateTexture(GLTextureObject& o, Texture& texture) {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t2->width(), t2->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                          t2->pixels32().data());
             if (t2->filterMode() == FilterMode::Trilinear)
-                glGenerateMipmap(GL_TEXTURE_2D);
+                UploadMipmaps(t2->width(), t2->height(), t2->pixels32());
             o.contentVersion = t2->version();
             o.width = t2->width();
             o.height = t2->height();
@@ -234,7 +265,8 @@ void GLResources::Upload(GLMesh& g, const ::Mesh& mesh) {
             glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
     };
     upload(GL_ARRAY_BUFFER, g.vertexCapacity, m_scratch.size() * sizeof(float), m_scratch.data());
-    upload(GL_ELEMENT_ARRAY_BUFFER, g.indexCapacity, mesh.triangles.size() * sizeof(int), mesh.triangles.data());
+    upload(GL_ELEMENT_ARRAY_BUFFER, g.indexCapacity, mesh.triangles.size() * sizeof(int),
+           mesh.triangles.data());
     glBindVertexArray(0);
     g.indexCount = static_cast<GLsizei>(mesh.triangles.size());
 }

@@ -5,6 +5,7 @@
 #include "platform/core/Screen.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/render/Texture2D.h"
 
 #include <filesystem>
 #include <unistd.h>
@@ -188,4 +189,21 @@ TEST_F(GLRenderTest, ScreenRequestsResizeTheOffscreenFrame) {
     EXPECT_EQ(img.height, 100);
     EXPECT_EQ(Screen::width(), 200);
     EXPECT_TRUE(PixelIs(img, 199, 99, kBlue));
+}
+
+// A trilinear texture comes with its smaller levels: seen from far away a black and white checker
+// of single texels averages to grey (no level missing, which would leave the texture black).
+TEST_F(GLRenderTest, TrilinearTexturesAreMipmappedToTheAverage) {
+    auto checker = std::make_shared<Texture2D>(256, 128);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 256; ++x)
+            checker->SetPixel(x, y, (x + y) % 2 ? Color::white : Color::black);
+    checker->SetFilterMode(FilterMode::Trilinear);
+    checker->Apply();
+    auto material = Flat(Color::white);
+    material->mainTexture = checker;
+    MakeCamera({0, 0, -5}, kBlue);
+    MakeCube({0, 0, 60}, material, 4); // a few pixels across: the smallest levels
+    const ImageRGBA far = Frame();
+    EXPECT_TRUE(PixelIs(far, kWidth / 2, kHeight / 2, Color(0.5f, 0.5f, 0.5f), 40));
 }

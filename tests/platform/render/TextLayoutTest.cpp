@@ -2,11 +2,13 @@
 
 #include "platform/render/TextLayout.h"
 #include "platform/render/Font.h"
+#include "platform/render/Texture2D.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 namespace {
 class TextLayoutTest : public ::testing::Test {
@@ -216,4 +218,29 @@ TEST_F(TextLayoutTest, CharVerticesOfAWrappedWordStartANewLineAndDroppedLinesEnd
     ASSERT_EQ(layout.lineCount(), 1);
     EXPECT_LE(layout.charVertices().size(), 8u * 4);
     EXPECT_GE(layout.charVertices().size(), 7u * 4);
+}
+
+// The glyphs' distance fields are made on several threads: the atlas and the glyph table come out
+// the same byte for byte as when one thread makes them all.
+TEST_F(TextLayoutTest, TheAtlasIsTheSameMadeOnOneThreadOrMany) {
+    const std::string path = Font::FindSystemFont("DejaVuSans.ttf");
+    ASSERT_FALSE(path.empty());
+    auto bake = [&](unsigned threads) {
+        Font::SetBakeThreads(threads);
+        std::shared_ptr<Font> f = Font::LoadFile(path);
+        Font::SetBakeThreads(0);
+        return f;
+    };
+    const std::shared_ptr<Font> one = bake(1), many = bake(5);
+    ASSERT_TRUE(one && many);
+    ASSERT_EQ(one->atlas()->pixels32().size(), static_cast<size_t>(Font::kAtlasSize) * Font::kAtlasSize);
+    EXPECT_TRUE(one->atlas()->pixels32() == many->atlas()->pixels32());
+    for (uint32_t cp : {0x41u, 0x67u, 0xE9u, 0x2605u, 0x20ACu, 0x3000u}) {
+        SCOPED_TRACE(cp);
+        const FontGlyph &a = one->Glyph(cp), &b = many->Glyph(cp);
+        EXPECT_EQ(a.glyphIndex, b.glyphIndex);
+        EXPECT_EQ(a.visible, b.visible);
+        EXPECT_EQ(a.uv, b.uv);
+        EXPECT_EQ(a.plane, b.plane);
+    }
 }

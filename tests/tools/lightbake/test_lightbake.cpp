@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -190,6 +191,54 @@ TEST(PropBake, WritesTheBakedMeshItsLightmapAndATemplateThatPointsAtThem) {
     EXPECT_FALSE(PropBake::Run((dir / "bad.json").string(), dir.string(), log, error));
     EXPECT_NE(error.find("theme"), std::string::npos) << error;
     std::filesystem::remove_all(dir);
+}
+
+// The baked props are committed: baking the committed sources again with today's baker and bake
+// list gives the same meshes and templates and the same maps (to a step of rounding), so a
+// change to the baker, the list or a prop's source that was not baked again shows here.
+TEST(PropBake, TheCommittedBakesAreWhatTheBakeListMakesToday) {
+    namespace fs = std::filesystem;
+    const fs::path assets = GHOSTRIDGE_SOURCE_ASSETS;
+    const fs::path dir =
+        fs::path(::testing::TempDir()) / ("lightbake-committed-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "Meshes/Props");
+    for (const fs::directory_entry& e : fs::directory_iterator(assets / "Meshes/Props"))
+        if (e.is_regular_file())
+            fs::copy_file(e.path(), dir / "Meshes/Props" / e.path().filename());
+    std::ostringstream log;
+    std::string error;
+    ASSERT_TRUE(PropBake::Run((assets.parent_path() / "tools/lightbake/BakeList.json").string(), dir.string(),
+                              log, error))
+        << error;
+
+    auto json = [](const fs::path& f) { return nlohmann::json::parse(std::ifstream(f), nullptr, false); };
+    int compared = 0;
+    for (const char* folder : {"Meshes/Props/Baked", "Props", "Lightmaps"})
+        for (const fs::directory_entry& e : fs::directory_iterator(dir / folder)) {
+            const fs::path committed = assets / folder / e.path().filename();
+            SCOPED_TRACE(committed.string());
+            ASSERT_TRUE(fs::exists(committed)) << "baked but not committed";
+            ++compared;
+            if (e.path().extension() == ".json") {
+                EXPECT_EQ(json(e.path()), json(committed));
+                continue;
+            }
+            ImageRGBA now, then;
+            ASSERT_TRUE(ImageFile::ReadPNG(e.path().string(), now, &error)) << error;
+            ASSERT_TRUE(ImageFile::ReadPNG(committed.string(), then, &error)) << error;
+            ASSERT_EQ(now.width, then.width);
+            ASSERT_EQ(now.height, then.height);
+            int worst = 0;
+            for (int y = 0; y < now.height; ++y)
+                for (int x = 0; x < now.width; ++x)
+                    for (int shift = 8; shift < 32; shift += 8)
+                        worst = std::max(worst, std::abs(static_cast<int>((now.At(x, y) >> shift) & 255) -
+                                                         static_cast<int>((then.At(x, y) >> shift) & 255)));
+            EXPECT_LE(worst, 2);
+        }
+    EXPECT_GT(compared, 0);
+    fs::remove_all(dir);
 }
 
 TEST(BakedLightPicture, TheFloorByTheWallDrawsDarkerWithItsLightmapThanWithout) {
