@@ -161,20 +161,18 @@ TEST_F(RaceMapView, TheMapViewShowsTheWholeTrackOverTheSky) {
 
     EXPECT_TRUE(NotBlank(map));
     EXPECT_GT(Share(map, 0.0, 1.0, 0.0, 0.12, IsSky), 0.5) << "sky across the top";
-    // The track is seen whole: a thin line, brighter than the blurred hills around it, running
-    // across most of the width.
+    // The track is seen whole and sharp: a thin line with hard edges against the blurred hills,
+    // running across most of the width (a blurred track, or none, has no such edge).
     auto luma = [&](int x, int y) {
         const RgbPixel p = PictureAt(map, x, y);
         return (p.r * 3 + p.g * 6 + p.b) / 10;
     };
     int columnsWithTrack = 0;
     for (int x = 0; x < map.width; x += 16) {
-        int brightest = 0, floor = 255;
-        for (int y = map.height * 35 / 100; y < map.height * 65 / 100; ++y) {
-            brightest = std::max(brightest, luma(x, y));
-            floor = std::min(floor, luma(x, y));
-        }
-        columnsWithTrack += (brightest - floor > 40) ? 1 : 0;
+        int sharpest = 0;
+        for (int y = map.height * 35 / 100; y < map.height * 65 / 100; ++y)
+            sharpest = std::max(sharpest, std::abs(luma(x, y + 1) - luma(x, y)));
+        columnsWithTrack += (sharpest > 8) ? 1 : 0; // blurred, no step is over 2
     }
     EXPECT_GE(columnsWithTrack, map.width / 16 * 3 / 5) << "the track does not run across the map";
     // The background is blurred: no hard edge between neighbouring pixels of the hills.

@@ -6,6 +6,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Graphics.h"
 #include "platform/render/ImageEffect.h"
 #include "platform/render/ImageFile.h"
 #include "platform/render/Light.h"
@@ -426,7 +427,12 @@ void RenderModule::OnRender() {
         DrawScene(*cam, {m_screenFramebuffer, px});
         m_screenFramebuffer = m_device->screenFramebuffer();
         m_screenTarget = {m_screenFramebuffer, px};
-        m_effects.front()->OnRenderImage(frame, nullptr);
+        // The cameras drawn before this one collected their own effects (the background's
+        // blur behind the map view): this camera's layer is looked up again.
+        if (PostProcessesWholeScreen(*cam))
+            m_effects.front()->OnRenderImage(frame, nullptr);
+        else
+            Graphics::Blit(frame, nullptr); // the layer went away during the frame
         RenderTexture::ReleaseTemporary(frame);
         frame = nullptr;
     }
