@@ -68,6 +68,7 @@ int RunGame(const LaunchOptions& o) {
     EngineOptions eo;
     eo.dataPath = o.dataDir.empty() ? Application::DefaultPersistentDataPath() : o.dataDir;
     eo.waitForBackgroundLoads = !interactive;
+    eo.drawsNothing = o.headless;
     Engine engine(eo);
 
     // A race asked for on the command line needs its map and its car: without them it would run

@@ -63,6 +63,7 @@ Race StartRace(bool offscreen, const std::string& dataDir) {
         o.assetsPath = other;
     o.dataPath = dataDir;
     o.openLogFile = false;
+    o.drawsNothing = !offscreen; // headless, as the game runs it
     r.engine = std::make_unique<Engine>(o);
     std::unique_ptr<RenderModule> render;
     if (offscreen) {

@@ -102,6 +102,7 @@ std::unique_ptr<Engine> NewEngine(const std::string& dataDir) {
     o.assetsPath = GHOSTRIDGE_SOURCE_ASSETS;
     o.dataPath = dataDir;
     o.openLogFile = false;
+    o.drawsNothing = true; // headless, as the game runs it
     auto engine = std::make_unique<Engine>(o);
     engine->AddModule(std::make_unique<InputModule>());
     {

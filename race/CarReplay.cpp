@@ -6,6 +6,7 @@
 #include "platform/core/Transform.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/RaycastWheel.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
 #include "race/CarController.h"
@@ -39,6 +40,11 @@ void CarReplay::Awake() {
         body->SetVelocity(Vector3::zero);
         body->SetAngularVelocity(Vector3::zero);
     }
+    // A kinematic body takes no push from its wheels: their rays only show the springs, which
+    // nobody sees when nothing draws.
+    if (Engine::DrawsNothing())
+        for (RaycastWheel* wheel : gameObject()->GetComponentsInChildren<RaycastWheel>(true))
+            wheel->SetEnabled(false);
     // Its own layer keeps it out of the player's way and off the player's triggers.
     if (const int ghost = LayerMask::NameToLayer("Ghost"); ghost >= 0) {
         std::function<void(Transform*)> setLayer = [&](Transform* t) {

@@ -1,5 +1,6 @@
 #include "race/WheelVisual.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflector.h"
 #include "platform/core/Transform.h"
@@ -10,7 +11,7 @@ void WheelVisual::Reflect(Reflector& r) {
 }
 
 void WheelVisual::LateUpdate() {
-    if (!wheel || !visual)
+    if (!wheel || !visual || Engine::DrawsNothing())
         return;
     Vector3 p;
     Quaternion q;

@@ -1,5 +1,6 @@
 #include "visual/RoadsideProps.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Mesh.h"
 #include "platform/core/Reflector.h"
@@ -99,8 +100,9 @@ bool RoadsideProps::LowestTop(const std::vector<Segment>& profile, float z, floa
 
 void RoadsideProps::LateUpdate() {
     // The roads are built while the race sets up; place once their pieces stop appearing, and
-    // give up after two seconds, so a steady frame does nothing here.
-    if (++m_framesLooked > 120 || !road) {
+    // give up after two seconds, so a steady frame does nothing here. Scenery nobody will see
+    // is not built at all.
+    if (++m_framesLooked > 120 || !road || Engine::DrawsNothing()) {
         SetEnabled(false);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "foundation/OrnEvents.h"
 #include "foundation/OrnGameConfig.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/ProjectSettings.h"
 #include "platform/core/Reflector.h"
@@ -66,7 +67,9 @@ void ShadowProjector::OnShadowObject(const PelArg& arg) {
 }
 
 void ShadowProjector::LateUpdate() {
-    Refit();
+    // The fit only aims the light camera, which draws nothing without a renderer.
+    if (!Engine::DrawsNothing())
+        Refit();
 }
 
 void ShadowProjector::Refit() {

@@ -30,6 +30,10 @@ struct EngineOptions {
     // it was started waits for it at its end, so headless runs and tests are the same every time.
     // The windowed game turns this off and lets the load finish over as many frames as it takes.
     bool waitForBackgroundLoads = true;
+    // No renderer will ever draw (headless runs): components that only feed the picture (the
+    // visible wheels, the shadow's fit, particle motion, the ghost's springs) skip that work.
+    // Nothing the game, the physics or the clock sees may depend on it.
+    bool drawsNothing = false;
 };
 
 class Engine {
@@ -64,6 +68,8 @@ public:
     void AddFrameHook(std::function<void()> hook) { m_frameHooks.push_back(std::move(hook)); }
 
     const EngineOptions& options() const { return m_options; }
+    // True when the current engine draws nothing; see EngineOptions::drawsNothing.
+    static bool DrawsNothing() { return s_current && s_current->m_options.drawsNothing; }
 
     // --- scenes
     Scene* activeScene() const { return m_active; }

@@ -1,5 +1,6 @@
 #include "platform/render/ParticleSystem.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Reflector.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -124,7 +125,19 @@ void ParticleSystem::Simulate(float dt) {
 void ParticleSystem::Update() {
     if (!m_started)
         return;
-    Simulate(Time::deltaTime());
+    if (Engine::DrawsNothing())
+        KeepTime(Time::deltaTime());
+    else
+        Simulate(Time::deltaTime());
+}
+
+void ParticleSystem::KeepTime(float dt) {
+    m_particles.clear();
+    if (!(dt > 0) || !m_playing)
+        return;
+    m_time += dt;
+    if (!loop && m_time >= std::max(duration, 1e-3f))
+        m_playing = false;
 }
 
 Matrix4x4 ParticleSystem::drawMatrix() const {

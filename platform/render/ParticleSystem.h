@@ -2,8 +2,9 @@
 // A particle effect: particles emitted at a rate and in bursts from a cone along the object's
 // +z, each living startLifetime seconds, moving at startSpeed and falling with gravity times
 // gravityModifier, tinted from startColor through the colour-over-lifetime pair. Simulated in
-// Update with the scaled frame time, headless too; drawn as camera-facing quads with the
-// Particle shader (a material float "_Additive" = 1 blends additively).
+// Update with the scaled frame time; drawn as camera-facing quads with the Particle shader (a
+// material float "_Additive" = 1 blends additively). When nothing draws (headless) it keeps only
+// its clock, so a system that does not loop still stops, and holds no particles.
 
 #include "platform/math/Color.h"
 #include "platform/math/Gradient.h"
@@ -85,6 +86,7 @@ public:
 private:
     float Random01();
     void EmitOne();
+    void KeepTime(float deltaTime);
 
     std::vector<Particle> m_particles;
     std::shared_ptr<Mesh> m_mesh;

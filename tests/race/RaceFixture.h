@@ -53,9 +53,11 @@ protected:
     }
 
     // A fresh process on the same data folder: what a player restarting the game gets.
-    void NewEngine() {
+    // drawsNothing: as the headless game runs, with the picture-only work skipped.
+    void NewEngine(bool drawsNothing = false) {
         engine.reset();
         EngineOptions o;
+        o.drawsNothing = drawsNothing;
         o.assetsPath = GHOSTRIDGE_SOURCE_ASSETS;
         o.dataPath = dataDir;
         o.openLogFile = false;

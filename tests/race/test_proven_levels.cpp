@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::ValuesIn(AllLevels()), [
 });
 
 // The same inputs twice in this process and once in a forked one give the very same pose on
-// every frame, down to the last bit.
+// every frame, down to the last bit, drawn or not.
 TEST_F(ProvenLevelTest, TheSameInputsGiveTheSameRaceInThisProcessAndInAnother) {
     const Level l{2, 5};
     const InputTrack track = Load(l);
@@ -136,6 +136,15 @@ TEST_F(ProvenLevelTest, TheSameInputsGiveTheSameRaceInThisProcessAndInAnother) {
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_EQ(other, first.fingerprint);
+
+    // Headless, with nothing drawn (no visible wheels, shadow fit, particles or ghost springs),
+    // the race is the same to the bit.
+    NewEngine(true);
+    const Drive headless = Play(l, track);
+    EXPECT_NE(gc()->carManager->carReplay.Get(), nullptr) << "the ghost races in this level";
+    EXPECT_EQ(headless.fingerprint, first.fingerprint);
+    EXPECT_EQ(headless.time, first.time);
+    EXPECT_EQ(headless.stars, first.stars);
 
     // A different input somewhere changes the race: the fingerprint sees the pose.
     InputTrack changed = track;

@@ -101,3 +101,27 @@ TEST_F(HeadlessRenderTest, GravityCapAndSimulationSpace) {
     EXPECT_EQ(local->bounds().center, Vector3(5, 0, 0));
     EXPECT_EQ(world->bounds().center, Vector3(0, 0, 0));
 }
+
+// With nothing to draw them, systems hold no particles, but a system that does not loop still
+// ends its cycle on time.
+TEST(ParticlesNothingDraws, KeepOnlyTheirClock) {
+    EngineOptions o;
+    o.assetsPath = RenderFixtures();
+    o.drawsNothing = true;
+    Engine engine(o);
+    RegisterRenderComponents();
+    ParticleSystem* ps = MakeSystem();
+    ps->rateOverTime = 10;
+    ps->burstTimes = {0.0f};
+    ps->burstCounts = {5};
+    ps->duration = 1;
+    ps->loop = false;
+    engine.RunSeconds(0.5);
+    EXPECT_TRUE(ps->isPlaying());
+    ps->Emit(3);
+    engine.RunFrames(1);
+    EXPECT_EQ(ps->particleCount(), 0);
+    engine.RunSeconds(0.6);
+    EXPECT_FALSE(ps->isPlaying());
+    EXPECT_FALSE(ps->isAlive());
+}
