@@ -2,6 +2,7 @@
 
 #include "foundation/OrnEvents.h"
 #include "foundation/OrnGameConfig.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Reflector.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Mathf.h"
@@ -51,8 +52,8 @@ Vector3 BgCon::TargetFor(const Vector3& p) const {
 }
 
 void BgCon::FixedUpdate() {
-    if (!isStart || !bgCameraTran)
-        return;
+    if (!isStart || !bgCameraTran || Engine::DrawsNothing())
+        return; // only the background's picture moves
     GameCon* gc = GameCon::Instance();
     targetPos = TargetFor(gc && gc->carManager ? gc->carManager->RolePosition() : Vector3::zero);
     bgCameraTran->SetPosition(Vector3::Lerp(bgCameraTran->position(), targetPos, 0.1f));

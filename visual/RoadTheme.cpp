@@ -1,5 +1,6 @@
 #include "visual/RoadTheme.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Mesh.h"
 #include "platform/core/Reflector.h"
@@ -23,8 +24,8 @@ void RoadTheme::LateUpdate() {
     // Pieces appear when a map (or the ghost's copy) is instantiated and build their mesh on
     // their first frame; a piece whose mesh carries colours is dressed already. The race builds
     // its roads while it sets up, so looking stops after two seconds and a steady frame does
-    // nothing here.
-    if (++m_framesLooked > 120) {
+    // nothing here. The dressed copies are only drawn, so with nothing to draw none is made.
+    if (++m_framesLooked > 120 || Engine::DrawsNothing()) {
         SetEnabled(false);
         return;
     }

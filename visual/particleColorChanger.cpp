@@ -1,5 +1,6 @@
 #include "visual/particleColorChanger.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Reflector.h"
 #include "platform/render/ParticleSystem.h"
 #include "visual/colorChange.h"
@@ -9,6 +10,8 @@ void particleColorChanger::Reflect(Reflector& r) {
 }
 
 void particleColorChanger::Update() {
+    if (Engine::DrawsNothing())
+        return; // colours nobody sees
     for (const Ref<colorChange>& entry : colorChangeList) {
         const colorChange* change = entry.Get();
         if (!change)
