@@ -43,6 +43,7 @@ for n in bare first race; do
 done
 fw=$(median 1 "$work/first") fm=$(median 3 "$work/first") rm_=$(median 3 "$work/race")
 echo "first race frame / bare window, wall: $(echo "scale=2; $fw / $bw" | bc -l) (goal 2 or less)"
-echo "600-frame race peak: $(echo "scale=1; $rm_ / 1024" | bc -l) MiB (goal 150 MB or less), " \
-     "$(echo "scale=1; ($rm_ - $bm) / 1024" | bc -l) MiB above the bare window (goal 60 MB or less)"
+# The goals are in MB (10^6 bytes); /usr/bin/time reports KiB.
+echo "600-frame race peak: $(echo "scale=1; $rm_ / 1024" | bc -l) MiB = $(echo "scale=1; $rm_ * 1024 / 1000000" | bc -l) MB (goal 150 MB or less), " \
+     "$(echo "scale=1; ($rm_ - $bm) * 1024 / 1000000" | bc -l) MB above the bare window (goal 60 MB or less)"
 echo "first frame peak above the bare window: $(echo "scale=1; ($fm - $bm) / 1024" | bc -l) MiB"
