@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -15,11 +14,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-struct ProcessResult {
-    int exitCode = -1;
-    std::string output; // stdout and stderr together
-};
-
 class GhostridgeBinaryTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -35,18 +29,10 @@ protected:
         return p.string();
     }
 
-    ProcessResult Start(const std::string& args) {
-        const std::string cmd =
-            std::string(GHOSTRIDGE_BIN) + " --data-dir '" + (dir / "data").string() + "' " + args + " 2>&1";
-        ProcessResult r;
-        FILE* p = popen(cmd.c_str(), "r");
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            r.output.append(buf, n);
-        const int status = pclose(p);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
+    // stdout and stderr together
+    CommandResult Start(const std::string& args) {
+        return RunCommand(std::string(GHOSTRIDGE_BIN) + " --data-dir '" + (dir / "data").string() + "' " +
+                          args + " 2>&1");
     }
 
     fs::path dir;
@@ -54,7 +40,7 @@ protected:
 } // namespace
 
 TEST_F(GhostridgeBinaryTest, HeadlessFramesExitCleanly) {
-    const ProcessResult r = Start("--headless --frames 10");
+    const CommandResult r = Start("--headless --frames 10");
     EXPECT_EQ(r.exitCode, 0) << OutputTail(r.output);
     EXPECT_TRUE(fs::exists(dir / "data" / "ghostridge.log"));
 }
@@ -75,13 +61,13 @@ wait 0.1s
 expect-scene Main
 quit 0
 )");
-    const ProcessResult r = Start("--headless --script '" + script + "'");
+    const CommandResult r = Start("--headless --script '" + script + "'");
     EXPECT_EQ(r.exitCode, 0) << OutputTail(r.output);
 }
 
 TEST_F(GhostridgeBinaryTest, AFailedExpectationSaysWhichLineAndExitsNonZero) {
     const std::string script = WriteScript("wait 2\nexpect-scene Game1\nquit 0\n");
-    const ProcessResult r = Start("--headless --script '" + script + "'");
+    const CommandResult r = Start("--headless --script '" + script + "'");
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.output.find("drive.txt:2: expected the active scene 'Game1', found 'Main'"),
               std::string::npos)
@@ -90,7 +76,7 @@ TEST_F(GhostridgeBinaryTest, AFailedExpectationSaysWhichLineAndExitsNonZero) {
 
 TEST_F(GhostridgeBinaryTest, ScreenshotWithoutARendererFails) {
     const std::string script = WriteScript("screenshot shot.png\n");
-    const ProcessResult r = Start("--headless --script '" + script + "'");
+    const CommandResult r = Start("--headless --script '" + script + "'");
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.output.find("no renderer"), std::string::npos) << r.output;
 }
@@ -99,7 +85,7 @@ TEST_F(GhostridgeBinaryTest, LevelOptionStartsTheChaptersRaceScene) {
     const std::pair<std::string, std::string> table[] = {{"1-3", "Game1"}, {"1-8", "Game1"}};
     for (const auto& [level, scene] : table) {
         const std::string script = WriteScript("expect-scene " + scene + "\n");
-        const ProcessResult r = Start("--headless --level " + level + " --script '" + script + "'");
+        const CommandResult r = Start("--headless --level " + level + " --script '" + script + "'");
         EXPECT_EQ(r.exitCode, 0) << level << ": " << OutputTail(r.output);
     }
 }
@@ -137,14 +123,14 @@ TEST_F(GhostridgeBinaryTest, BadCommandLinesAndScriptsExitWithUsageErrors) {
          "junk.txt:1: unknown command 'd\\x1b[2J\\xff\\x01ance'"},
     };
     for (const Case& c : cases) {
-        const ProcessResult r = Start(c.args);
+        const CommandResult r = Start(c.args);
         EXPECT_EQ(r.exitCode, 2) << c.args << ": " << r.output;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << ": " << r.output;
         EXPECT_EQ(r.output.find('\x1b'), std::string::npos) << "raw escape byte echoed";
     }
 
     EXPECT_EQ(Start("--headless --script '" + (dir / "missing.txt").string() + "'").exitCode, 2);
-    const ProcessResult r = Start("--headless --script '" + WriteScript("dance\n") + "'");
+    const CommandResult r = Start("--headless --script '" + WriteScript("dance\n") + "'");
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.output.find("drive.txt:1: unknown command 'dance'"), std::string::npos) << r.output;
 }
@@ -152,7 +138,7 @@ TEST_F(GhostridgeBinaryTest, BadCommandLinesAndScriptsExitWithUsageErrors) {
 // With a real audio device asked for (not headless), a machine without a sound card shows our
 // one line and none of the audio libraries' own.
 TEST_F(GhostridgeBinaryTest, NoSoundCardIsOneLineOfOursAndNoneOfTheLibraries) {
-    const ProcessResult r = Start("--offscreen --frames 2");
+    const CommandResult r = Start("--offscreen --frames 2");
     if (r.output.find("renderer:") == std::string::npos)
         GTEST_SKIP() << "no OpenGL here: " << r.output;
     EXPECT_EQ(r.output.find("ALSA lib"), std::string::npos) << r.output;
@@ -163,7 +149,7 @@ TEST_F(GhostridgeBinaryTest, NoSoundCardIsOneLineOfOursAndNoneOfTheLibraries) {
 TEST_F(GhostridgeBinaryTest, EditorPlayTestsALevelAndComesBack) {
     const std::string script = WriteScript("wait 2\nexpect-scene Editor\ntap F5\nwait 30\nexpect-scene Game1\n"
                                            "tap F5\nwait 5\nexpect-scene Editor\nquit 0\n");
-    const ProcessResult r = Start("--headless --editor 1-1 --script '" + script + "'");
+    const CommandResult r = Start("--headless --editor 1-1 --script '" + script + "'");
     EXPECT_EQ(r.exitCode, 0) << OutputTail(r.output);
     EXPECT_NE(r.output.find("editor: play-testing"), std::string::npos) << r.output;
 }

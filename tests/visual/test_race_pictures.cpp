@@ -5,6 +5,7 @@
 
 #include "RacePicture.h"
 #include "VisualFixture.h"
+#include "tests/RunCommand.h"
 
 #include "foundation/GameData.h"
 #include "foundation/OrnEvents.h"
@@ -22,7 +23,6 @@
 #include <unistd.h>
 
 #include <string>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -34,18 +34,6 @@ namespace {
 fs::path PictureDir() {
     fs::create_directories(GHOSTRIDGE_SCREENSHOTS);
     return GHOSTRIDGE_SCREENSHOTS;
-}
-
-int RunProgram(const std::string& command, std::string& output) {
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p)
-        return -1;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        output.append(buf, n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 ImageRGBA Load(const fs::path& file) {
@@ -70,11 +58,11 @@ TEST(RacePictures, WaitingAndRacingFromTheGame) {
                                     << "wait 2.5s\n"
                                     << "screenshot " << racing.string() << "\n"
                                     << "quit\n";
-    std::string output;
-    const int code =
-        RunProgram(std::string(GHOSTRIDGE_BIN) + " --offscreen --size 1280x720 --level 1-1 --data-dir '" +
-                       (dir / "data").string() + "' --script '" + (dir / "race.txt").string() + "'",
-                   output);
+    const CommandResult run =
+        RunCommand(std::string(GHOSTRIDGE_BIN) + " --offscreen --size 1280x720 --level 1-1 --data-dir '" +
+                   (dir / "data").string() + "' --script '" + (dir / "race.txt").string() + "' 2>&1");
+    const std::string& output = run.output;
+    const int code = run.exitCode;
     if (output.find("no OpenGL") != std::string::npos || output.find("cannot create") != std::string::npos)
         GTEST_SKIP() << output;
     ASSERT_EQ(code, 0) << output;

@@ -5,7 +5,6 @@
 #include "RacePicture.h"
 #include "tests/RunCommand.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,18 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-int RunGame(const std::string& command, std::string& output) {
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p)
-        return -1;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        output.append(buf, n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 bool IsGold(const RgbPixel& p) {
     return p.r > 200 && p.g > 140 && p.b < 130;
 }
@@ -70,11 +57,11 @@ TEST(ScreenPictures, HudAndResultsFitEveryScreenShape) {
                                      << "\npost N_EatStar\npost N_EatStar\npost N_EatStar\nwait 2\n"
                                         "post N_GameComplete\nwait 2.5s\nscreenshot "
                                      << results.string() << "\nquit\n";
-        std::string out;
-        const int code = RunGame(std::string(GHOSTRIDGE_BIN) + " --offscreen --no-ads --size " + size +
-                                     " --level 1-1 --data-dir '" + (dir / "data").string() + "' --script '" +
-                                     (dir / "s.txt").string() + "'",
-                                 out);
+        const CommandResult run = RunCommand(std::string(GHOSTRIDGE_BIN) + " --offscreen --no-ads --size " +
+                                             size + " --level 1-1 --data-dir '" + (dir / "data").string() +
+                                             "' --script '" + (dir / "s.txt").string() + "' 2>&1");
+        const std::string& out = run.output;
+        const int code = run.exitCode;
         if (out.find("cannot open the game window") != std::string::npos)
             GTEST_SKIP() << out;
         ASSERT_EQ(code, 0) << OutputTail(out);
@@ -128,11 +115,11 @@ TEST(ScreenPictures, ClockAndSpeedSitBelowTheHouseBanner) {
         SCOPED_TRACE(size);
         const fs::path hud = fs::path(GHOSTRIDGE_SCREENSHOTS) / ("banner-" + size + "-hud.png");
         std::ofstream(dir / "s.txt") << "wait 30\nscreenshot " << hud.string() << "\nquit\n";
-        std::string out;
-        const int code = RunGame(std::string(GHOSTRIDGE_BIN) + " --offscreen --size " + size +
-                                     " --level 1-1 --data-dir '" + (dir / "data").string() + "' --script '" +
-                                     (dir / "s.txt").string() + "'",
-                                 out);
+        const CommandResult run = RunCommand(std::string(GHOSTRIDGE_BIN) + " --offscreen --size " + size +
+                                             " --level 1-1 --data-dir '" + (dir / "data").string() +
+                                             "' --script '" + (dir / "s.txt").string() + "' 2>&1");
+        const std::string& out = run.output;
+        const int code = run.exitCode;
         if (out.find("cannot open the game window") != std::string::npos)
             GTEST_SKIP() << out;
         ASSERT_EQ(code, 0) << OutputTail(out);

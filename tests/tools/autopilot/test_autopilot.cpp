@@ -1,16 +1,15 @@
 // The input tracks the autopilot writes and the tests replay, and the autopilot's command line.
 
+#include "tests/RunCommand.h"
 #include "tools/InputTrack.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 TEST(InputTrack, TextRoundTripsEveryValueExactly) {
     InputTrack t;
@@ -66,24 +65,8 @@ TEST(InputTrack, DamagedTextIsRefusedNamingTheLine) {
 }
 
 namespace {
-struct ToolRun {
-    int code = -1;
-    std::string output;
-};
-
-ToolRun Autopilot(const std::string& args, const std::string& env = "") {
-    ToolRun r;
-    const std::string command = env + std::string(GHOSTRIDGE_AUTOPILOT) + " " + args + " 2>&1";
-    FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return r;
-    std::array<char, 4096> buffer{};
-    size_t n = 0;
-    while ((n = fread(buffer.data(), 1, buffer.size(), p)) > 0)
-        r.output.append(buffer.data(), n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+CommandResult Autopilot(const std::string& args, const std::string& env = "") {
+    return RunCommand(env + std::string(GHOSTRIDGE_AUTOPILOT) + " " + args + " 2>&1");
 }
 } // namespace
 
@@ -104,8 +87,8 @@ TEST(AutopilotTool, BadCommandLinesStopWithAMessage) {
         {"--level 1-1 --play /nonexistent/inputs", "cannot be read"},
     };
     for (const Case& c : cases) {
-        const ToolRun r = Autopilot(c.args);
-        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.output;
+        const CommandResult r = Autopilot(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
     }
 }
@@ -117,11 +100,11 @@ TEST(AutopilotTool, PlaysAStoredRun) {
         std::filesystem::path(::testing::TempDir()) / ("autopilot-home-" + std::to_string(::getpid()));
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(home);
-    const ToolRun r = Autopilot(std::string("--level 1-1 --play ") + GHOSTRIDGE_SOURCE_ASSETS +
-                                    "/MapObject/Map/Map1_1.inputs",
-                                "XDG_DATA_HOME='" + home.string() + "' ");
+    const CommandResult r = Autopilot(std::string("--level 1-1 --play ") + GHOSTRIDGE_SOURCE_ASSETS +
+                                          "/MapObject/Map/Map1_1.inputs",
+                                      "XDG_DATA_HOME='" + home.string() + "' ");
     EXPECT_TRUE(std::filesystem::is_empty(home)) << "the autopilot wrote into the player's data folder";
-    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("result 1-1 car 6: finish"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("3 stars"), std::string::npos) << r.output;
 }
