@@ -19,6 +19,7 @@
 #include "platform/render/RenderComponents.h"
 #include "platform/render/gl/GLDevice.h"
 #include "platform/render/gl/RenderModule.h"
+#include "tests/OffscreenRenderer.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -50,15 +51,9 @@ protected:
 
     // Adds the offscreen renderer; false (and the test should skip) where GL cannot start.
     bool AddRenderer(std::string& error) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        WindowOptions wo;
-        wo.offscreen = true;
-        wo.width = kWidth;
-        wo.height = kHeight;
-        auto device = GLDevice::Create(wo, error);
-        if (!device)
+        auto module = MakeOffscreenRenderer(kWidth, kHeight, error);
+        if (!module)
             return false;
-        auto module = std::make_unique<RenderModule>(std::move(device));
         render = module.get();
         engine->AddModule(std::move(module));
         return true;

@@ -19,6 +19,7 @@
 #include "platform/services/OsBridge.h"
 #include "platform/ui/UIComponents.h"
 #include "platform/ui/UIModule.h"
+#include "tests/OffscreenRenderer.h"
 
 #include <unistd.h>
 
@@ -100,15 +101,10 @@ protected:
         o.dataPath = ::testing::TempDir() + "/race-map-" + std::to_string(::getpid());
         o.openLogFile = false;
         engine = std::make_unique<Engine>(o);
-        WindowOptions wo;
-        wo.offscreen = true;
-        wo.width = 1280;
-        wo.height = 720;
         std::string error;
-        auto device = GLDevice::Create(wo, error);
-        if (!device)
+        auto module = MakeOffscreenRenderer(1280, 720, error);
+        if (!module)
             GTEST_SKIP() << "no OpenGL context: " << error;
-        auto module = std::make_unique<RenderModule>(std::move(device));
         render = module.get();
         engine->AddModule(std::make_unique<InputModule>());
         engine->AddModule(std::make_unique<UIModule>());

@@ -15,6 +15,7 @@
 #include "platform/render/RenderComponents.h"
 #include "platform/render/gl/GLDevice.h"
 #include "platform/render/gl/RenderModule.h"
+#include "tests/OffscreenRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -49,15 +50,10 @@ protected:
         o.assetsPath = RenderFixtures();
         engine = std::make_unique<Engine>(o);
         RegisterRenderComponents();
-        WindowOptions wo;
-        wo.offscreen = true;
-        wo.width = kWidth;
-        wo.height = kHeight;
         std::string error;
-        auto device = GLDevice::Create(wo, error);
-        if (!device)
+        auto module = MakeOffscreenRenderer(kWidth, kHeight, error);
+        if (!module)
             GTEST_SKIP() << "no OpenGL 3.3 context can be created here: " << error;
-        auto module = std::make_unique<RenderModule>(std::move(device));
         render = module.get();
         engine->AddModule(std::move(module));
     }

@@ -19,6 +19,7 @@
 #include "services/DesktopServices.h"
 #include "services/OrnAdmob.h"
 #include "services/OrnGameCenter.h"
+#include "tests/OffscreenRenderer.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -65,15 +66,10 @@ protected:
         o.dataPath = data.string();
         o.openLogFile = false;
         engine = std::make_unique<Engine>(o);
-        WindowOptions wo;
-        wo.offscreen = true;
-        wo.width = 1280;
-        wo.height = 720;
         std::string error;
-        auto device = GLDevice::Create(wo, error);
-        if (!device)
+        auto module = MakeOffscreenRenderer(1280, 720, error);
+        if (!module)
             GTEST_SKIP() << "no OpenGL context: " << error;
-        auto module = std::make_unique<RenderModule>(std::move(device));
         render = module.get();
         engine->AddModule(std::make_unique<InputModule>());
         auto uiModule = std::make_unique<UIModule>();

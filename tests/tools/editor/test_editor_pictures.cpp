@@ -11,6 +11,7 @@
 #include "platform/render/gl/GLDevice.h"
 #include "platform/render/gl/RenderModule.h"
 #include "race/DrawCube.h"
+#include "tests/OffscreenRenderer.h"
 #include "tests/race/RaceFixture.h"
 #include "tools/MapLineConfig.h"
 #include "tools/editor/EditorSession.h"
@@ -26,16 +27,10 @@ class EditorPictureTest : public RaceTest {
 protected:
     void SetUp() override {
         RaceTest::SetUp();
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        WindowOptions wo;
-        wo.offscreen = true;
-        wo.width = 1280;
-        wo.height = 720;
         std::string error;
-        auto device = GLDevice::Create(wo, error);
-        if (!device)
+        auto module = MakeOffscreenRenderer(1280, 720, error);
+        if (!module)
             GTEST_SKIP() << "no OpenGL 3.3 context: " << error;
-        auto module = std::make_unique<RenderModule>(std::move(device));
         render = module.get();
         engine->AddModule(std::move(module));
     }

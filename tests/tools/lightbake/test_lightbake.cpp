@@ -18,6 +18,7 @@
 #include "platform/render/Texture2D.h"
 #include "platform/render/gl/GLDevice.h"
 #include "platform/render/gl/RenderModule.h"
+#include "tests/OffscreenRenderer.h"
 #include "tools/lightbake/LightBaker.h"
 #include "tools/lightbake/LightmapUnwrap.h"
 #include "tools/lightbake/PropBake.h"
@@ -247,15 +248,10 @@ TEST(BakedLightPicture, TheFloorByTheWallDrawsDarkerWithItsLightmapThanWithout) 
     o.assetsPath = ::testing::TempDir();
     Engine engine(o);
     RegisterRenderComponents();
-    WindowOptions wo;
-    wo.offscreen = true;
-    wo.width = 160;
-    wo.height = 120;
     std::string error;
-    auto device = GLDevice::Create(wo, error);
-    if (!device)
+    auto module = MakeOffscreenRenderer(160, 120, error);
+    if (!module)
         GTEST_SKIP() << "no OpenGL 3.3 context can be created here: " << error;
-    auto module = std::make_unique<RenderModule>(std::move(device));
     RenderModule* render = module.get();
     engine.AddModule(std::move(module));
 
