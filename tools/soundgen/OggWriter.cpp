@@ -1,10 +1,10 @@
 #include "tools/soundgen/OggWriter.h"
 
+#include "tools/soundgen/WavWriter.h"
+
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
-#include <fstream>
-#include <system_error>
 
 namespace soundgen {
 
@@ -96,20 +96,7 @@ bool OggWriter::Write(const std::filesystem::path& path, const Clip& clip, float
     const std::vector<std::uint8_t> bytes = Encode(clip, quality, error);
     if (bytes.empty())
         return false;
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    if (ec) {
-        error = "cannot create " + path.parent_path().string() + ": " + ec.message();
-        return false;
-    }
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) {
-        error = "cannot write " + path.string();
-        return false;
-    }
-    return true;
+    return WavWriter::WriteBytes(path, bytes, error);
 }
 
 } // namespace soundgen

@@ -54,13 +54,17 @@ std::vector<std::uint8_t> WavWriter::Encode(const Clip& clip) {
 }
 
 bool WavWriter::Write(const std::filesystem::path& path, const Clip& clip, std::string& error) {
+    return WriteBytes(path, Encode(clip), error);
+}
+
+bool WavWriter::WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
+                           std::string& error) {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     if (ec) {
         error = "cannot create folder " + path.parent_path().string() + ": " + ec.message();
         return false;
     }
-    const std::vector<std::uint8_t> bytes = Encode(clip);
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     file.close();

@@ -18,6 +18,9 @@ public:
     // Creates the parent folders. False with a readable reason when the file cannot be
     // written.
     static bool Write(const std::filesystem::path& path, const Clip& clip, std::string& error);
+    // Writes encoded bytes to a file, making its folder first (the Ogg writer's too).
+    static bool WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
+                           std::string& error);
 };
 
 } // namespace soundgen
