@@ -70,3 +70,21 @@ gr_build() {
     jobs="$(gr_jobs)"
     gr_run cmake --build "$dir" --parallel "$jobs" "$@"
 }
+
+# The environment every sanitizer run uses (scripts/test stage b, scripts/fuzz).
+# intercept_tls_get_addr=0: the ASan runtime of GCC 12 and clang 14 (Debian 12's) mistakes a
+# dynamic TLS block that happens to start 16 bytes past a page boundary for one with an old
+# glibc header, reads a bogus range from in front of it, and the leak checker's stop-the-world
+# thread dies at exit ("Tracer caught signal 11 ... LeakSanitizer has encountered a fatal
+# error"), aborting a test that passed. Which block lands there depends on the allocator, so
+# it came and went between machines; Mesa's drivers are dlopened and use dynamic TLS in every
+# thread they start. Without the interceptor the leak checker still scans static TLS, stacks
+# and globals; tests/sanitizer/dtls_probe.c shows the fault and guards the cure.
+gr_sanitizer_env() {
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    # Leaks inside system libraries (Mesa, SDL) that we can't fix are listed here.
+    if [[ -f "$GR_ROOT/tests/lsan.supp" ]]; then
+        export LSAN_OPTIONS="suppressions=$GR_ROOT/tests/lsan.supp:print_suppressions=0"
+    fi
+}
