@@ -148,15 +148,21 @@ TEST_F(WaterPicture, TheDepthVariantFoamsAtTheWaterlineOnlyWhereTheCameraKeepsIt
     EXPECT_EQ(render->lastFrameStats().depthTextures, 0);
 }
 
-// Both programs of the water are built with the rest, so a later start finds them on disk.
+// The depth variant is built with the start-up set and the plain form at its first draw; both
+// go into the program cache, so a later start finds them on disk.
 TEST_F(WaterPicture, BothVariantsAreKeptInTheProgramCache) {
     if (!GLProgramCache::Offered())
         GTEST_SKIP() << "this driver hands out no program binaries";
     ASSERT_TRUE(Application::hasPersistentDataPath());
     const GLProgramCache cache(Application::persistentDataPath() + "/Cache/Programs");
-    for (bool depth : {false, true}) {
+    const auto stored = [&](bool depth) {
         const GLShaderSource src = WaterShaderSource(depth);
-        EXPECT_TRUE(std::filesystem::exists(cache.PathOf(GLProgramCache::Key(src.vertex, src.fragment))))
-            << (depth ? "DEPTH_ON" : "plain");
-    }
+        return std::filesystem::exists(cache.PathOf(GLProgramCache::Key(src.vertex, src.fragment)));
+    };
+    EXPECT_TRUE(stored(true)) << "DEPTH_ON";
+    RenderTexture::SetSupportsDepthTextures(false);
+    water->AddComponent<WaterConfig>()->cam = Ref<Camera>(camera);
+    Frame();
+    EXPECT_FALSE(Shader::IsKeywordEnabled("DEPTH_ON"));
+    EXPECT_TRUE(stored(false)) << "plain";
 }

@@ -48,6 +48,9 @@ public:
 
     // The framebuffer the cameras draw the screen into.
     unsigned screenFramebuffer() const { return m_fbo; }
+    // Its depth and stencil renderbuffer, the screen's size (lent to the image a post-processed
+    // frame is drawn into).
+    unsigned screenDepthBuffer() const { return m_depthRb; }
     // Shows the frame: copies it to the window and swaps; offscreen it only flushes.
     void Present();
     // The last frame drawn, bottom row first.

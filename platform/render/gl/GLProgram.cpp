@@ -62,6 +62,25 @@ void GLProgram::Begin(const std::string& name, const char* vertex, const char* f
     glLinkProgram(m_pending);
 }
 
+void GLProgram::Defer(const std::string& name, const char* vertex, const char* fragment,
+                      const GLProgramCache* cache) {
+    m_name = name;
+    m_cache = cache;
+    m_deferredVertex = vertex;
+    m_deferredFragment = fragment;
+}
+
+bool GLProgram::Ready() {
+    if (m_deferredVertex) {
+        const char* vertex = m_deferredVertex;
+        const char* fragment = m_deferredFragment;
+        m_deferredVertex = m_deferredFragment = nullptr;
+        Begin(std::string(m_name), vertex, fragment, m_cache);
+        Finish();
+    }
+    return valid();
+}
+
 bool GLProgram::Finish() {
     const GLuint p = m_pending;
     if (!p)
@@ -125,7 +144,10 @@ bool GLProgram::Linked(GLuint p) {
     uLightmap = loc("_Lightmap");
     uLightmapST = loc("uLightmapST");
     // Samplers have fixed units: the main texture on 0, the projected one on 1, the lightmap and
-    // the camera's depth on the last units material textures never reach.
+    // the camera's depth on the last units material textures never reach. A program built in the
+    // middle of a frame leaves the one in use bound.
+    GLint previous = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
     glUseProgram(p);
     if (uMainTex >= 0)
         glUniform1i(uMainTex, 0);
@@ -135,7 +157,7 @@ bool GLProgram::Linked(GLuint p) {
         glUniform1i(uCameraDepthTexture, kCameraDepthUnit);
     if (uLightmap >= 0)
         glUniform1i(uLightmap, kLightmapUnit);
-    glUseProgram(0);
+    glUseProgram(static_cast<GLuint>(previous));
     return true;
 }
 

@@ -26,6 +26,14 @@ public:
     void Begin(const std::string& name, const char* vertex, const char* fragment,
                const GLProgramCache* cache = nullptr);
     bool Finish();
+    // Keeps the sources (which must outlive the program) and builds nothing until Ready() is
+    // first called: the driver keeps about a megabyte for every linked program, so one that
+    // some screens never draw costs nothing until then.
+    void Defer(const std::string& name, const char* vertex, const char* fragment,
+               const GLProgramCache* cache = nullptr);
+    // Builds a deferred program now (Begin and Finish); true when the program is usable.
+    bool Ready();
+    bool deferred() const { return m_deferredVertex != nullptr; }
     bool valid() const { return m_id != 0; }
     GLuint id() const { return m_id; }
 
@@ -55,6 +63,8 @@ private:
     bool Linked(GLuint p); // checks the link and looks up the uniforms
 
     GLuint m_pending = 0, m_vs = 0, m_fs = 0; // between Begin and Finish
+    const char* m_deferredVertex = nullptr;   // between Defer and Ready
+    const char* m_deferredFragment = nullptr;
     std::string m_name;
     const GLProgramCache* m_cache = nullptr;
     uint64_t m_key = 0;

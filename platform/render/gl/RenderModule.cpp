@@ -135,11 +135,12 @@ void RenderModule::BuildPrograms() {
     // GL_KHR_parallel_shader_compile then compiles them on as many threads as it likes.
     if (epoxy_has_gl_extension("GL_KHR_parallel_shader_compile"))
         glMaxShaderCompilerThreadsKHR(0xFFFFFFFFu);
-    std::unique_ptr<GLProgramCache> cache;
     // Only a run with a player data folder keeps binaries: an engine without one (tests, tools)
-    // writes nothing to disk.
+    // writes nothing to disk. Kept for the programs built later.
     if (GLProgramCache::Offered() && Application::hasPersistentDataPath())
-        cache = std::make_unique<GLProgramCache>(Application::persistentDataPath() + "/Cache/Programs");
+        m_programCache =
+            std::make_unique<GLProgramCache>(Application::persistentDataPath() + "/Cache/Programs");
+    const GLProgramCache* cache = m_programCache.get();
     const int count = static_cast<int>(BuiltinShader::Count);
     m_programs.resize(count);
     m_variantPrograms.resize(count);
@@ -151,28 +152,53 @@ void RenderModule::BuildPrograms() {
                 shader->name() + (shader->passCount() > 1 ? " pass " + std::to_string(pass) : "");
             const GLShaderSource src = BuiltinShaderSource(shader->id(), pass);
             auto p = std::make_unique<GLProgram>();
-            p->Begin(name, src.vertex, src.fragment, cache.get());
+            if (BuiltAtStartup(*shader, pass))
+                p->Begin(name, src.vertex, src.fragment, cache);
+            else
+                p->Defer(name, src.vertex, src.fragment, cache);
             m_programs[id].push_back(std::move(p));
             if (shader->variantKeyword().empty())
                 continue;
+            // Variants are always built here: whether a draw reads the camera's depth is decided
+            // from the variant's uniforms before it is drawn.
             const GLShaderSource variant = BuiltinShaderVariantSource(shader->id(), pass);
             auto v = std::make_unique<GLProgram>();
-            v->Begin(name + " " + shader->variantKeyword(), variant.vertex, variant.fragment, cache.get());
+            v->Begin(name + " " + shader->variantKeyword(), variant.vertex, variant.fragment, cache);
             m_variantPrograms[id].push_back(std::move(v));
         }
     }
     m_skyProgram = std::make_unique<GLProgram>();
     const GLShaderSource sky = SkyShaderSource();
-    m_skyProgram->Begin("sky", sky.vertex, sky.fragment, cache.get());
+    m_skyProgram->Begin("sky", sky.vertex, sky.fragment, cache);
     m_litLightmapProgram = std::make_unique<GLProgram>();
     const GLShaderSource baked = LitLightmapShaderSource();
-    m_litLightmapProgram->Begin("Lit (lightmap)", baked.vertex, baked.fragment, cache.get());
+    m_litLightmapProgram->Begin("Lit (lightmap)", baked.vertex, baked.fragment, cache);
     for (auto* set : {&m_programs, &m_variantPrograms})
         for (auto& passes : *set)
             for (auto& p : passes)
-                p->Finish();
+                if (!p->deferred())
+                    p->Finish();
     m_skyProgram->Finish();
     m_litLightmapProgram->Finish();
+}
+
+bool RenderModule::BuiltAtStartup(const Shader& shader, int pass) {
+    // The driver keeps about a megabyte for each linked program (llvmpipe: 0.5 to 1.6 MB), so
+    // what only some screens draw is built at its first draw instead (a few milliseconds once,
+    // less with the program cache): the blur behind the menus, the plain copy, the post-processing
+    // layer's FXAA-only and grade-only passes (the layer draws its one combined pass), the
+    // water's plain form (drawn only where the depth variant cannot be), and Unlit, the default of
+    // a material made in code.
+    switch (shader.id()) {
+    case BuiltinShader::RapidBlur:
+    case BuiltinShader::BlitCopy:
+    case BuiltinShader::Unlit:
+        return false;
+    case BuiltinShader::PostProcess:
+        return pass == 2;
+    default:
+        return shader.variantKeyword().empty();
+    }
 }
 
 bool RenderModule::DetectDepthTextures() {
@@ -293,7 +319,7 @@ GLProgram* RenderModule::Program(const Shader& shader, int pass) {
     if (pass < 0 || pass >= static_cast<int>(passes.size()))
         pass = 0;
     GLProgram* p = passes[static_cast<size_t>(pass)].get();
-    return p && p->valid() ? p : nullptr;
+    return p && p->Ready() ? p : nullptr;
 }
 
 bool RenderModule::OnBeginFrame(float) {
@@ -408,11 +434,15 @@ void RenderModule::OnRender() {
     for (Camera* cam : m_cameras)
         if (cam->isActiveAndEnabled() && !cam->isDestroying() && PostProcessesWholeScreen(*cam))
             post = cam;
+    // That image borrows the screen's depth buffer, which nothing else uses while the cameras draw
+    // into the image (3.7 MB at 1280x720 not spent twice).
     RenderTexture* frame =
-        post ? RenderTexture::GetTemporary(m_device->width(), m_device->height(), 24) : nullptr;
+        post ? RenderTexture::GetTemporary(m_device->width(), m_device->height(), 0) : nullptr;
     m_screenFramebuffer = frame ? m_resources->Framebuffer(*frame) : m_device->screenFramebuffer();
     if (frame) {
         glBindFramebuffer(GL_FRAMEBUFFER, m_screenFramebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  m_device->screenDepthBuffer());
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
     for (Camera* cam : m_cameras) {
@@ -425,6 +455,7 @@ void RenderModule::OnRender() {
         ++m_stats.cameras;
         const Rect px = cam->pixelRect();
         DrawScene(*cam, {m_screenFramebuffer, px});
+        ReturnScreenDepth(m_screenFramebuffer);
         m_screenFramebuffer = m_device->screenFramebuffer();
         m_screenTarget = {m_screenFramebuffer, px};
         // The cameras drawn before this one collected their own effects (the background's
@@ -436,8 +467,10 @@ void RenderModule::OnRender() {
         RenderTexture::ReleaseTemporary(frame);
         frame = nullptr;
     }
-    if (frame) // the camera went away during the pass
+    if (frame) { // the camera went away during the pass
+        ReturnScreenDepth(m_resources->Framebuffer(*frame));
         RenderTexture::ReleaseTemporary(frame);
+    }
     m_screenFramebuffer = m_device->screenFramebuffer();
     DrawGizmos();
 
@@ -455,6 +488,18 @@ void RenderModule::OnRender() {
     }
     glBindVertexArray(0);
     m_device->Present();
+}
+
+void RenderModule::ReturnScreenDepth(unsigned frameFramebuffer) {
+    // The pooled image goes back without the borrowed buffer, and the screen's depth is cleared
+    // again as the cameras after this one and the overlays found it before it was lent.
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFramebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_device->screenFramebuffer());
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    m_state.depthWrite = 1;
 }
 
 void RenderModule::OnEndFrame() {

@@ -20,6 +20,7 @@ class Camera;
 class Component;
 class GLDevice;
 class GLProgram;
+class GLProgramCache;
 class GLResources;
 class ImGuiLayer;
 class ImageEffect;
@@ -96,6 +97,8 @@ private:
     };
 
     void BuildPrograms();
+    // Whether a shader's pass is built with the start-up set or at its first draw.
+    static bool BuiltAtStartup(const Shader& shader, int pass);
     GLProgram* Program(const Shader& shader, int pass);
     // The program a scene draw uses: the shader's keyword variant when its keyword is on and,
     // if that variant reads the camera's depth, the depth is there to read.
@@ -112,6 +115,8 @@ private:
     void CollectEffects(const Camera& camera);
     // Draws the whole screen through a post-processing layer as its one effect.
     bool PostProcessesWholeScreen(const Camera& camera);
+    // Takes the screen's depth buffer back from a post-processed frame's image and clears it.
+    void ReturnScreenDepth(unsigned frameFramebuffer);
     void DrawScene(Camera& camera, const Target& target);
     void DrawSky(const Camera& camera);
     void DrawItem(const Item& item, const Shader* replacement);
@@ -128,6 +133,7 @@ private:
 
     std::unique_ptr<GLDevice> m_device;
     std::unique_ptr<GLResources> m_resources;
+    std::unique_ptr<GLProgramCache> m_programCache;                  // null: binaries are not kept
     std::vector<std::vector<std::unique_ptr<GLProgram>>> m_programs; // by built-in id, then pass
     std::unique_ptr<GLProgram> m_skyProgram;
     // Second variants by built-in id, then pass (empty for shaders without a variant keyword),
