@@ -65,7 +65,28 @@ GLResources::~GLResources() {
     m_particleTexture->native.reset();
 }
 
-void GLResources::UploadMipmaps(int width, int height, const std::vector<Color32>& base) {
+namespace {
+// An image that is white wherever it is not transparent (the font's distance field, the particle
+// dot) keeps only its alpha on the GPU, read back as white through the swizzle: a quarter of
+// the memory, the same samples.
+bool WhiteWithAlpha(const std::vector<Color32>& pixels) {
+    return std::all_of(pixels.begin(), pixels.end(),
+                       [](const Color32& c) { return c.r == 255 && c.g == 255 && c.b == 255; });
+}
+
+void UploadLevel(int level, int width, int height, const Color32* pixels, bool alphaOnly) {
+    if (!alphaOnly) {
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        return;
+    }
+    std::vector<uint8_t> alpha(static_cast<size_t>(width) * height);
+    for (size_t i = 0; i < alpha.size(); ++i)
+        alpha[i] = pixels[i].a;
+    glTexImage2D(GL_TEXTURE_2D, level, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, alpha.data());
+}
+} // namespace
+
+void GLResources::UploadMipmaps(int width, int height, const std::vector<Color32>& base, bool alphaOnly) {
     // Each level the 2x2 average of the one above, made here rather than by glGenerateMipmap: a
     // software driver runs that as a draw, and the first one costs it a shader compile that the
     // first frame waits for (about 100 ms on llvmpipe).
@@ -89,7 +110,7 @@ void GLResources::UploadMipmaps(int width, int height, const std::vector<Color32
                             static_cast<uint8_t>((a.a + b.a + c.a + d.a + 2) / 4));
             }
         }
-        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, dst.data());
+        UploadLevel(level, nw, nh, dst.data(), alphaOnly);
         src = dst.data();
         w = nw;
         h = nh;
@@ -103,10 +124,13 @@ void GLResources::UpdateTexture(GLTextureObject& o, Texture& texture) {
     if (auto* t2 = dynamic_cast<Texture2D*>(&texture)) {
         if (o.contentVersion != t2->version()) {
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t2->width(), t2->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         t2->pixels32().data());
+            const bool alphaOnly = WhiteWithAlpha(t2->pixels32());
+            const GLint white[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+            const GLint same[] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+            glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, alphaOnly ? white : same);
+            UploadLevel(0, t2->width(), t2->height(), t2->pixels32().data(), alphaOnly);
             if (t2->filterMode() == FilterMode::Trilinear)
-                UploadMipmaps(t2->width(), t2->height(), t2->pixels32());
+                UploadMipmaps(t2->width(), t2->height(), t2->pixels32(), alphaOnly);
             o.contentVersion = t2->version();
             o.width = t2->width();
             o.height = t2->height();

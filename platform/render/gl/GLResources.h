@@ -61,7 +61,8 @@ public:
 private:
     void Upload(GLMesh& g, const ::Mesh& mesh);
     void UpdateTexture(GLTextureObject& o, Texture& texture);
-    static void UploadMipmaps(int width, int height, const std::vector<Color32>& base); // levels 1..
+    static void UploadMipmaps(int width, int height, const std::vector<Color32>& base,
+                              bool alphaOnly); // levels 1..
 
     uint32_t m_generation;
     std::unordered_map<const ::Mesh*, GLMesh> m_meshes;

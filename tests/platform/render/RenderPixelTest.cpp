@@ -207,3 +207,32 @@ TEST_F(GLRenderTest, TrilinearTexturesAreMipmappedToTheAverage) {
     const ImageRGBA far = Frame();
     EXPECT_TRUE(PixelIs(far, kWidth / 2, kHeight / 2, Color(0.5f, 0.5f, 0.5f), 40));
 }
+
+// A texture that is white wherever it is not clear is kept as its alpha alone on the GPU; it still
+// samples white, and the same texture changed to colour (or mipmapped) shows the new pixels.
+TEST_F(GLRenderTest, ChangedTextureIsUploadedAgainWhateverItsColours) {
+    auto texture = std::make_shared<Texture2D>(64, 64);
+    auto material = Flat(Color::white);
+    material->mainTexture = texture;
+    MakeCamera({0, 0, -5}, kBlue);
+    MeshRenderer* cube = MakeCube(Vector3::zero, material);
+    struct Case {
+        const char* name;
+        Color pixels;
+        bool farAndMipmapped;
+        Color seen;
+    };
+    const Case cases[] = {
+        {"white, a quarter opaque", Color(1, 1, 1, 0.25f), false, Color::white},
+        {"then red", Color(1, 0, 0, 1), false, kRed},
+        {"then white again, mipmapped", Color(1, 1, 1, 0.25f), true, Color::white},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        texture->SetPixels(std::vector<Color>(64 * 64, c.pixels));
+        texture->SetFilterMode(c.farAndMipmapped ? FilterMode::Trilinear : FilterMode::Bilinear);
+        texture->Apply();
+        cube->transform()->SetPosition({0, 0, c.farAndMipmapped ? 40.0f : 0.0f});
+        EXPECT_TRUE(PixelIs(Frame(), kWidth / 2, kHeight / 2, c.seen));
+    }
+}
