@@ -162,8 +162,8 @@ bool Font::Load(std::vector<unsigned char> ttf, std::string* error) {
     m_lineGap = gap * scale;
 
     // White everywhere, the distance in alpha: the Text shader reads .a, a plain sprite draw of
-    // the atlas still shows the glyphs.
-    std::vector<Color32> pixels(static_cast<size_t>(kAtlasSize) * kAtlasSize, Color32(255, 255, 255, 0));
+    // the atlas still shows the glyphs. Only the alpha is kept (a byte a pixel).
+    std::vector<uint8_t> pixels(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
     int penX = 1, penY = 1, rowHeight = 0; // shelves from the bottom row up
     bool full = false;
     const int pad = static_cast<int>(m_padding);
@@ -244,9 +244,9 @@ bool Font::Load(std::vector<unsigned char> ttf, std::string* error) {
         }
         for (int r = 0; r < h; ++r) {
             // The bitmap's first row is its top; the texture's row 0 is its bottom.
-            Color32* dst = &pixels[static_cast<size_t>(penY + h - 1 - r) * kAtlasSize + penX];
+            uint8_t* dst = &pixels[static_cast<size_t>(penY + h - 1 - r) * kAtlasSize + penX];
             for (int c = 0; c < w; ++c)
-                dst[c].a = sdf[r * w + c];
+                dst[c] = sdf[r * w + c];
         }
         stbtt_FreeSDF(sdf, nullptr);
         g.plane = Rect(static_cast<float>(f.xoff), static_cast<float>(-f.yoff - h), static_cast<float>(w),
@@ -284,7 +284,7 @@ bool Font::Load(std::vector<unsigned char> ttf, std::string* error) {
     // sampled near 1:1 and the Text shader smooths its edge over a pixel: bilinear, no mipmaps.
     // Clamped so glyphs at the edge do not bleed.
     auto atlas = std::make_shared<Texture2D>(1, 1);
-    atlas->SetPixels32(kAtlasSize, kAtlasSize, std::move(pixels));
+    atlas->SetAlpha8(kAtlasSize, kAtlasSize, std::move(pixels));
     atlas->SetFilterMode(FilterMode::Bilinear);
     atlas->SetWrapMode(TextureWrapMode::Clamp);
     atlas->Apply();

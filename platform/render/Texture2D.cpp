@@ -17,14 +17,38 @@ Texture2D::Texture2D(int width, int height) {
 void Texture2D::Reinitialize(int width, int height) {
     m_width = std::max(width, 1);
     m_height = std::max(height, 1);
+    m_alpha = {};
     m_pixels.assign(static_cast<size_t>(m_width) * m_height, Color32(0, 0, 0, 0));
     ++m_version;
+}
+
+void Texture2D::ExpandAlpha() {
+    if (m_alpha.empty())
+        return;
+    m_pixels.resize(m_alpha.size());
+    std::transform(m_alpha.begin(), m_alpha.end(), m_pixels.begin(),
+                   [](uint8_t a) { return Color32(255, 255, 255, a); });
+    m_alpha = {};
+}
+
+bool Texture2D::SetAlpha8(int width, int height, std::vector<uint8_t>&& alpha) {
+    if (width < 1 || height < 1 || alpha.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
+        Debug::Log("Texture2D::SetAlpha8: " + std::to_string(alpha.size()) + " values for a " +
+                   std::to_string(width) + "x" + std::to_string(height) + " texture");
+        return false;
+    }
+    m_width = width;
+    m_height = height;
+    m_alpha = std::move(alpha);
+    m_pixels = {};
+    return true;
 }
 
 Color32 Texture2D::GetPixel32(int x, int y) const {
     x = std::clamp(x, 0, m_width - 1);
     y = std::clamp(y, 0, m_height - 1);
-    return m_pixels[static_cast<size_t>(y) * m_width + x];
+    const size_t i = static_cast<size_t>(y) * m_width + x;
+    return m_alpha.empty() ? m_pixels[i] : Color32(255, 255, 255, m_alpha[i]);
 }
 
 Color Texture2D::GetPixel(int x, int y) const {
@@ -34,44 +58,51 @@ Color Texture2D::GetPixel(int x, int y) const {
 void Texture2D::SetPixel(int x, int y, const Color& c) {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height)
         return;
+    ExpandAlpha();
     m_pixels[static_cast<size_t>(y) * m_width + x] = Color32(c);
 }
 
 bool Texture2D::SetPixels(const std::vector<Color>& colors) {
-    if (colors.size() != m_pixels.size()) {
+    if (colors.size() != static_cast<size_t>(m_width) * m_height) {
         Debug::Log("Texture2D::SetPixels: " + std::to_string(colors.size()) + " colours for a " +
                    std::to_string(m_width) + "x" + std::to_string(m_height) + " texture");
         return false;
     }
+    m_alpha = {};
+    m_pixels.resize(colors.size());
     std::transform(colors.begin(), colors.end(), m_pixels.begin(), [](const Color& c) { return Color32(c); });
     return true;
 }
 
 bool Texture2D::SetPixels32(const std::vector<Color32>& colors) {
-    if (colors.size() != m_pixels.size()) {
+    if (colors.size() != static_cast<size_t>(m_width) * m_height) {
         Debug::Log("Texture2D::SetPixels32: " + std::to_string(colors.size()) + " colours for a " +
                    std::to_string(m_width) + "x" + std::to_string(m_height) + " texture");
         return false;
     }
+    m_alpha = {};
     m_pixels = colors;
     return true;
 }
 
 bool Texture2D::SetPixels32(int width, int height, std::vector<Color32>&& colors) {
-    if (width < 1 || height < 1 || colors.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
+    if (width < 1 || height < 1 ||
+        colors.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
         Debug::Log("Texture2D::SetPixels32: " + std::to_string(colors.size()) + " colours for a " +
                    std::to_string(width) + "x" + std::to_string(height) + " texture");
         return false;
     }
     m_width = width;
     m_height = height;
+    m_alpha = {};
     m_pixels = std::move(colors);
     return true;
 }
 
 std::vector<Color> Texture2D::GetPixels() const {
-    std::vector<Color> out(m_pixels.size());
-    std::transform(m_pixels.begin(), m_pixels.end(), out.begin(), [](const Color32& c) { return Color(c); });
+    std::vector<Color> out(static_cast<size_t>(m_width) * m_height);
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = Color(m_alpha.empty() ? m_pixels[i] : Color32(255, 255, 255, m_alpha[i]));
     return out;
 }
 
@@ -87,6 +118,7 @@ bool Texture2D::LoadImage(const std::vector<unsigned char>& bytes, std::string* 
     }
     m_width = w;
     m_height = h;
+    m_alpha = {};
     m_pixels.resize(static_cast<size_t>(w) * h);
     // Files store the top row first; we keep the bottom row first.
     const size_t stride = static_cast<size_t>(w) * 4;
@@ -115,9 +147,14 @@ std::shared_ptr<Texture2D> Texture2D::LoadFile(const std::string& path, std::str
 std::vector<unsigned char> Texture2D::EncodeToPNG() const {
     std::vector<unsigned char> out;
     const int stride = m_width * 4;
+    std::vector<Color32> expanded;
+    if (!m_alpha.empty())
+        for (uint8_t a : m_alpha)
+            expanded.emplace_back(255, 255, 255, a);
+    const std::vector<Color32>& pixels = m_alpha.empty() ? m_pixels : expanded;
     // A negative stride writes our bottom-up rows top row first.
-    const auto* last = reinterpret_cast<const unsigned char*>(m_pixels.data()) +
-                       static_cast<size_t>(stride) * (m_height - 1);
+    const auto* last =
+        reinterpret_cast<const unsigned char*>(pixels.data()) + static_cast<size_t>(stride) * (m_height - 1);
     auto append = [](void* context, void* data, int size) {
         auto* bytes = static_cast<std::vector<unsigned char>*>(context);
         const auto* p = static_cast<const unsigned char*>(data);

@@ -1,6 +1,9 @@
 #pragma once
 // An RGBA image on the CPU, uploaded by the renderer whenever Apply() marks it changed.
 // Row 0 is the bottom row, as texture coordinates count; pixel (x, y) is at y * width + x.
+// An image that is white wherever it is not clear (a font's distance field) may be kept as its
+// alpha alone, a byte a pixel; it reads as white with that alpha, and a write of colour turns it
+// back into a full RGBA image.
 
 #include "platform/math/Color.h"
 #include "platform/render/Texture.h"
@@ -31,7 +34,12 @@ public:
     // Takes over width × height pixels (row 0 at the bottom) and becomes that size.
     bool SetPixels32(int width, int height, std::vector<Color32>&& colors);
     std::vector<Color> GetPixels() const;
+    // Empty while the texture holds an alpha image (see alpha8()).
     const std::vector<Color32>& pixels32() const { return m_pixels; }
+    // Takes over width × height alpha values (row 0 at the bottom) of an image white throughout.
+    bool SetAlpha8(int width, int height, std::vector<uint8_t>&& alpha);
+    // The alpha image, or empty when the texture holds RGBA pixels.
+    const std::vector<uint8_t>& alpha8() const { return m_alpha; }
     // Sends the pixels to the GPU on its next use.
     void Apply() { ++m_version; }
     uint64_t version() const { return m_version; }
@@ -45,8 +53,11 @@ public:
     static const std::shared_ptr<Texture2D>& whiteTexture();
 
 private:
+    void ExpandAlpha(); // an alpha image becomes RGBA pixels
+
     int m_width = 1;
     int m_height = 1;
     std::vector<Color32> m_pixels = std::vector<Color32>(1, Color32(0, 0, 0, 0));
+    std::vector<uint8_t> m_alpha; // the image instead of m_pixels when not empty
     uint64_t m_version = 1;
 };

@@ -124,13 +124,26 @@ void GLResources::UpdateTexture(GLTextureObject& o, Texture& texture) {
     if (auto* t2 = dynamic_cast<Texture2D*>(&texture)) {
         if (o.contentVersion != t2->version()) {
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            const bool alphaOnly = WhiteWithAlpha(t2->pixels32());
+            const std::vector<uint8_t>& alpha = t2->alpha8();
+            const bool alphaOnly = !alpha.empty() || WhiteWithAlpha(t2->pixels32());
             const GLint white[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
             const GLint same[] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
             glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, alphaOnly ? white : same);
-            UploadLevel(0, t2->width(), t2->height(), t2->pixels32().data(), alphaOnly);
-            if (t2->filterMode() == FilterMode::Trilinear)
-                UploadMipmaps(t2->width(), t2->height(), t2->pixels32(), alphaOnly);
+            if (!alpha.empty())
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t2->width(), t2->height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                             alpha.data());
+            else
+                UploadLevel(0, t2->width(), t2->height(), t2->pixels32().data(), alphaOnly);
+            if (t2->filterMode() == FilterMode::Trilinear) {
+                if (alpha.empty()) {
+                    UploadMipmaps(t2->width(), t2->height(), t2->pixels32(), alphaOnly);
+                } else {
+                    std::vector<Color32> rgba(alpha.size());
+                    std::transform(alpha.begin(), alpha.end(), rgba.begin(),
+                                   [](uint8_t a) { return Color32(255, 255, 255, a); });
+                    UploadMipmaps(t2->width(), t2->height(), rgba, true);
+                }
+            }
             o.contentVersion = t2->version();
             o.width = t2->width();
             o.height = t2->height();

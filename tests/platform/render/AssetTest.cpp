@@ -97,6 +97,23 @@ TEST_F(HeadlessRenderTest, ProceduralTexture) {
     EXPECT_EQ(Texture2D(0, -5).width(), 1);
 }
 
+// An alpha image reads as white with its alpha; a colour written into it keeps every other pixel.
+TEST_F(HeadlessRenderTest, AlphaTextureReadsWhiteAndTakesColour) {
+    Texture2D t;
+    Debug::SetEchoToStderr(false);
+    EXPECT_FALSE(t.SetAlpha8(2, 2, std::vector<uint8_t>(3)));
+    ASSERT_TRUE(t.SetAlpha8(2, 2, {0, 64, 128, 255}));
+    EXPECT_EQ(t.width(), 2);
+    EXPECT_TRUE(t.pixels32().empty());
+    EXPECT_EQ(t.GetPixel32(1, 0), Color32(255, 255, 255, 64));
+    EXPECT_EQ(t.GetPixels()[2], Color(Color32(255, 255, 255, 128)));
+    t.SetPixel(0, 0, Color::red);
+    EXPECT_TRUE(t.alpha8().empty());
+    EXPECT_EQ(t.GetPixel32(0, 0), Color32(255, 0, 0, 255));
+    EXPECT_EQ(t.GetPixel32(1, 1), Color32(255, 255, 255, 255));
+    EXPECT_EQ(t.GetPixel32(0, 1), Color32(255, 255, 255, 128));
+}
+
 TEST_F(HeadlessRenderTest, RenderSettingsFromSceneSettings) {
     Debug::SetEchoToStderr(false);
     struct Case {

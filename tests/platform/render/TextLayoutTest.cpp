@@ -233,8 +233,8 @@ TEST_F(TextLayoutTest, TheAtlasIsTheSameMadeOnOneThreadOrMany) {
     };
     const std::shared_ptr<Font> one = bake(1), many = bake(5);
     ASSERT_TRUE(one && many);
-    ASSERT_EQ(one->atlas()->pixels32().size(), static_cast<size_t>(Font::kAtlasSize) * Font::kAtlasSize);
-    EXPECT_TRUE(one->atlas()->pixels32() == many->atlas()->pixels32());
+    ASSERT_EQ(one->atlas()->alpha8().size(), static_cast<size_t>(Font::kAtlasSize) * Font::kAtlasSize);
+    EXPECT_TRUE(one->atlas()->alpha8() == many->atlas()->alpha8());
     for (uint32_t cp : {0x41u, 0x67u, 0xE9u, 0x2605u, 0x20ACu, 0x3000u}) {
         SCOPED_TRACE(cp);
         const FontGlyph &a = one->Glyph(cp), &b = many->Glyph(cp);
