@@ -166,3 +166,18 @@ TEST_F(WaterPicture, BothVariantsAreKeptInTheProgramCache) {
     EXPECT_FALSE(Shader::IsKeywordEnabled("DEPTH_ON"));
     EXPECT_TRUE(stored(false)) << "plain";
 }
+
+// Standing over the shallows and looking along the shore, the lake reaches behind the camera: the
+// depth is still kept for the part in view and the waterline below the horizon still foams.
+TEST_F(WaterPicture, ALakeReachingBehindTheCameraStillFoamsInView) {
+    camera->transform()->SetPosition(Vector3(0, 1.5f, -4));
+    camera->transform()->SetEulerAngles(Vector3(25, 0, 0));
+    water->AddComponent<WaterConfig>()->cam = Ref<Camera>(camera);
+    const ImageRGBA img = Frame();
+    EXPECT_EQ(render->lastFrameStats().depthTextures, 1);
+    int foam = 0;
+    for (int y = 0; y < kHeight / 2; ++y)
+        for (int x = kWidth / 2 - 8; x < kWidth / 2 + 8; ++x)
+            foam = std::max(foam, Whiteness(PixelAt(img, x, y)));
+    EXPECT_GT(foam, 170) << "no foam along the waterline";
+}

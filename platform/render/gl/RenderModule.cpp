@@ -277,18 +277,32 @@ void RenderModule::AddToDepthRect(const Vector3& c, const Vector3& e) {
     const Rect& vp = m_drawTarget.viewport;
     const Matrix4x4 vpm = m_proj * m_view;
     float lo[2] = {vp.x + vp.width, vp.y + vp.height}, hi[2] = {vp.x, vp.y};
-    for (int i = 0; i < 8; ++i) {
-        const Vector4 clip = vpm * Vector4(c.x + ((i & 1) ? e.x : -e.x), c.y + ((i & 2) ? e.y : -e.y),
-                                           c.z + ((i & 4) ? e.z : -e.z), 1.0f);
-        if (clip.w <= 1e-4f) { // a corner behind the eye: the box may cover anything
-            lo[0] = vp.x, lo[1] = vp.y, hi[0] = vp.x + vp.width, hi[1] = vp.y + vp.height;
-            break;
-        }
+    const auto add = [&](const Vector4& clip) {
         const float px = vp.x + (clip.x / clip.w * 0.5f + 0.5f) * vp.width;
         const float py = vp.y + (clip.y / clip.w * 0.5f + 0.5f) * vp.height;
         lo[0] = std::min(lo[0], px), lo[1] = std::min(lo[1], py);
         hi[0] = std::max(hi[0], px), hi[1] = std::max(hi[1], py);
+    };
+    // The box cut at a plane just in front of the eye: its corners there and, for each edge that
+    // crosses the plane, the crossing. Their projections bound all of the box that can be seen
+    // (a box reaching behind the eye, as a lake under the camera does, covers part of the screen,
+    // not all of it).
+    constexpr float kNear = 1e-4f;
+    Vector4 corner[8];
+    for (int i = 0; i < 8; ++i) {
+        corner[i] = vpm * Vector4(c.x + ((i & 1) ? e.x : -e.x), c.y + ((i & 2) ? e.y : -e.y),
+                                  c.z + ((i & 4) ? e.z : -e.z), 1.0f);
+        if (corner[i].w > kNear)
+            add(corner[i]);
     }
+    for (int i = 0; i < 8; ++i)
+        for (int axis = 1; axis < 8; axis <<= 1) {
+            const int j = i | axis;
+            if (j == i || (corner[i].w > kNear) == (corner[j].w > kNear))
+                continue;
+            const float t = (kNear - corner[i].w) / (corner[j].w - corner[i].w);
+            add(corner[i] + (corner[j] - corner[i]) * t);
+        }
     const auto clampX = [&](float x) { return static_cast<int>(std::clamp(x, vp.x, vp.x + vp.width)); };
     const auto clampY = [&](float y) { return static_cast<int>(std::clamp(y, vp.y, vp.y + vp.height)); };
     const int x0 = clampX(std::floor(lo[0]) - 1), y0 = clampY(std::floor(lo[1]) - 1);
