@@ -70,6 +70,7 @@ TEST_F(TrackTest, EveryFaceShowsTheWholeTextureWhateverItsLength) {
 
 TEST_F(TrackTest, ABentLineTurnsTheMiddleSectionAlongTheChord) {
     const Vector3 p0(0, 0, 0), p1(0, 0, 10), p2(0, 10, 20);
+    Debug::ClearLines();
     ASSERT_TRUE(cube->BuildFromPoints({p0, p1, p2}));
     ASSERT_EQ(cube->listQuads.size(), 3u);
     EXPECT_EQ(cube->allQuads.size(), 10u);
@@ -80,7 +81,8 @@ TEST_F(TrackTest, ABentLineTurnsTheMiddleSectionAlongTheChord) {
     ExpectNear(facing(cube->listQuads[0]), (p1 - p0).normalized());
     ExpectNear(facing(cube->listQuads[1]), (p2 - p0).normalized());
     ExpectNear(facing(cube->listQuads[2]), (p2 - p1).normalized());
-    EXPECT_TRUE(Debug::HasLine("1:(0.0, 0.4, 0.9)"));
+    // One line for the build, none a point.
+    EXPECT_EQ(Debug::Lines(), std::vector<std::string>{"piece: track built from 3 points, 10 quads"});
 }
 
 TEST_F(TrackTest, RepeatedPointsAreSkippedAndTooShortLinesBuildNothing) {
