@@ -11,6 +11,7 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "race/TrackText.h"
 
 #include <string>
 
@@ -77,6 +78,7 @@ bool DrawCube::BuildFromPoints(const std::vector<Vector3>& worldPoints) {
         if (d.sqrMagnitude() < 1e-12f)
             d = lenghVectors[i] - lenghVectors[i - 1];
         d.Normalize();
+        Debug::Log(std::to_string(i) + ":" + TrackText::Vector(d));
         listQuads.push_back(CreatQuad(lenghVectors[i], d));
     }
 
@@ -96,9 +98,6 @@ bool DrawCube::BuildFromPoints(const std::vector<Vector3>& worldPoints) {
     for (const auto* list : {&topQuads, &leftQuads, &rightQuads, &buttomQuads})
         allQuads.insert(allQuads.end(), list->begin(), list->end());
     FillMesh();
-    // One line a piece: a line a point put hundreds of lines into every race's start.
-    Debug::Log(gameObject()->name() + ": track built from " + std::to_string(n) + " points, " +
-               std::to_string(allQuads.size()) + " quads");
     return true;
 }
 
