@@ -257,6 +257,10 @@ void BM_FramePacing(benchmark::State& state) {
         return;
     }
     FrameTimeHistory history(1e9, 3000);
+    // The first frame compiles what llvmpipe compiles at a program's first draw; the worst of
+    // the others is the hitch a player would feel during the race.
+    double worstAfterFirst = 0;
+    int worstAfterFirstIndex = -1;
     for (auto _ : state) {
         Input::PressKey(KeyCode::UpArrow);
         auto last = std::chrono::steady_clock::now();
@@ -264,8 +268,13 @@ void BM_FramePacing(benchmark::State& state) {
             engine->Frame(1.0 / 60.0);
             render->Finish(); // the frame is done when the picture is
             const auto now = std::chrono::steady_clock::now();
+            const double ms = std::chrono::duration<double>(now - last).count() * 1e3;
             history.Add(std::chrono::duration<double>(now.time_since_epoch()).count(),
-                        static_cast<float>(std::chrono::duration<double>(now - last).count() * 1e3));
+                        static_cast<float>(ms));
+            if (i > 0 && ms > worstAfterFirst) {
+                worstAfterFirst = ms;
+                worstAfterFirstIndex = i;
+            }
             last = now;
         }
         Input::ReleaseKey(KeyCode::UpArrow);
@@ -276,6 +285,8 @@ void BM_FramePacing(benchmark::State& state) {
     state.counters["median_ms"] = s.median;
     state.counters["p99_ms"] = s.p99;
     state.counters["worst_ms"] = s.worst;
+    state.counters["worst_after_first_ms"] = worstAfterFirst;
+    state.counters["worst_after_first_at"] = worstAfterFirstIndex;
     state.counters["p99_over_median"] = s.p99 / s.median; // goal: 1.5 or less on an idle machine
 }
 BENCHMARK(BM_FramePacing)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

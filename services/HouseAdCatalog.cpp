@@ -2,6 +2,7 @@
 
 #include "foundation/OrnLocalizedString.h"
 #include "foundation/PrefKeys.h"
+#include "foundation/TextFormat.h"
 #include "platform/core/ContentError.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Resources.h"
@@ -96,26 +97,6 @@ std::optional<std::vector<std::string>> LevelWithoutGold(int stars, int medals) 
 }
 } // namespace
 
-std::string HouseAdCatalog::Format(std::string pattern, const std::vector<std::string>& args) {
-    std::string out;
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        const size_t close = pattern[i] == '{' ? pattern.find('}', i) : std::string::npos;
-        if (close != std::string::npos && close > i + 1 && close - i <= 3) {
-            const std::string digits = pattern.substr(i + 1, close - i - 1);
-            if (digits.find_first_not_of("0123456789") == std::string::npos) {
-                const size_t index = std::stoul(digits);
-                if (index < args.size()) {
-                    out += args[index];
-                    i = close;
-                    continue;
-                }
-            }
-        }
-        out += pattern[i];
-    }
-    return out;
-}
-
 std::vector<HouseAdSdk::Creative> HouseAdCatalog::Build() {
     std::vector<HouseAdSdk::Creative> out;
     auto doc = LoadTable("Ads/HouseAds", "Ads/HouseAds.json");
@@ -147,8 +128,8 @@ std::vector<HouseAdSdk::Creative> HouseAdCatalog::Build() {
             continue;
         }
         if (args)
-            out.push_back(
-                {Format(Text(StringOf(ad, "headline")), *args), Format(Text(StringOf(ad, "body")), *args)});
+            out.push_back({TextFormat::Fill(Text(StringOf(ad, "headline")), *args),
+                           TextFormat::Fill(Text(StringOf(ad, "body")), *args)});
     }
     return out;
 }

@@ -13,6 +13,4 @@ class HouseAdCatalog {
 public:
     HouseAdCatalog() = delete;
     static std::vector<HouseAdSdk::Creative> Build();
-    // "{0} of {1}" with the arguments in place; unknown or unmatched braces stay as they are.
-    static std::string Format(std::string pattern, const std::vector<std::string>& args);
 };

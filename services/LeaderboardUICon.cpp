@@ -2,13 +2,13 @@
 
 #include "foundation/OrnGameConfig.h"
 #include "foundation/OrnLocalizedString.h"
+#include "foundation/TextFormat.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflector.h"
 #include "platform/input/Input.h"
 #include "platform/services/DesktopGameServices.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "services/HouseAdCatalog.h"
 #include "services/ServicesSettings.h"
 
 namespace {
@@ -221,9 +221,8 @@ void LeaderboardUICon::Refresh() {
             Set(rowScores[i], std::to_string(e.score));
     }
     if (myRank > 0)
-        Set(playerLine,
-            HouseAdCatalog::Format(Words("LeaderboardYourRank"),
-                                   {std::to_string(myRank), std::to_string(ranked[myRank - 1].score)}));
+        Set(playerLine, TextFormat::Fill(Words("LeaderboardYourRank"),
+                                         {std::to_string(myRank), std::to_string(ranked[myRank - 1].score)}));
     else
         Set(playerLine, Words("LeaderboardNoScore"));
     Set(nameText, m_editing ? m_draft + "_" : ServicesSettings::PlayerName());

@@ -2,10 +2,10 @@
 
 #include "foundation/OrnGameConfig.h"
 #include "foundation/OrnLocalizedString.h"
+#include "foundation/TextFormat.h"
 #include "platform/core/Application.h"
 #include "platform/render/Texture2D.h"
 #include "platform/services/OsBridge.h"
-#include "services/HouseAdCatalog.h"
 #include "services/PelAndroidNative.h"
 #include "services/ShareImage.h"
 
@@ -43,7 +43,7 @@ void PelNative::NativeShare(const std::string& text, const ShareImage* texture) 
         const std::string saved =
             os.ShareImage(text, texture->name.value_or("ShareImage"), texture->texture->EncodeToPNG());
         os.Toast(saved.empty() ? Text("SharePictureFailed")
-                               : HouseAdCatalog::Format(Text("SharePictureSaved"), {saved}),
+                               : TextFormat::Fill(Text("SharePictureSaved"), {saved}),
                  ToastLength::Short);
     } else {
         os.Toast(os.ShareText(text) ? Text("ShareCopied") : Text("ShareFailed"), ToastLength::Short);

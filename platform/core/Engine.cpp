@@ -125,6 +125,11 @@ Engine::Engine(EngineOptions options) : m_options(std::move(options)) {
     m_dontDestroy = std::make_unique<Scene>("DontDestroyOnLoad", -1);
     m_scenes.push_back(std::make_unique<Scene>("Untitled", -1));
     m_active = m_scenes.back().get();
+
+    m_timers.reserve(kSpareTimers);
+    m_spareTimers.reserve(kSpareTimers);
+    for (size_t i = 0; i < 8; ++i)
+        m_spareTimers.push_back(std::make_unique<Timer>());
 }
 
 Engine::~Engine() {
@@ -661,12 +666,19 @@ bool Engine::IsRoutineRunning(CoroutineId id) const {
 
 void Engine::Invoke(Component* owner, std::string key, std::function<void()> call, float delay,
                     float repeat) {
-    auto t = std::make_unique<Timer>();
+    std::unique_ptr<Timer> t;
+    if (!m_spareTimers.empty()) {
+        t = std::move(m_spareTimers.back());
+        m_spareTimers.pop_back();
+    } else {
+        t = std::make_unique<Timer>();
+    }
     t->owner = Ref<Component>(owner);
     t->key = std::move(key);
     t->call = std::move(call);
     t->at = Time::timeAsDouble() + std::max(0.0f, delay);
     t->repeat = repeat;
+    t->cancelled = false;
     m_timers.push_back(std::move(t));
 }
 
@@ -699,12 +711,30 @@ void Engine::RunTimers() {
             t->at += t->repeat;
         else
             t->cancelled = true;
-        auto call = t->call; // the call may cancel or add timers
-        call();
+        // The call may cancel or add timers, so it runs from a copy; a timer that has fired
+        // for the last time gives its call up instead.
+        if (t->cancelled) {
+            auto call = std::move(t->call);
+            call();
+        } else {
+            auto call = t->call;
+            call();
+        }
     }
-    m_timers.erase(
-        std::remove_if(m_timers.begin(), m_timers.end(), [](const auto& t) { return t->cancelled; }),
-        m_timers.end());
+    auto keep = m_timers.begin();
+    for (auto& t : m_timers) {
+        if (!t->cancelled) {
+            if (&*keep != &t)
+                *keep = std::move(t);
+            ++keep;
+        } else if (m_spareTimers.size() < kSpareTimers) {
+            t->owner = {};
+            t->key.clear();
+            t->call = nullptr;
+            m_spareTimers.push_back(std::move(t));
+        }
+    }
+    m_timers.erase(keep, m_timers.end());
 }
 
 // ---------------------------------------------------------------- scenes

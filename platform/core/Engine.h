@@ -153,6 +153,10 @@ private:
     std::vector<Ref<Component>> m_pendingStart;
     std::vector<std::unique_ptr<Routine>> m_routines;
     std::vector<std::unique_ptr<Timer>> m_timers;
+    // Timers that have fired or been cancelled, kept for the next Invoke: a star's effect
+    // starting its self-destruct timer mid-race allocates nothing.
+    std::vector<std::unique_ptr<Timer>> m_spareTimers;
+    static constexpr size_t kSpareTimers = 32;
     std::vector<PendingDestroy> m_destroyQueue;
     std::vector<GameObject*> m_destroyMarks;
     std::vector<std::unique_ptr<std::vector<Ref<GameObject>>>> m_destroyScratch; // one per depth

@@ -30,6 +30,10 @@ Object::Object() {
     } else {
         index = static_cast<uint32_t>(t.slots.size());
         t.slots.emplace_back();
+        // Every slot can come back to the free list at once: size it with the slots, so that
+        // destroying an object never allocates.
+        if (t.freeList.capacity() < t.slots.capacity())
+            t.freeList.reserve(t.slots.capacity());
     }
     t.slots[index].object = this;
     m_handle = {index, t.slots[index].generation};

@@ -72,6 +72,7 @@ public:
     // Advances the simulation; Update calls it with the frame time.
     void Simulate(float deltaTime);
 
+    void Awake() override;
     void Start() override;
     void Update() override;
 

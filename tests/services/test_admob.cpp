@@ -1,10 +1,10 @@
 // The advertising wrapper over a recording SDK: what it asks the SDK for, and when. The SDK's
 // answers reach the wrapper on the next frame, as a network's would.
 
-#include "foundation/GameComponents.h"
+#include "ServicesFixture.h"
+
 #include "foundation/OrnGameConfig.h"
 #include "platform/core/Debug.h"
-#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/services/RecordingAdSdk.h"
 #include "services/OrnAdmob.h"
@@ -16,22 +16,17 @@
 #include <vector>
 
 namespace {
-class AdmobTest : public ::testing::Test {
+class AdmobTest : public ServicesFixture {
 protected:
     void SetUp() override {
-        Debug::SetEchoToStderr(false);
-        RegisterGameComponents();
-        EngineOptions o;
-        o.assetsPath = GHOSTRIDGE_SOURCE_ASSETS;
-        o.openLogFile = false;
-        engine = std::make_unique<Engine>(o);
+        ServicesFixture::SetUp();
         sdk = RecordingAdSdk::InstallNew();
         ads = OrnAdmob::Instance();
         ASSERT_NE(ads, nullptr);
     }
     void TearDown() override {
         OrnAdmob::SetDrawForTests(nullptr);
-        Debug::SetEchoToStderr(true);
+        ServicesFixture::TearDown();
     }
     void Frame() { engine->RunFrames(1); }
     // Initialised, with the first banner and interstitial loaded.
@@ -41,7 +36,6 @@ protected:
         sdk->calls.clear();
     }
 
-    std::unique_ptr<Engine> engine;
     std::shared_ptr<RecordingAdSdk> sdk;
     OrnAdmob* ads = nullptr;
 };

@@ -2,9 +2,9 @@
 // their action, type and extras, the chooser title, the toast's length and thread, the package
 // scan. No Android build is needed.
 
-#include "foundation/GameComponents.h"
+#include "ServicesFixture.h"
+
 #include "platform/core/Debug.h"
-#include "platform/core/Engine.h"
 #include "platform/render/Texture2D.h"
 #include "platform/services/OsBridge.h"
 #include "platform/services/RecordingAndroidBridge.h"
@@ -21,15 +21,10 @@
 namespace {
 using Calls = std::vector<std::string>;
 
-class AndroidNativeTest : public ::testing::Test {
+class AndroidNativeTest : public ServicesFixture {
 protected:
     void SetUp() override {
-        Debug::SetEchoToStderr(false);
-        RegisterGameComponents();
-        EngineOptions o;
-        o.assetsPath = GHOSTRIDGE_SOURCE_ASSETS;
-        o.openLogFile = false;
-        engine = std::make_unique<Engine>(o);
+        ServicesFixture::SetUp();
         desktop = &RecordingOsBridge::InstallNew();
         bridge = &RecordingAndroidBridge::InstallNew();
         native = PelAndroidNative::Instance();
@@ -38,9 +33,7 @@ protected:
         ASSERT_EQ(bridge->calls, (Calls{"com.ghostridge.engine.GamePlayer.currentActivity : Object -> #1"}));
         bridge->calls.clear();
     }
-    void TearDown() override { Debug::SetEchoToStderr(true); }
 
-    std::unique_ptr<Engine> engine;
     RecordingOsBridge* desktop = nullptr;
     RecordingAndroidBridge* bridge = nullptr;
     PelAndroidNative* native = nullptr;

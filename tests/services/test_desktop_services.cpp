@@ -462,7 +462,6 @@ TEST_F(DesktopServicesTest, HouseAdsSpeakOfWhatThePlayerHasNotOpenedYet) {
     ads = HouseAdCatalog::Build();
     ASSERT_EQ(ads.size(), 1u) << "nothing left to open: only the ghost message runs";
     EXPECT_EQ(ads[0].headline, "Race your ghost");
-    EXPECT_EQ(HouseAdCatalog::Format("{0}-{1} {2} {x} {", {"a", "b"}), "a-b {2} {x} {");
 }
 
 TEST_F(DesktopServicesTest, TheHouseBannerShowsAtTopCentreAtItsSize) {

@@ -1,11 +1,11 @@
 // Leaderboards, analytics and the OS bridge as the game drives them, checked through the
 // recording doubles of the services module.
 
-#include "foundation/GameComponents.h"
+#include "ServicesFixture.h"
+
 #include "foundation/OrnGameConfig.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
-#include "platform/core/Engine.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/GameServices.h"
 #include "platform/services/OsBridge.h"
@@ -18,22 +18,15 @@
 #include <memory>
 
 namespace {
-class ServicesTest : public ::testing::Test {
+class ServicesTest : public ServicesFixture {
 protected:
     void SetUp() override {
-        Debug::SetEchoToStderr(false);
-        RegisterGameComponents();
-        EngineOptions o;
-        o.assetsPath = GHOSTRIDGE_SOURCE_ASSETS;
-        o.openLogFile = false;
-        engine = std::make_unique<Engine>(o);
+        ServicesFixture::SetUp();
         analytics = &RecordingAnalytics::InstallNew();
         services = &RecordingGameServices::InstallNew();
         os = &RecordingOsBridge::InstallNew();
     }
-    void TearDown() override { Debug::SetEchoToStderr(true); }
 
-    std::unique_ptr<Engine> engine;
     RecordingAnalytics* analytics = nullptr;
     RecordingGameServices* services = nullptr;
     RecordingOsBridge* os = nullptr;

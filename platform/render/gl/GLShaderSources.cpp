@@ -4,30 +4,34 @@
 
 namespace {
 
-// Scene geometry: position, normal, uv, colour. Fog by distance from the eye.
-constexpr const char* kSceneVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUV;
-layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
-uniform mat4 uView;
-uniform mat4 uProj;
-uniform vec4 uMainTexST;
-out vec3 vNormal;
-out vec2 vUV;
-out vec4 vColor;
-out float vEyeDistance;
-void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vec4 eye = uView * world;
-    vNormal = mat3(uModel) * aNormal;
-    vUV = aUV * uMainTexST.xy + uMainTexST.zw;
-    vColor = aColor;
-    vEyeDistance = length(eye.xyz);
-    gl_Position = uProj * eye;
-}
-)";
+// Scene geometry: position, normal, uv, colour. Fog by distance from the eye. The lightmap
+// vertex shader below is this one with a second uv set, so both take their inputs, outputs and
+// transforms from here.
+#define GR_SCENE_VERTEX_DECLARATIONS                                                                         \
+    "layout(location = 0) in vec3 aPosition;\n"                                                              \
+    "layout(location = 1) in vec3 aNormal;\n"                                                                \
+    "layout(location = 2) in vec2 aUV;\n"                                                                    \
+    "layout(location = 3) in vec4 aColor;\n"                                                                 \
+    "uniform mat4 uModel;\n"                                                                                 \
+    "uniform mat4 uView;\n"                                                                                  \
+    "uniform mat4 uProj;\n"                                                                                  \
+    "uniform vec4 uMainTexST;\n"                                                                             \
+    "out vec3 vNormal;\n"                                                                                    \
+    "out vec2 vUV;\n"                                                                                        \
+    "out vec4 vColor;\n"                                                                                     \
+    "out float vEyeDistance;\n"
+
+#define GR_SCENE_VERTEX_BODY                                                                                 \
+    "    vec4 world = uModel * vec4(aPosition, 1.0);\n"                                                      \
+    "    vec4 eye = uView * world;\n"                                                                        \
+    "    vNormal = mat3(uModel) * aNormal;\n"                                                                \
+    "    vUV = aUV * uMainTexST.xy + uMainTexST.zw;\n"                                                       \
+    "    vColor = aColor;\n"                                                                                 \
+    "    vEyeDistance = length(eye.xyz);\n"                                                                  \
+    "    gl_Position = uProj * eye;\n"
+
+constexpr const char* kSceneVertex =
+    "#version 330 core\n" GR_SCENE_VERTEX_DECLARATIONS "void main() {\n" GR_SCENE_VERTEX_BODY "}\n";
 
 #define GR_FOG_GLSL                                                                                          \
     "uniform vec4 uFogColor;\n"                                                                              \
@@ -53,33 +57,12 @@ constexpr const char* kLitFragment =
 
 // Lit with baked light: the lightmap, read through the renderer's second uv set, takes the place
 // of the realtime sun and ambient. Maps hold light halved, so baked light may reach twice white.
-constexpr const char* kLightmapVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUV;
-layout(location = 3) in vec4 aColor;
-layout(location = 4) in vec2 aUV2;
-uniform mat4 uModel;
-uniform mat4 uView;
-uniform mat4 uProj;
-uniform vec4 uMainTexST;
-uniform vec4 uLightmapST;
-out vec3 vNormal;
-out vec2 vUV;
-out vec2 vUV2;
-out vec4 vColor;
-out float vEyeDistance;
-void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vec4 eye = uView * world;
-    vNormal = mat3(uModel) * aNormal;
-    vUV = aUV * uMainTexST.xy + uMainTexST.zw;
-    vUV2 = aUV2 * uLightmapST.xy + uLightmapST.zw;
-    vColor = aColor;
-    vEyeDistance = length(eye.xyz);
-    gl_Position = uProj * eye;
-}
-)";
+constexpr const char* kLightmapVertex =
+    "#version 330 core\n" GR_SCENE_VERTEX_DECLARATIONS "layout(location = 4) in vec2 aUV2;\n"
+    "uniform vec4 uLightmapST;\n"
+    "out vec2 vUV2;\n"
+    "void main() {\n" GR_SCENE_VERTEX_BODY "    vUV2 = aUV2 * uLightmapST.xy + uLightmapST.zw;\n"
+    "}\n";
 
 constexpr const char* kLitLightmapFragment =
     "#version 330 core\n"

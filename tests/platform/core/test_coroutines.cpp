@@ -284,6 +284,31 @@ TEST_F(Coroutines, InvokeAndInvokeRepeatingFireOnScaledTime) {
     EXPECT_EQ(once.size(), 2u);
 }
 
+TEST_F(Coroutines, ATimerUsedAgainCarriesNothingOfItsLastUse) {
+    // Fired and cancelled timers are kept for later calls: a new one must start clean.
+    CoreProbe* p = NewProbe("p");
+    CoreProbe* q = NewProbe("q");
+    int ticks = 0, fresh = 0;
+    p->InvokeRepeating(
+        "tick", [&] { ++ticks; }, 0.1f, 0.1f);
+    q->Invoke(
+        "soon", [] {}, 0.05f);
+    engine->RunFrames(20);
+    p->CancelInvoke("tick");
+    engine->RunFrames(2);
+    const int ticksBefore = ticks;
+    for (int i = 0; i < 3; ++i)
+        q->Invoke(
+            "fresh", [&] { ++fresh; }, 0.2f);
+    EXPECT_TRUE(q->IsInvoking("fresh"));
+    EXPECT_FALSE(p->IsInvoking("fresh"));
+    EXPECT_FALSE(p->IsInvoking("tick"));
+    engine->RunFrames(120);
+    EXPECT_EQ(fresh, 3) << "each fires once, at its own time";
+    EXPECT_EQ(ticks, ticksBefore);
+    EXPECT_FALSE(q->IsInvoking("fresh"));
+}
+
 TEST_F(Coroutines, InvokeOnADestroyedComponentNeverFires) {
     CoreProbe* p = NewProbe("p");
     int calls = 0;
