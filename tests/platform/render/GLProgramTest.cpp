@@ -115,7 +115,15 @@ TEST_F(GLProgramTest, AStoredBinaryIsUsedAndADamagedOneIsCompiledOver) {
         GLProgram p;
         p.Begin(d.what, kVertex, kFragment, &cache);
         EXPECT_TRUE(p.Finish()) << "compiled from source instead";
-        EXPECT_EQ(ReadBytes(path), stored) << "and stored again";
+        // The driver's bytes for a fresh compile need not match the first ones (Mesa names
+        // shaders by number, and its own shader cache may or may not have the first compile
+        // yet), so what must hold is that the damaged file was replaced by one that links.
+        const std::string again = ReadBytes(path);
+        EXPECT_NE(again, d.bytes) << "the damaged file was stored over";
+        EXPECT_EQ(again.substr(0, 20), stored.substr(0, 20)) << "with our magic, version, key and format";
+        const GLuint q = glCreateProgram();
+        EXPECT_TRUE(cache.Load(q, key)) << "and the binary stored again links";
+        glDeleteProgram(q);
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     std::filesystem::remove_all(folder);
