@@ -26,15 +26,20 @@ float ParticleSystem::Random01() {
     return static_cast<float>(m_rng >> 8) / static_cast<float>(1u << 24);
 }
 
+void ParticleSystem::ReserveParticles() {
+    m_particles.reserve(static_cast<size_t>(std::clamp(maxParticles, 0, 100000)));
+}
+
 void ParticleSystem::Awake() {
     // Reserved when the system is made, not when it first plays: an effect kept inactive until
-    // its moment (a star's burst) then starts without allocating.
-    m_particles.reserve(static_cast<size_t>(std::clamp(maxParticles, 0, 100000)));
+    // its moment (a star's burst) then starts without allocating. Start reserves again for a
+    // maximum raised in between.
+    ReserveParticles();
 }
 
 void ParticleSystem::Start() {
     m_started = true;
-    m_particles.reserve(static_cast<size_t>(std::clamp(maxParticles, 0, 100000)));
+    ReserveParticles();
     if (playOnAwake)
         Play();
 }

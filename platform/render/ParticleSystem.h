@@ -86,6 +86,7 @@ public:
 
 private:
     float Random01();
+    void ReserveParticles(); // room for maxParticles
     void EmitOne();
     void KeepTime(float deltaTime);
 

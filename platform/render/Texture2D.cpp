@@ -22,12 +22,22 @@ void Texture2D::Reinitialize(int width, int height) {
     ++m_version;
 }
 
+namespace {
+Color32 WhiteWithAlpha(uint8_t a) {
+    return Color32(255, 255, 255, a);
+}
+} // namespace
+
+std::vector<Color32> Texture2D::AlphaAsPixels32() const {
+    std::vector<Color32> out(m_alpha.size());
+    std::transform(m_alpha.begin(), m_alpha.end(), out.begin(), WhiteWithAlpha);
+    return out;
+}
+
 void Texture2D::ExpandAlpha() {
     if (m_alpha.empty())
         return;
-    m_pixels.resize(m_alpha.size());
-    std::transform(m_alpha.begin(), m_alpha.end(), m_pixels.begin(),
-                   [](uint8_t a) { return Color32(255, 255, 255, a); });
+    m_pixels = AlphaAsPixels32();
     m_alpha = {};
 }
 
@@ -48,7 +58,7 @@ Color32 Texture2D::GetPixel32(int x, int y) const {
     x = std::clamp(x, 0, m_width - 1);
     y = std::clamp(y, 0, m_height - 1);
     const size_t i = static_cast<size_t>(y) * m_width + x;
-    return m_alpha.empty() ? m_pixels[i] : Color32(255, 255, 255, m_alpha[i]);
+    return m_alpha.empty() ? m_pixels[i] : WhiteWithAlpha(m_alpha[i]);
 }
 
 Color Texture2D::GetPixel(int x, int y) const {
@@ -102,7 +112,7 @@ bool Texture2D::SetPixels32(int width, int height, std::vector<Color32>&& colors
 std::vector<Color> Texture2D::GetPixels() const {
     std::vector<Color> out(static_cast<size_t>(m_width) * m_height);
     for (size_t i = 0; i < out.size(); ++i)
-        out[i] = Color(m_alpha.empty() ? m_pixels[i] : Color32(255, 255, 255, m_alpha[i]));
+        out[i] = Color(m_alpha.empty() ? m_pixels[i] : WhiteWithAlpha(m_alpha[i]));
     return out;
 }
 
@@ -147,10 +157,7 @@ std::shared_ptr<Texture2D> Texture2D::LoadFile(const std::string& path, std::str
 std::vector<unsigned char> Texture2D::EncodeToPNG() const {
     std::vector<unsigned char> out;
     const int stride = m_width * 4;
-    std::vector<Color32> expanded;
-    if (!m_alpha.empty())
-        for (uint8_t a : m_alpha)
-            expanded.emplace_back(255, 255, 255, a);
+    const std::vector<Color32> expanded = AlphaAsPixels32();
     const std::vector<Color32>& pixels = m_alpha.empty() ? m_pixels : expanded;
     // A negative stride writes our bottom-up rows top row first.
     const auto* last =

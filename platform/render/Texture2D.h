@@ -40,6 +40,9 @@ public:
     bool SetAlpha8(int width, int height, std::vector<uint8_t>&& alpha);
     // The alpha image, or empty when the texture holds RGBA pixels.
     const std::vector<uint8_t>& alpha8() const { return m_alpha; }
+    // The alpha image as the RGBA pixels it stands for (white with that alpha); empty when the
+    // texture holds RGBA pixels, which pixels32() gives.
+    std::vector<Color32> AlphaAsPixels32() const;
     // Sends the pixels to the GPU on its next use.
     void Apply() { ++m_version; }
     uint64_t version() const { return m_version; }

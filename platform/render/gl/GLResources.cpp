@@ -138,10 +138,7 @@ void GLResources::UpdateTexture(GLTextureObject& o, Texture& texture) {
                 if (alpha.empty()) {
                     UploadMipmaps(t2->width(), t2->height(), t2->pixels32(), alphaOnly);
                 } else {
-                    std::vector<Color32> rgba(alpha.size());
-                    std::transform(alpha.begin(), alpha.end(), rgba.begin(),
-                                   [](uint8_t a) { return Color32(255, 255, 255, a); });
-                    UploadMipmaps(t2->width(), t2->height(), rgba, true);
+                    UploadMipmaps(t2->width(), t2->height(), t2->AlphaAsPixels32(), true);
                 }
             }
             o.contentVersion = t2->version();
