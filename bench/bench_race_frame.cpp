@@ -5,7 +5,7 @@
 // window with a GL context made in this process. GHOSTRIDGE_BENCH_ASSETS=DIR races another assets
 // folder (an older checkout's, to compare its art with today's on the same code).
 
-#include "foundation/GameComponents.h"
+#include "app/components/GameComponents.h"
 #include "foundation/GameData.h"
 #include "foundation/OrnGameConfig.h"
 #include "platform/audio/AudioComponents.h"

@@ -6,6 +6,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/FocusPanel.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
@@ -35,6 +36,7 @@ void RegisterUIComponents() {
     ComponentRegistry::Register<Button>("Button");
     ComponentRegistry::Register<PointerBindings>("PointerBindings");
     ComponentRegistry::Register<UIAnimation>("UIAnimation");
+    ComponentRegistry::Register<FocusPanel>("FocusPanel");
     // Layout containers (docs/ui.md, "Layout").
     ComponentRegistry::Register<LayoutElement>("LayoutElement");
     ComponentRegistry::Register<ContentSizeFitter>("ContentSizeFitter");
