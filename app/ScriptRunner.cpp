@@ -9,13 +9,16 @@
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/KeyCode.h"
+#include "platform/ui/LayoutInspector.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIModule.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -67,12 +70,12 @@ struct Verb {
     int maxArgs;
 };
 constexpr Verb kVerbs[] = {
-    {"load", 1, 1},         {"keydown", 1, 1},      {"keyup", 1, 1},         {"tap", 1, 1},
-    {"axis", 2, 2},         {"wait", 1, 1},         {"expect-pref", 3, -1},  {"expect-no-pref", 1, 1},
-    {"expect-log", 1, -1},  {"expect-scene", 1, 1}, {"screenshot", 1, 1},    {"log", 0, -1},
-    {"quit", 0, 1},         {"click", 1, 1},        {"expect-active", 1, 1}, {"expect-inactive", 1, 1},
-    {"expect-text", 1, -1}, {"drag", 4, 4},         {"swipe", 2, 2},         {"focus-lost", 0, 0},
-    {"post", 1, 1},
+    {"load", 1, 1},         {"keydown", 1, 1},       {"keyup", 1, 1},         {"tap", 1, 1},
+    {"axis", 2, 2},         {"wait", 1, 1},          {"expect-pref", 3, -1},  {"expect-no-pref", 1, 1},
+    {"expect-log", 1, -1},  {"expect-scene", 1, 1},  {"screenshot", 1, 1},    {"log", 0, -1},
+    {"quit", 0, 1},         {"click", 1, 1},         {"expect-active", 1, 1}, {"expect-inactive", 1, 1},
+    {"expect-text", 1, -1}, {"drag", 4, 4},          {"swipe", 2, 2},         {"focus-lost", 0, 0},
+    {"post", 1, 1},         {"expect-layout", 0, 0},
 };
 } // namespace
 
@@ -240,7 +243,17 @@ bool ScriptRunner::ParseText(const std::string& text, const std::string& name, s
 void ScriptRunner::Fail(const Command& c, const std::string& message) {
     m_failed = true;
     m_exitCode = 1;
-    m_failure = Escaped(m_name + ":" + std::to_string(c.line) + ": " + message);
+    // A message of several lines (expect-layout's problems) keeps its line breaks; each line is
+    // escaped on its own.
+    const std::string whole = m_name + ":" + std::to_string(c.line) + ": " + message;
+    m_failure.clear();
+    for (size_t from = 0; from <= whole.size();) {
+        const size_t end = std::min(whole.find('\n', from), whole.size());
+        if (from > 0)
+            m_failure += '\n';
+        m_failure += Escaped(std::string_view(whole).substr(from, end - from));
+        from = end + 1;
+    }
     std::cerr << "script failed: " << m_failure << "\n";
     Debug::Log("script failed: " + m_failure);
     m_next = m_commands.size();
@@ -461,6 +474,22 @@ bool ScriptRunner::Execute(const Command& c) {
             return false;
         }
         return true;
+    }
+    if (c.verb == "expect-layout") {
+        UIModule* ui = Engine::Current()->FindModule<UIModule>();
+        if (!ui) {
+            Fail(c, "expect-layout needs the UI");
+            return false;
+        }
+        const std::vector<LayoutProblem> problems = LayoutInspector().Inspect(*ui);
+        if (problems.empty())
+            return true;
+        std::string why = "the layout has " + std::to_string(problems.size()) + " problem(s) at " +
+                          std::to_string(Screen::width()) + "x" + std::to_string(Screen::height()) + ":";
+        for (const LayoutProblem& p : problems)
+            why += "\n  " + LayoutInspector::Describe(p);
+        Fail(c, why);
+        return false;
     }
     if (c.verb == "drag" || c.verb == "swipe") {
         UIModule* ui = Engine::Current()->FindModule<UIModule>();
