@@ -11,6 +11,7 @@
 #include "menus/HelpUICon.h"
 #include "menus/LevelUICon.h"
 #include "menus/MainCon.h"
+#include "menus/QuitPrompt.h"
 #include "menus/SetUICon.h"
 #include "menus/SmallLevelCon.h"
 #include "menus/SmallLevelItem.h"
@@ -31,4 +32,5 @@ void RegisterMenusComponents() {
     ComponentRegistry::Register<CarUICon>("CarUICon");
     ComponentRegistry::Register<CarUILight>("CarUILight");
     ComponentRegistry::Register<CarShowcase>("CarShowcase");
+    ComponentRegistry::Register<QuitPrompt>("QuitPrompt");
 }

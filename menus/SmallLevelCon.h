@@ -27,9 +27,6 @@ public:
     Ref<Text> bigLvNumber;
     Ref<Text> starNumber;
     Ref<Text> medalNumber;
-    // Grid placement of the buttons: columns per row and the distance between cells.
-    int columns = 4;
-    Vector2 cellSize{330, 300};
 
     void InitData();
     void UpdateLevelStar();

@@ -24,6 +24,9 @@ public:
     std::vector<std::shared_ptr<UISprite>> medals;
     Ref<Image> curMedal;
     Ref<Image> nextMedal;
+    // What is shown or hidden with the next medal (its label, picture and time); the picture's
+    // own object when not set.
+    Ref<GameObject> nextMedalObj;
     Ref<Text> curMedalTime;
     Ref<Text> nextMedalTime;
     Ref<GameObject> medalTipObj;
@@ -46,4 +49,7 @@ public:
 
     void OnDestroy() override;
     static void Reflect(Reflector& r);
+
+private:
+    Ref<GameObject> NextMedalGroup() const;
 };
