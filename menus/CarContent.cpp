@@ -149,8 +149,8 @@ void CarContent::UpdateCarItemPosition() {
     if (!carObjRect || dicCarItems.empty())
         return;
     // Every entry takes its place in the one lap of the strip centred on what is in view: the
-    // resting point, or during a glide halfway from the view to where it goes, so both ends of
-    // the way are filled on both sides. An entry only jumps where nobody sees it: half a lap off.
+    // resting point, or when a glide starts halfway from the view to where it goes, so both ends
+    // of the way are filled on both sides. An entry only jumps where nobody sees it: half a lap off.
     const float lap = itemWidth * static_cast<float>(dicCarItems.size());
     const float strip = carObjRect->anchoredPosition.x;
     const float centre = RestPoint() + (isInMove ? (strip - targetPos.x) * 0.5f : 0.0f);
@@ -172,14 +172,12 @@ int CarContent::Wrap(int position) const {
     return position;
 }
 
-void CarContent::GlideTo(int position, int step) {
+// The entries lie in the lap centred on the view (UpdateCarItemPosition), so the neighbour a step
+// goes to is the one beside the view: the short way round, from the last car to the first too.
+void CarContent::GlideTo(int position) {
     CarItem* item = ItemAt(position);
     if (!item || !item->rectTransform)
         return;
-    // A step goes the short way round: the next entry is put beside the one the strip is headed
-    // for, whichever lap it was on.
-    if (const CarItem* from = SelectedItem(); step != 0 && from && from->rectTransform && from != item)
-        item->rectTransform->anchoredPosition.x = from->rectTransform->anchoredPosition.x + itemWidth * step;
     positionIndex = position;
     const bool wasMoving = isInMove;
     isInMove = true;
@@ -201,7 +199,7 @@ void CarContent::Step(int step) {
         if (ahead > most + 0.5f)
             return;
     }
-    GlideTo(Wrap(positionIndex + step), step);
+    GlideTo(Wrap(positionIndex + step));
 }
 
 void CarContent::NextItem() {
@@ -240,12 +238,9 @@ void CarContent::DragEnd(const PointerEventData& data) {
     if (!nearest)
         return;
     int target = nearest->positionIndex;
-    int step = 0;
-    if (nearest->positionIndex == positionIndex && std::fabs(d) > 5 && std::fabs(d) < 300) {
-        step = d > 0 ? -1 : 1;
-        target = Wrap(positionIndex + step);
-    }
-    GlideTo(target, step);
+    if (nearest->positionIndex == positionIndex && std::fabs(d) > 5 && std::fabs(d) < 300)
+        target = Wrap(d > 0 ? positionIndex - 1 : positionIndex + 1);
+    GlideTo(target);
 }
 
 void CarContent::BeginMove() {
@@ -264,8 +259,6 @@ void CarContent::Update() {
             EndMove();
             if (OrnAudioManager* audio = OrnAudioManager::Instance())
                 audio->PlayEffect(OrnGameConfig::E_CarUIMoveEnd, 1.0f);
-        } else {
-            UpdateCarItemPosition();
         }
     }
     // The mouse wheel steps through the cars while the pointer is over the carousel.

@@ -90,8 +90,7 @@ public:
 private:
     Coroutine SetUp();
     void BuildItems();
-    // step: +1 or -1 for a step to a neighbour (the short way round), 0 for a snap.
-    void GlideTo(int position, int step);
+    void GlideTo(int position);
     void Step(int step);
     int Wrap(int position) const;
     // Where the resting entry sits in the strip's parent.

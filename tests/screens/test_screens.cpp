@@ -132,6 +132,29 @@ TEST_F(ScreensTest, ThePedalsAndTheFirstRaceHintFollowTheInputInUse) {
     EXPECT_FALSE(UIModule::FindObject("BattleUI/FirstRaceHint/Keys")->activeInHierarchy());
 }
 
+// The failure screen says what the input in use does: keys and the mouse, the pad's button once
+// the pad is used, a touch on a touch screen.
+TEST_F(ScreensTest, TheFailureHintSpeaksOfTheInputInUse) {
+    OrnEvents::Instance().PostEvent(OrnGameConfig::N_GameFailure);
+    engine->RunFrames(2);
+    GameObject* hint = UIModule::FindObject("FailureUI/Touch/Card/Hint");
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(hint->activeInHierarchy());
+    const auto shown = [hint] { return hint->GetComponent<Text>()->text; };
+    EXPECT_EQ(shown(), "Press Enter or click to try again");
+    Input::PressKey(KeyCode::JoystickButton3);
+    engine->RunFrames(1);
+    Input::ReleaseKey(KeyCode::JoystickButton3);
+    EXPECT_EQ(shown(), "Press A to try again");
+    Input::PressKey(KeyCode::LeftShift);
+    engine->RunFrames(1);
+    Input::ReleaseKey(KeyCode::LeftShift);
+    EXPECT_EQ(shown(), "Press Enter or click to try again");
+    OrnGlobal::Instance()->isMobile = true;
+    engine->RunFrames(1);
+    EXPECT_EQ(shown(), "Touch to try again");
+}
+
 TEST_F(ScreensTest, TheKeyboardPathPostsAxesAndBrakeEveryStepButNotWhilePaused) {
     OrnEvents::Instance().AddAction(OrnGameConfig::N_CarOil, &RecordOil);
     OrnEvents::Instance().AddAction(OrnGameConfig::N_CarBrake, &RecordBrake);
