@@ -63,7 +63,8 @@ void DebugLog::OnGUI() {
     std::string text = Text();
     std::vector<char> buffer(text.begin(), text.end());
     buffer.resize(text.size() + 64, '\0');
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    // Bottom left, clear of the HUD's level badge and stars at the top.
+    ImGui::SetNextWindowPos(ImVec2(0, ImGui::GetIO().DisplaySize.y), ImGuiCond_Always, ImVec2(0, 1));
     ImGui::SetNextWindowBgAlpha(0.0f);
     ImGui::Begin("DebugLog", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |

@@ -4,12 +4,15 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/render/Font.h"
 #include "platform/render/gl/GLDevice.h"
 
 #include <SDL2/SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
+
+#include <string>
 
 std::unique_ptr<ImGuiLayer> ImGuiLayer::Create(GLDevice& device) {
     std::unique_ptr<ImGuiLayer> layer(new ImGuiLayer(device));
@@ -19,6 +22,19 @@ std::unique_ptr<ImGuiLayer> ImGuiLayer::Create(GLDevice& device) {
     io.IniFilename = nullptr; // overlays are laid out by code; nothing to remember between runs
     io.LogFilename = nullptr;
     ImGui::StyleColorsDark();
+    // Overlay labels are partly Chinese (the device figures): the default font with the fallback
+    // font's common Chinese merged into it, as the level editor has, so they read instead of "?".
+    ImFontAtlas* atlas = io.Fonts;
+    atlas->AddFontDefault();
+    if (const std::string cjk = Font::FindSystemFont("DroidSansFallbackFull.ttf"); !cjk.empty()) {
+        ImFontConfig merge;
+        merge.MergeMode = true;
+        merge.PixelSnapH = true;
+        atlas->AddFontFromFileTTF(cjk.c_str(), 13.0f, &merge, atlas->GetGlyphRangesChineseSimplifiedCommon());
+    } else {
+        Debug::Log(
+            "renderer: no Chinese font (install fonts-droid-fallback); Chinese overlay labels show as ?");
+    }
     layer->m_sdlReady = ImGui_ImplSDL2_InitForOpenGL(device.window(), device.context());
     layer->m_glReady = layer->m_sdlReady && ImGui_ImplOpenGL3_Init("#version 330 core");
     if (!layer->m_glReady) {
