@@ -84,6 +84,10 @@ Texture2D* UIRenderer::TextureFor(const std::string& path) {
         // stay smooth instead of shimmering.
         if (it->second && it->second->filterMode() == FilterMode::Bilinear)
             it->second->SetFilterMode(FilterMode::Trilinear);
+        // A picture's edge samples its own last texels, not the opposite edge's (a medal's ribbon
+        // would draw a line under it); tiled images repeat by drawing tiles, not by wrapping.
+        if (it->second)
+            it->second->SetWrapMode(TextureWrapMode::Clamp);
     }
     return it->second.get();
 }
