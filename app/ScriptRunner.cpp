@@ -75,7 +75,7 @@ constexpr Verb kVerbs[] = {
     {"expect-log", 1, -1},  {"expect-scene", 1, 1},  {"screenshot", 1, 1},    {"log", 0, -1},
     {"quit", 0, 1},         {"click", 1, 1},         {"expect-active", 1, 1}, {"expect-inactive", 1, 1},
     {"expect-text", 1, -1}, {"drag", 4, 4},          {"swipe", 2, 2},         {"focus-lost", 0, 0},
-    {"post", 1, 1},         {"expect-layout", 0, 0},
+    {"post", 1, 1},         {"expect-layout", 0, 0}, {"fast-forward", 1, 1},
 };
 } // namespace
 
@@ -200,7 +200,7 @@ bool ScriptRunner::ParseText(const std::string& text, const std::string& name, s
             error = where + "unknown key '" + c.args[0] + "'";
             return false;
         }
-        if (c.verb == "wait") {
+        if (c.verb == "wait" || c.verb == "fast-forward") {
             std::string a = c.args[0];
             int frames = 0;
             float seconds = 0;
@@ -208,7 +208,8 @@ bool ScriptRunner::ParseText(const std::string& text, const std::string& name, s
                              seconds >= 0) ||
                             (ToInt(a, frames) && frames >= 0);
             if (!ok) {
-                error = where + "wait needs a number of frames (wait 30) or seconds (wait 1.5s)";
+                error = where + c.verb + " needs a number of frames (" + c.verb + " 30) or seconds (" +
+                        c.verb + " 1.5s)";
                 return false;
             }
         }
@@ -276,6 +277,10 @@ void ScriptRunner::Step() {
             return;
         m_waitSeconds = 0;
     }
+    if (m_undrawn) {
+        Engine::Current()->SetDrawing(true);
+        m_undrawn = false;
+    }
     while (m_next < m_commands.size() && !m_failed) {
         const Command& c = m_commands[m_next++];
         if (!Execute(c))
@@ -338,7 +343,12 @@ bool ScriptRunner::Execute(const Command& c) {
         Input::SetAnalogAxis(a[0], v);
         return true;
     }
-    if (c.verb == "wait") {
+    if (c.verb == "wait" || c.verb == "fast-forward") {
+        // fast-forward waits the same with the draw step off; the frame after it draws again.
+        if (c.verb == "fast-forward") {
+            Engine::Current()->SetDrawing(false);
+            m_undrawn = true;
+        }
         const std::string& w = a[0];
         if (w.back() == 's') {
             float s = 0;

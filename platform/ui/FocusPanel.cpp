@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutCheck.h"
+#include "platform/ui/LayoutElement.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIModule.h"
 
@@ -264,6 +265,8 @@ void FocusPanel::PlaceMark(Button* on) {
         mark->SetLayer(on->gameObject()->layer());
         // Decoration: the layout check neither inspects it nor lets it cover the label.
         mark->AddComponent<LayoutCheck>()->ignore = true;
+        // A frame round the button, not one of the button's row of icon and label.
+        mark->AddComponent<LayoutElement>()->ignoreLayout = true;
         auto* rt = mark->AddComponent<RectTransform>();
         rt->anchorMin = {0, 0};
         rt->anchorMax = {1, 1};
