@@ -72,7 +72,7 @@ constexpr Verb kVerbs[] = {
     {"expect-log", 1, -1},  {"expect-scene", 1, 1}, {"screenshot", 1, 1},    {"log", 0, -1},
     {"quit", 0, 1},         {"click", 1, 1},        {"expect-active", 1, 1}, {"expect-inactive", 1, 1},
     {"expect-text", 1, -1}, {"drag", 4, 4},         {"swipe", 2, 2},         {"focus-lost", 0, 0},
-    {"post", 1, 1},
+    {"post", 1, 1},         {"drop", 1, -1},
 };
 } // namespace
 
@@ -493,6 +493,11 @@ bool ScriptRunner::Execute(const Command& c) {
     }
     if (c.verb == "log") {
         Debug::Log(c.rest);
+        return true;
+    }
+    if (c.verb == "drop") {
+        // A file dropped onto the window, as the desktop sends it.
+        Input::DropFile(c.rest);
         return true;
     }
     if (c.verb == "post") {
