@@ -1,5 +1,6 @@
 #include "race/MapChecks.h"
 
+#include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Template.h"
@@ -66,18 +67,20 @@ std::optional<float> RoadTopAt(const std::vector<Piece>& pieces, float z) {
 
 std::vector<MapProblem> MapChecks::Run(const GameObject& mapRoot) {
     std::vector<MapProblem> out;
-    auto unplayable = [&](std::string m) { out.push_back({std::move(m), true}); };
-    auto spoilt = [&](std::string m) { out.push_back({std::move(m), false}); };
+    auto unplayable = [&](std::string m, const char* brief) { out.push_back({std::move(m), true, brief}); };
+    auto spoilt = [&](std::string m) { out.push_back({std::move(m), false, ""}); };
 
     const MapInfo* info = mapRoot.GetComponent<MapInfo>();
     if (!info) {
-        unplayable("MapInfo missing: the map's root needs one (bounds, start, medal times)");
+        unplayable("MapInfo missing: the map's root needs one (bounds, start, medal times)",
+                   "it has no MapInfo");
     } else if (std::string why = GroundManager::CheckMap(&mapRoot, mapRoot.name()); !why.empty()) {
-        unplayable(why);
+        unplayable(why, why.find("startPosition") != std::string::npos ? "its start lies outside the level"
+                                                                       : "it holds copies of itself");
     }
     const FinishPointCon* finish = mapRoot.GetComponentInChildren<FinishPointCon>(true);
     if (!finish)
-        unplayable("finish missing: no object of the map has a FinishPointCon");
+        unplayable("finish missing: no object of the map has a FinishPointCon", "it has no finish");
 
     std::vector<Piece> pieces;
     for (DrawCube* cube : mapRoot.GetComponentsInChildren<DrawCube>(true)) {
@@ -85,12 +88,16 @@ std::vector<MapProblem> MapChecks::Run(const GameObject& mapRoot) {
         const LineRenderer* line = cube->lineRenderer.Get();
         const std::string name = cube->gameObject()->name();
         if (!line) {
-            unplayable(name + ": its DrawCube's lineRenderer link finds no line; the race builds no road for it");
+            unplayable(name +
+                           ": its DrawCube's lineRenderer link finds no line; the race builds no road for it",
+                       "a road piece has no line");
             continue;
         }
         const int n = line->positionCount();
         if (n < 2) {
-            unplayable(name + ": a line of fewer than two points (" + std::to_string(n) + "); the piece has no road");
+            unplayable(name + ": a line of fewer than two points (" + std::to_string(n) +
+                           "); the piece has no road",
+                       "a road piece has under two points");
             continue;
         }
         Piece p;
@@ -100,15 +107,17 @@ std::vector<MapProblem> MapChecks::Run(const GameObject& mapRoot) {
         pieces.push_back(std::move(p));
     }
     if (pieces.empty())
-        unplayable("no road: no track piece builds a road");
+        unplayable("no road: no track piece builds a road", "it has no road");
 
     if (info && !pieces.empty()) {
         const Vector3 start = mapRoot.transform()->TransformPoint(info->startPosition);
         const std::optional<float> top = RoadTopOn(pieces, start.z);
         if (!top)
-            unplayable("the start (z " + Fixed(start.z) + ") is beside the road: the car falls at once");
+            unplayable("the start (z " + Fixed(start.z) + ") is beside the road: the car falls at once",
+                       "the start is beside the road");
         else if (start.y < *top)
-            unplayable("the start is " + Fixed(*top - start.y) + " m inside the road at z " + Fixed(start.z));
+            unplayable("the start is " + Fixed(*top - start.y) + " m inside the road at z " + Fixed(start.z),
+                       "the start is inside the road");
         else if (start.y - *top > kStarReach)
             spoilt("the start is " + Fixed(start.y - *top) + " m above the road: the car drops onto it");
     }
@@ -125,9 +134,11 @@ std::vector<MapProblem> MapChecks::Run(const GameObject& mapRoot) {
         const float z = t->position().z;
         const std::optional<float> top = RoadTopAt(pieces, z);
         if (!top)
-            unplayable(name + " is beside the road (z " + Fixed(z) + "): no car reaches it");
+            unplayable(name + " is beside the road (z " + Fixed(z) + "): no car reaches it",
+                       "the finish is beside the road");
         else if (hi < *top)
-            unplayable(name + " is buried " + Fixed(*top - hi) + " m under the road's top at z " + Fixed(z));
+            unplayable(name + " is buried " + Fixed(*top - hi) + " m under the road's top at z " + Fixed(z),
+                       "the finish is under the road");
         else if (lo - *top > kStarReach)
             spoilt(name + " floats " + Fixed(lo - *top) + " m above the road at z " + Fixed(z) +
                    ": out of reach (at most " + Fixed(kStarReach) + " m)");
@@ -146,7 +157,8 @@ std::vector<MapProblem> MapChecks::Run(const GameObject& mapRoot) {
             spoilt(name + " is " + Fixed(p.y - *top) + " m above the road at z " + Fixed(p.z) +
                    ": unreachable (at most " + Fixed(kStarReach) + " m)");
         } else if (p.y < *top) {
-            spoilt(name + " is " + Fixed(*top - p.y) + " m under the road's top at z " + Fixed(p.z) + ": unreachable");
+            spoilt(name + " is " + Fixed(*top - p.y) + " m under the road's top at z " + Fixed(p.z) +
+                   ": unreachable");
         }
     }
     std::stable_partition(out.begin(), out.end(), [](const MapProblem& p) { return p.unplayable; });
@@ -157,25 +169,32 @@ std::vector<MapProblem> MapChecks::CheckText(const std::string& text, const std:
     // The reason first, in the reader's own words (line and column), as the player should see it.
     const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded()) {
-        std::string why = "not JSON";
+        std::string where;
         try {
             const nlohmann::json again = nlohmann::json::parse(text);
             (void)again;
         } catch (const nlohmann::json::parse_error& e) {
-            why = e.what();
+            // "... parse error at line 3, column 7: ..." read as "line 3, column 7".
+            const std::string what = e.what();
+            const size_t at = what.find("line ");
+            const size_t end = at == std::string::npos ? at : what.find(':', at);
+            if (at != std::string::npos)
+                where = " at " + what.substr(at, end == std::string::npos ? std::string::npos : end - at);
         }
-        return {{file + ": " + why, true}};
+        Debug::Log("MapChecks: " + file + ": not JSON" + where);
+        return {{"not a map (the JSON breaks off" + where + ")", true, "bad JSON" + where}};
     }
     if (!doc.is_object())
-        return {{file + ": not a map (the file holds no JSON object)", true}};
+        return {{"not a map (the file holds no JSON object)", true, "it is not a map"}};
     auto tpl = Template::Parse(text, file);
     if (!tpl)
-        return {{file + ": not a map (see the log)", true}};
+        return {{"not a map (see the log)", true, "it is not a map"}};
     GameObject* holder = GameObject::Create("MapCheck");
     holder->SetActive(false);
     GameObject* root = Instantiate(tpl, holder->transform());
     std::vector<MapProblem> out =
-        root ? Run(*root) : std::vector<MapProblem>{{file + ": the map cannot be built (see the log)", true}};
+        root ? Run(*root)
+             : std::vector<MapProblem>{{"the map cannot be built (see the log)", true, "it cannot be built"}};
     DestroyImmediate(holder);
     return out;
 }
@@ -184,5 +203,12 @@ std::string MapChecks::FirstUnplayable(const std::vector<MapProblem>& problems) 
     for (const MapProblem& p : problems)
         if (p.unplayable)
             return p.message;
+    return {};
+}
+
+std::string MapChecks::FirstUnplayableBrief(const std::vector<MapProblem>& problems) {
+    for (const MapProblem& p : problems)
+        if (p.unplayable)
+            return p.brief;
     return {};
 }

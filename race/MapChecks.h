@@ -17,6 +17,7 @@ class GameObject;
 struct MapProblem {
     std::string message;
     bool unplayable = false; // the race cannot be run or finished, rather than spoilt
+    std::string brief;       // an unplayable one's reason in a few words, for a player's toast
 };
 
 class MapChecks {
@@ -31,8 +32,9 @@ public:
     static std::vector<MapProblem> Run(const GameObject& mapRoot);
     // A map's text built as the race builds it, under an inactive holder in the active scene so
     // nothing of it wakes, checked, and thrown away. A text that is not a map gives one
-    // unplayable problem saying why. `file` names it in the messages.
+    // unplayable problem saying why (where its JSON breaks off). `file` names it in the log.
     static std::vector<MapProblem> CheckText(const std::string& text, const std::string& file);
-    // The first unplayable problem's message, "" when there is none.
+    // The first unplayable problem's message (its brief reason), "" when there is none.
     static std::string FirstUnplayable(const std::vector<MapProblem>& problems);
+    static std::string FirstUnplayableBrief(const std::vector<MapProblem>& problems);
 };

@@ -169,7 +169,7 @@ void LevelEditor::Rebuild() {
     auto tpl = Template::Parse(session().current.text, session().path.empty() ? "new level" : session().path);
     GameObject* root = tpl ? Instantiate(tpl) : nullptr;
     if (!root) {
-        m_checks.push_back({"the map cannot be built (see the log)", true});
+        m_checks.push_back({"the map cannot be built (see the log)", true, "it cannot be built"});
         return;
     }
     m_root = Ref<GameObject>(root);
@@ -1154,6 +1154,9 @@ void LevelEditor::Update() {
         return;
     if (!camera())
         return;
+    // A map dropped onto the editor's window opens as File > Open would.
+    if (const std::vector<std::string>& dropped = Input::droppedFiles(); !dropped.empty())
+        Open(dropped.front());
     FitViewport();
     HandleViewInput();
     HandleKeys();
@@ -1186,7 +1189,7 @@ void LevelEditor::DrawMarkers() const {
             continue;
         MarkerBox(go, false, lo, hi);
         if (star) {
-            Gizmos::color = Color(1.0f, 0.85f, 0.1f, 0.8f);
+            Gizmos::color = Color(1.0f, 0.85f, 0.1f, 1.0f);
             Gizmos::DrawSphere((lo + hi) * 0.5f, (hi.z - lo.z) * 0.5f);
         } else {
             OutlineRect(lo, hi, 2 * upp, Color(1, 1, 1, 0.9f));

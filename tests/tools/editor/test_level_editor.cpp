@@ -466,13 +466,15 @@ TEST(MapChecksTest, NamesWhatMakesAMapUnplayable) {
             named = named || (m.message.find(c.message) != std::string::npos && m.unplayable == c.unplayable);
         EXPECT_TRUE(named) << found.front().message;
         EXPECT_EQ(MapChecks::FirstUnplayable(found).empty(), !c.unplayable);
+        EXPECT_EQ(MapChecks::FirstUnplayableBrief(found).empty(), !c.unplayable)
+            << "a player's toast says why";
     }
     // Text that is no map says why, as the reader found it.
     const auto broken = MapChecks::CheckText("{\"name\": \"Map\", \"children\": [", "Broken.json");
     ASSERT_EQ(broken.size(), 1u);
     EXPECT_TRUE(broken[0].unplayable);
-    EXPECT_NE(broken[0].message.find("Broken.json: "), std::string::npos) << broken[0].message;
-    EXPECT_NE(broken[0].message.find("parse error"), std::string::npos) << broken[0].message;
+    EXPECT_EQ(broken[0].message, "not a map (the JSON breaks off at line 1, column 30)");
+    EXPECT_EQ(broken[0].brief, "bad JSON at line 1, column 30");
     Debug::SetEchoToStderr(true);
 }
 
