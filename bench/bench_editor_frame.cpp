@@ -1,8 +1,9 @@
 // The level editor's frame, offscreen at 1280x720 with the real renderer and its panels: level 1-3
 // framed whole, as it opens, then the same view with the mesh inspector (TestMeshViewer) on every
 // track piece, which marks each vertex of the road with a sphere. Wall time of a whole frame
-// (logic, the editor's panels, drawing, waited for with glFinish), the frame rate and the ratio of
-// the two. Pin it to four cores (taskset -c 0-3) to compare with the figures in docs/editor.md.
+// (logic, the editor's panels, drawing, waited for with glFinish) and the frame rate of each, and
+// the time closing takes (the engine and its window torn down). Pin it to four cores
+// (taskset -c 0-3) to compare with the figures in docs/editor.md.
 
 #include "foundation/GameComponents.h"
 #include "platform/audio/AudioModule.h"
@@ -107,6 +108,10 @@ void BM_EditorFrame(benchmark::State& state) {
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["markers"] = static_cast<double>(markers);
+    // Closing: the engine, the scene with the map and the GL context torn down.
+    const auto t0 = Clock::now();
+    engine.reset();
+    state.counters["close_ms"] = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 BENCHMARK(BM_EditorFrame)
     ->ArgName("inspector")

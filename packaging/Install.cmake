@@ -3,6 +3,8 @@
 # relative to its own binary, plus a desktop entry and the icon. `cpack -G DEB` packages it.
 include(GNUInstallDirs)
 install(TARGETS ghostridge RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The level editor's Calibrate runs the autopilot, which it finds beside the game.
+install(TARGETS ghostridge-autopilot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/ghostridge/assets)
 install(DIRECTORY ${GHOSTRIDGE_GENERATED_ASSETS}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/ghostridge/assets)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/ghostridge.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

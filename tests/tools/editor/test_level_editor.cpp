@@ -5,6 +5,8 @@
 #include "foundation/OwnLevels.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/EngineModule.h"
+#include "platform/core/JSONBinary.h"
+#include "platform/core/JSONNode.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Template.h"
@@ -28,9 +30,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 std::string ReadFile(const std::string& path) {
@@ -785,4 +789,65 @@ TEST_F(EditorTest, EveryShippedMapPassesTheChecks) {
             const std::vector<MapProblem> problems = MapChecks::CheckText(text, "shipped");
             EXPECT_TRUE(problems.empty()) << chapter << "-" << level << ": " << problems.front().message;
         }
+}
+
+TEST_F(EditorTest, CalibrateSetsTheMedalTimesByTheAutopilotAndKeepsItsRunAsTheGhost) {
+    setenv("GHOSTRIDGE_AUTOPILOT", GHOSTRIDGE_AUTOPILOT, 1);
+    file = OwnLevels::MapFile("Flat");
+    std::filesystem::create_directories(OwnLevels::Folder());
+    std::ofstream(file) << LevelDocument::NewLevelText("Flat");
+    EditorSession::Open(file);
+    ASSERT_TRUE(engine->LoadSceneNow(EditorSession::SceneIndex()));
+    engine->RunFrames(2);
+    LevelEditor* e = LevelEditor::Instance();
+    ASSERT_NE(e, nullptr);
+    const std::vector<float> before = e->mapInfo()->levelTime;
+    auto waitForIt = [&] {
+        // The autopilot runs in real time beside the editor's frames.
+        for (int i = 0; i < 1200 && e->calibration().running(); ++i) {
+            engine->RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        engine->RunFrames(1);
+    };
+
+    // Canceled: nothing changes, and the search stops.
+    ASSERT_TRUE(e->Calibrate(60)) << e->status();
+    EXPECT_TRUE(e->calibration().running());
+    engine->RunFrames(1);
+    e->CancelCalibration();
+    EXPECT_EQ(e->calibration().state(), EditorCalibration::State::Canceled);
+    EXPECT_EQ(e->mapInfo()->levelTime, before);
+    EXPECT_EQ(e->undoDepth(), 0u);
+
+    // A short search on a short map: the medals follow its time, its run is the level's ghost.
+    // The real autopilot runs, so this takes its budget (the first planner finishes this map with
+    // three stars in half a second on one core; a sanitized build is several times slower).
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int kBudget = 8;
+#else
+    constexpr int kBudget = 3;
+#endif
+    ASSERT_TRUE(e->Calibrate(kBudget)) << e->status();
+    waitForIt();
+    ASSERT_EQ(e->calibration().state(), EditorCalibration::State::Succeeded) << e->status();
+    const float best = e->calibration().bestTime();
+    EXPECT_GT(best, 4.0f);
+    EXPECT_EQ(e->mapInfo()->levelTime, EditorCalibration::MedalLimits(best));
+    EXPECT_LT(e->mapInfo()->GetMedalLevel(best), 4);
+    EXPECT_EQ(e->mapInfo()->GetMedalLevel(best), 3) << "the proven run earns gold";
+    EXPECT_EQ(e->undoDepth(), 1u) << "one edit, undone like any";
+    EXPECT_TRUE(e->dirty());
+    ASSERT_TRUE(std::filesystem::exists(OwnLevels::DefaultGhostFile("Flat")));
+    const JSONParseResult ghost = JSONBinary::LoadFile(OwnLevels::DefaultGhostFile("Flat"));
+    EXPECT_GT(ghost.node["PosData"].Count(), 60) << "a replay of the run, as the race writes one";
+
+    // The shipped ratios, as scripts/gen-levels rounds them.
+    EXPECT_EQ(EditorCalibration::MedalLimits(17.93f), (std::vector<float>{34, 27, 22}));
+    EXPECT_EQ(EditorCalibration::MedalLimits(10.0f), (std::vector<float>{19, 15, 12}));
+
+    // A level with no file yet is not calibrated: it asks for a name first.
+    e->NewLevel();
+    EXPECT_FALSE(e->Calibrate(2));
+    EXPECT_TRUE(e->TakeSaveAsRequest());
 }
