@@ -176,6 +176,7 @@ void GameCon::GameComplete() {
     }
     if (carManager) {
         carManager->isStartGame = false;
+        carManager->GapAtFinish();
         carManager->SaveReplayFile();
     }
     if (OrnAnalysis* a = OrnAnalysis::Instance())
