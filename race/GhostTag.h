@@ -17,7 +17,7 @@ class GhostTag : public Component {
 public:
     Ref<Transform> target;            // the ghost car
     std::string text;                 // what the tag says
-    Vector3 offset{0.0f, 2.3f, 0.0f}; // from the ghost's origin
+    Vector3 offset{0.0f, 2.1f, 2.4f}; // from the ghost's origin: above its nose
     float height = 0.7f;              // of the letters, metres
 
     void Start() override;
