@@ -136,7 +136,7 @@ TEST_F(GhostRaceTest, TheGhostIsTaggedSeeThroughShadowlessAndTheGapFollowsTheRun
     EXPECT_TRUE(cm->ghostGap.hasGap());
     // The tag rides over the ghost.
     const Vector3 ghost = cm->carReplay->transform()->position(), tag = cm->ghostTag->transform()->position();
-    EXPECT_NEAR(tag.z, ghost.z, 1e-3f);
+    EXPECT_NEAR(tag.z, ghost.z + cm->ghostTag->offset.z, 1e-3f);
     EXPECT_GT(tag.y, ghost.y + 1.5f);
 
     engine->RunSeconds(60);
