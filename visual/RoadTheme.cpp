@@ -249,7 +249,7 @@ std::shared_ptr<Mesh> RoadTheme::BuildGround(const Mesh& src, float backX) const
 void RoadTheme::AddGround(MeshFilter& filter) {
     const Transform& t = *filter.transform();
     const Mesh& src = *filter.mesh;
-    if (src.vertices.empty() || t.TransformPoint(src.bounds().center).x < ghostRoadX)
+    if (fillDepth <= 0 || src.vertices.empty() || t.TransformPoint(src.bounds().center).x < ghostRoadX)
         return;
     // The ground is built in the piece's own space; groundBack is a world x, so the piece is
     // taken as unrotated and unscaled across the track, as every map's pieces are.

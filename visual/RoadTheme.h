@@ -37,7 +37,7 @@ public:
     Color groundColor{0.37f, 0.62f, 0.23f, 1};
     std::vector<Color> fillColors;
     float bandDepth = 1.6f;
-    float fillDepth = 60.0f;
+    float fillDepth = 0.0f; // no ground unless the scene asks for it
     float groundBack = -24.0f;
     float groundSink = 0.06f;
     // Pieces whose middle lies this far toward -x are the ghost's copy: the ground already under
