@@ -5,7 +5,7 @@
 // the time closing takes (the engine and its window torn down). Pin it to four cores
 // (taskset -c 0-3) to compare with the figures in docs/editor.md.
 
-#include "foundation/GameComponents.h"
+#include "app/components/GameComponents.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -17,7 +18,41 @@ constexpr const char* kGhostExtension = ".ghost";
 bool EndsWithNoCase(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() &&
            std::equal(tail.begin(), tail.end(), s.end() - static_cast<std::ptrdiff_t>(tail.size()),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+                      [](char t, char c) { return std::tolower(static_cast<unsigned char>(c)) == t; });
+}
+
+// "Level 2" before "Level 10": runs of digits compare as numbers, the rest byte by byte.
+bool NaturalLess(const std::string& a, const std::string& b) {
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const bool da = std::isdigit(static_cast<unsigned char>(a[i])),
+                   db = std::isdigit(static_cast<unsigned char>(b[j]));
+        if (da && db) {
+            size_t ei = i, ej = j;
+            while (ei < a.size() && std::isdigit(static_cast<unsigned char>(a[ei])))
+                ++ei;
+            while (ej < b.size() && std::isdigit(static_cast<unsigned char>(b[ej])))
+                ++ej;
+            // Without leading zeros the longer run is the larger number.
+            std::string_view x(a.data() + i, ei - i), y(b.data() + j, ej - j);
+            while (x.size() > 1 && x.front() == '0')
+                x.remove_prefix(1);
+            while (y.size() > 1 && y.front() == '0')
+                y.remove_prefix(1);
+            if (x.size() != y.size())
+                return x.size() < y.size();
+            if (x != y)
+                return x < y;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        if (a[i] != b[j])
+            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j || (a.size() - i == b.size() - j && a < b);
 }
 
 // Decimal digits at text[at...]; false when there are none (or too many for a chapter).
@@ -98,13 +133,13 @@ std::vector<std::string> OwnLevels::Names() {
         if (IsValidName(name))
             names.push_back(name);
     }
-    std::sort(names.begin(), names.end());
+    std::sort(names.begin(), names.end(), NaturalLess);
     return names;
 }
 
 std::string OwnLevels::After(const std::string& name) {
     const std::vector<std::string> names = Names();
-    const auto it = std::upper_bound(names.begin(), names.end(), name);
+    const auto it = std::upper_bound(names.begin(), names.end(), name, NaturalLess);
     return it == names.end() ? std::string() : *it;
 }
 

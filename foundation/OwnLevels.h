@@ -34,8 +34,8 @@ public:
     // map it is editing there during a play-test: "MapObject/Own/NAME".
     static std::string ResourcePath(const std::string& name);
 
-    // The names of the maps in the folder, sorted: regular files named NAME.json with a valid
-    // name, at most kMaxListed.
+    // The names of the maps in the folder, sorted with numbers as numbers ("Level 2" before
+    // "Level 10"): regular files named NAME.json with a valid name, at most kMaxListed.
     static std::vector<std::string> Names();
     // The name after this one in Names(), "" after the last.
     static std::string After(const std::string& name);

@@ -253,3 +253,58 @@ TEST_F(MyLevelsTest, AMapBroughtInIsCopiedAndRacedAndANameClashAsks) {
     EXPECT_EQ(GameData::Instance().ownLevel, "Dropped");
     EXPECT_EQ(Toasts(), 1) << "only the damaged map said anything";
 }
+
+TEST_F(MyLevelsTest, OwnLevelNamesFilesAndKeys) {
+    struct NameCase {
+        const char* name;
+        bool valid;
+    } names[] = {{"Hill", true},       {"My hill (2)", true}, {"Дорога", true},   {"", false},
+                 {".hidden", false},   {"a/b", false},        {"a\\b", false},    {"tab\there", false},
+                 {"trailing ", false}, {"\xff\xfe", false},   {"\xe6\x97", false}};
+    for (const NameCase& c : names)
+        EXPECT_EQ(OwnLevels::IsValidName(c.name), c.valid) << c.name;
+    EXPECT_FALSE(OwnLevels::IsValidName(std::string(65, 'a')));
+    EXPECT_EQ(OwnLevels::NameOf("/x/y/Hill.json"), "Hill");
+    EXPECT_EQ(OwnLevels::NameOf("Hill.JSON"), "Hill");
+    EXPECT_EQ(OwnLevels::NameOf("/x/.json"), "");
+    EXPECT_EQ(OwnLevels::SceneChapter("Map3_5"), 3);
+    EXPECT_EQ(OwnLevels::SceneChapter("Map3_5x"), 1);
+    EXPECT_EQ(OwnLevels::SceneChapter("Hill"), 1);
+
+    // Listed in a person's order, only NAME.json plain files with a name that can be kept.
+    for (const char* f :
+         {"Level 10.json", "Level 2.json", "Level 1.json", "Hill.JSON", "notes.txt", ".x.json"})
+        WriteFile(Levels() / f, FlatMap());
+    fs::create_directories(Levels() / "Sub.json");
+    EXPECT_EQ(OwnLevels::Names(), (std::vector<std::string>{"Level 1", "Level 2", "Level 10"}));
+    EXPECT_EQ(OwnLevels::After("Level 2"), "Level 10");
+    EXPECT_EQ(OwnLevels::After("Level 10"), "");
+    EXPECT_EQ(OwnLevels::FreeName("Level 2"), "Level 2 (2)");
+    EXPECT_EQ(OwnLevels::FreeName("Hill"), "Hill");
+    EXPECT_TRUE(OwnLevels::IsInFolder(OwnLevels::MapFile("Level 2")));
+    EXPECT_FALSE(OwnLevels::IsInFolder(dataDir + "/Level 2.json"));
+
+    std::string text, why;
+    EXPECT_FALSE(OwnLevels::ReadMap((Levels() / "Sub.json").string(), text, why));
+    EXPECT_EQ(why, "it is not a plain file");
+    WriteFile(Levels() / "Huge.json", std::string(OwnLevels::kMaxMapBytes + 1, ' '));
+    EXPECT_FALSE(OwnLevels::ReadMap((Levels() / "Huge.json").string(), text, why));
+    EXPECT_NE(why.find("too large"), std::string::npos);
+    EXPECT_FALSE(OwnLevels::ReadMap((Levels() / "Missing.json").string(), text, why));
+
+    // Every key of an own level holds a '/', which no shipped level's key and no name can.
+    for (const char* name : {"1_1", "1-1", "star1", "Level 1"}) {
+        const PrefKeys::LevelKeys k = PrefKeys::ForOwnLevel(name);
+        for (const std::string& key : {k.star, k.medal, k.complete, k.bestTime}) {
+            EXPECT_NE(key.find('/'), std::string::npos) << key;
+            for (int c = 1; c <= 4; ++c)
+                for (int l = 1; l <= 8; ++l) {
+                    const PrefKeys::LevelKeys shipped = PrefKeys::ForLevel(c, l);
+                    for (const std::string& s : {shipped.star, shipped.medal, shipped.complete,
+                                                 shipped.bestTime, PrefKeys::UnlockLevel(c, l)})
+                        ASSERT_NE(key, s);
+                }
+        }
+        EXPECT_NE(OwnLevels::GhostFile(name), CarManager::FilePath() + "Replay_1_1.json");
+    }
+}
