@@ -13,6 +13,7 @@
 #include "platform/render/LineRenderer.h"
 #include "race/MapInfo.h"
 #include "tools/MapLineConfig.h"
+#include "tools/editor/EditorSession.h"
 #include "tools/editor/LevelEditor.h"
 
 #include <imgui.h>
@@ -332,7 +333,8 @@ void ExitPrompt(LevelEditor& e) {
         ImGui::OpenPopup("Unsaved changes");
     if (!ImGui::BeginPopupModal("Unsaved changes", nullptr, ImGuiWindowFlags_AlwaysAutoResize))
         return;
-    ImGui::Text("%s has changes that are not saved.", e.path().empty() ? "The new level" : e.path().c_str());
+    ImGui::Text("%s has changes that are not saved.",
+                e.untitled() ? "The new level" : EditorSession::DisplayPath(e.path()).c_str());
     if (ImGui::Button("Save and quit")) {
         e.AnswerExitPrompt(0);
         ImGui::CloseCurrentPopup();
@@ -431,7 +433,7 @@ void FileDialogPopup(LevelEditor& e) {
     ImGui::SetNextWindowSize(ImVec2(560, 0), ImGuiCond_Appearing);
     if (!ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_NoSavedSettings))
         return;
-    ImGui::TextWrapped("%s", s_files.folder.c_str());
+    ImGui::TextWrapped("%s", EditorSession::DisplayPath(s_files.folder).c_str());
     if (ImGui::Button("Up"))
         s_files.Show(fs::path(s_files.folder).parent_path().string());
     ImGui::SameLine();

@@ -46,6 +46,9 @@ struct EditorSession {
     std::string OwnLevelName() const;
     // Sets the slot a play-test races in from the file's name (MapC_L.json: level C-L, else 1-1).
     void PickPlaySlot();
+    // A path as the editor shows it: under the data folder's Levels/ as "My levels/...", under the
+    // assets as "game assets/...", anything else as it is.
+    static std::string DisplayPath(const std::string& path);
     // The build index of the editor's scene.
     static int SceneIndex();
 };

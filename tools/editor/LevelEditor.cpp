@@ -132,7 +132,7 @@ void LevelEditor::OpenFromSession() {
             s.untitled = true;
         } else {
             s.savedText = m_doc.Text();
-            SetStatus("opened " + s.path);
+            SetStatus("opened " + EditorSession::DisplayPath(s.path));
         }
         s.current = {m_doc.Text(), {}, false, -1, false, s.path, s.untitled};
     } else {
@@ -142,8 +142,8 @@ void LevelEditor::OpenFromSession() {
         s.savedText.clear();
         SetStatus(s.path.empty() ? "new level (not saved yet)"
                   : s.untitled   ? "new level: Save (Ctrl+S) asks for its name, in " +
-                                     std::filesystem::path(s.path).parent_path().string()
-                               : "new level; saving writes " + s.path);
+                                     EditorSession::DisplayPath(std::filesystem::path(s.path).parent_path().string())
+                               : "new level; saving writes " + EditorSession::DisplayPath(s.path));
     }
     Rebuild();
     if (s.viewSize > 0) {
@@ -198,7 +198,7 @@ bool LevelEditor::WriteFile(const std::string& path, std::string* error) {
     s.current.untitled = false;
     s.savedText = m_doc.Text();
     s.PickPlaySlot();
-    SetStatus("saved " + path);
+    SetStatus("saved " + EditorSession::DisplayPath(path));
     Debug::Log("editor: saved " + path);
     return true;
 }

@@ -199,3 +199,34 @@ TEST_F(EditorPictureTest, PanelClicksEditTheMapAndStayOutOfTheSceneView) {
     EXPECT_EQ(e->undoDepth(), 1u);
     Shot("editor-after-panel-clicks.png");
 }
+
+TEST_F(EditorPictureTest, TheMeshInspectorMarksEveryVertexAndTheOpenDialogBrowsesMaps) {
+    EditorSession::Open("1-3");
+    ASSERT_TRUE(engine->LoadSceneNow(EditorSession::SceneIndex()));
+    engine->RunFrames(2);
+    LevelEditor* e = LevelEditor::Instance();
+    ASSERT_NE(e, nullptr);
+    auto road = [&] {
+        for (auto [go, depth] : e->MapObjects())
+            if (go->name() == "Road0")
+                return go;
+        return static_cast<GameObject*>(nullptr);
+    };
+    e->AddComponentTo(*road(), "TestMeshViewer");
+    // Up close, the markers of the road's vertices in green, a few pixels each.
+    const Vector3 at = road()->transform()->TransformPoint(LevelEditor::LineOf(*road())->positions[60]);
+    const Vector3 s = e->WorldToScreen(at);
+    e->Zoom(16, s.x, s.y);
+    const ImageRGBA markers = Shot("editor-mesh-inspector.png");
+    EXPECT_GT(Count(markers, [](int r, int g, int b) { return r < 40 && g > 200 && b < 40; }), 200);
+
+    // Ctrl+O opens our own file browser on the map's folder.
+    Input::PressKey(KeyCode::LeftControl);
+    Input::PressKey(KeyCode::O);
+    engine->RunFrames(1);
+    Input::ReleaseKey(KeyCode::O);
+    Input::ReleaseKey(KeyCode::LeftControl);
+    engine->RunFrames(1);
+    Shot("editor-open-dialog.png");
+    EXPECT_TRUE(ImGui::IsPopupOpen("Open a map", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel));
+}
