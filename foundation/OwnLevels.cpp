@@ -162,7 +162,8 @@ bool OwnLevels::IsInFolder(const std::string& mapFile) {
     return !ec && !folder.empty() && parent == folder;
 }
 
-bool OwnLevels::ReadMap(const std::string& path, std::string& text, std::string& error) {
+bool OwnLevels::ReadFile(const std::string& path, std::size_t maxBytes, std::string& text,
+                         std::string& error) {
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     if (ec || !fs::exists(status)) {
@@ -174,8 +175,9 @@ bool OwnLevels::ReadMap(const std::string& path, std::string& text, std::string&
         return false;
     }
     const auto size = fs::file_size(path, ec);
-    if (ec || size > kMaxMapBytes) {
-        error = ec ? "its size cannot be read" : "it is too large to be a map (over 4 MiB)";
+    if (ec || size > maxBytes) {
+        error = ec ? "its size cannot be read"
+                   : "it is too large (over " + std::to_string(maxBytes >> 20) + " MiB)";
         return false;
     }
     std::ifstream in(path, std::ios::binary);

@@ -50,8 +50,13 @@ public:
     // Whether a path names a map in the folder (by its folder, not its spelling).
     static bool IsInFolder(const std::string& mapFile);
 
-    // A map file read whole: a regular file of at most kMaxMapBytes. False with a reason.
-    static bool ReadMap(const std::string& path, std::string& text, std::string& error);
+    // A file read whole: a regular file of at most maxBytes. False with a reason.
+    static bool ReadFile(const std::string& path, std::size_t maxBytes, std::string& bytes,
+                         std::string& error);
+    // A map file read whole (at most kMaxMapBytes).
+    static bool ReadMap(const std::string& path, std::string& text, std::string& error) {
+        return ReadFile(path, kMaxMapBytes, text, error);
+    }
     // The chapter whose race scene (scenery) a map races in: C for a name "MapC_L", else 1.
     static int SceneChapter(const std::string& name);
 };

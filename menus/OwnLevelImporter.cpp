@@ -16,21 +16,13 @@
 #include "race/MapChecks.h"
 
 #include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
 
 namespace {
-bool ReadSmallFile(const std::string& path, long long cap, std::string& bytes) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec))
-        return false;
-    const auto size = fs::file_size(path, ec);
-    if (ec || static_cast<long long>(size) > cap)
-        return false;
-    std::ifstream in(path, std::ios::binary);
-    bytes.assign(static_cast<size_t>(size), '\0');
-    return static_cast<bool>(in.read(bytes.data(), static_cast<std::streamsize>(size)));
+bool ReadSmallFile(const std::string& path, std::size_t cap, std::string& bytes) {
+    std::string why;
+    return OwnLevels::ReadFile(path, cap, bytes, why);
 }
 } // namespace
 
@@ -87,7 +79,7 @@ OwnLevelImporter::Result OwnLevelImporter::Import(const std::string& path) {
     m_pendingText = std::move(text);
     m_pendingSource = path;
     std::string existing;
-    if (ReadSmallFile(OwnLevels::MapFile(name), static_cast<long long>(OwnLevels::kMaxMapBytes), existing) &&
+    if (ReadSmallFile(OwnLevels::MapFile(name), OwnLevels::kMaxMapBytes, existing) &&
         existing != m_pendingText) {
         // Another level of that name: the player chooses.
         m_pendingName = name;
@@ -107,8 +99,7 @@ OwnLevelImporter::Result OwnLevelImporter::CopyAndRace(const std::string& name) 
     std::string error;
     // The same map already there (played again from its file) is not written again.
     std::string existing;
-    const bool same = ReadSmallFile(target, static_cast<long long>(OwnLevels::kMaxMapBytes), existing) &&
-                      existing == m_pendingText;
+    const bool same = ReadSmallFile(target, OwnLevels::kMaxMapBytes, existing) && existing == m_pendingText;
     if (!same && !AtomicFile::Write(target, m_pendingText, &error)) {
         Refuse(name, error, "OwnLevelNotCopied");
         m_pendingText.clear();

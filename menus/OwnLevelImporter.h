@@ -8,6 +8,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
+#include <cstddef>
 #include <string>
 
 class Reflector;
@@ -18,7 +19,7 @@ public:
     enum class Result { Raced, Asked, Refused };
 
     // The file that travels with a map is at most this big (a long run's ghost is well under it).
-    static constexpr long long kMaxGhostBytes = 64LL << 20;
+    static constexpr std::size_t kMaxGhostBytes = std::size_t{64} << 20;
 
     Ref<GameObject> prompt;
     Ref<Text> message;
