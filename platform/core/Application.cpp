@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +33,18 @@ ApplicationState& State() {
 
 // Lock-free, so Quit() may run in a SIGTERM handler.
 std::atomic<bool> g_quitRequested{false};
+std::atomic<int> g_quitSignal{0};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+
+// Only async-signal-safe work: flags, and on a second signal the default action.
+void OnQuitSignal(int signal) {
+    if (g_quitSignal.exchange(signal) != 0) {
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+        return;
+    }
+    g_quitRequested.store(true, std::memory_order_relaxed);
+}
 
 // Every new engine starts as a fresh process would. The URL opener stays: tests install it
 // before they build their engine.
@@ -41,6 +54,7 @@ void ResetApplication() {
     s.dataPath.clear();
     s.persistentDataPath.clear();
     g_quitRequested.store(false, std::memory_order_relaxed);
+    g_quitSignal.store(0, std::memory_order_relaxed);
 }
 
 [[maybe_unused]] const bool g_resetRegistered = (StaticReset::Register(&ResetApplication), true);
@@ -304,5 +318,18 @@ void Application::SetUrlOpener(std::function<bool(const std::string&)> opener) {
 }
 
 void Application::Quit() { g_quitRequested.store(true, std::memory_order_relaxed); }
+
+void Application::InstallQuitSignals() {
+    struct sigaction action {};
+    action.sa_handler = &OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART; // a write in progress goes on, whole
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+}
+
+int Application::quitSignal() {
+    return g_quitSignal.load(std::memory_order_relaxed);
+}
 
 bool Application::quitRequested() { return g_quitRequested.load(std::memory_order_relaxed); }

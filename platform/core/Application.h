@@ -46,4 +46,11 @@ public:
     // Asks the engine loop to stop after this frame. Safe from a signal handler.
     static void Quit();
     static bool quitRequested();
+    // SIGINT, SIGTERM and SIGHUP ask for a quit instead of killing the game, so it ends through
+    // the normal exit: the frame in progress finishes and everything is saved whole. A second
+    // signal while that exit is under way ends the game at once. Call before SDL starts (SDL
+    // leaves handlers it did not set alone).
+    static void InstallQuitSignals();
+    // The signal that asked to quit, 0 when none did.
+    static int quitSignal();
 };

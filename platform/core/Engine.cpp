@@ -110,8 +110,8 @@ Engine::Engine(EngineOptions options) : m_options(std::move(options)) {
             Debug::OpenLogFile((std::filesystem::path(m_options.dataPath) / "ghostridge.log").string());
         // Saves killed part way (prefs, replays) leave temporaries; their writers are gone now.
         if (const int swept = AtomicFile::RemoveStaleTempsUnder(m_options.dataPath); swept > 0)
-            Debug::Log("Data folder: removed " + std::to_string(swept) +
-                       " temporary file(s) of unfinished saves");
+            Debug::LogDeveloper("Data folder: removed " + std::to_string(swept) +
+                                " temporary file(s) of unfinished saves");
         PlayerPrefs::Open((std::filesystem::path(m_options.dataPath) / "prefs.json").string());
     } else {
         PlayerPrefs::Open("");
