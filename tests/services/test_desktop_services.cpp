@@ -11,8 +11,10 @@
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/PlayerName.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Time.h"
+#include "platform/core/Utf8.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputModule.h"
 #include "platform/render/Texture2D.h"
@@ -30,6 +32,7 @@
 #include "services/HouseBannerUI.h"
 #include "services/HouseInterstitialUI.h"
 #include "services/LeaderboardUICon.h"
+#include "services/NameEditor.h"
 #include "services/OrnAdmob.h"
 #include "services/OrnAnalysis.h"
 #include "services/OrnGameCenter.h"
@@ -41,6 +44,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -197,19 +201,102 @@ TEST_F(DesktopServicesTest, RanksAreBestFirstAndARenameReachesEveryBoard) {
     EXPECT_EQ(store.Ranked("s")[0].name, "New Name");
 }
 
-TEST_F(DesktopServicesTest, PlayerNamesAreCleaned) {
+// One rule for a name from anywhere: typed, the desktop's $USER, the leaderboard file (the
+// profile and every entry), a rename. Each source either keeps what the rule keeps or, left
+// with nothing, falls back ("Player", or the name it had).
+TEST_F(DesktopServicesTest, NamesFromEverySourceAreCleanedTheSameWay) {
+    const std::string e20 = [] {
+        std::string s;
+        for (int i = 0; i < 20; ++i)
+            s += "\xc3\xab"; // ë
+        return s;
+    }();
     struct Case {
         std::string in, out;
-    } cases[] = {{"Ann", "Ann"},
-                 {"  spaced  ", "spaced"},
-                 {"tab\there\nnew", "tabherenew"},
-                 {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrst"},
-                 {"Zo\xc3\xab", "Zo\xc3\xab"},
-                 {"bad\xc3", "bad"},
-                 {"\xff\xfe", ""},
-                 {"   ", ""}};
-    for (const Case& c : cases)
-        EXPECT_EQ(LeaderboardStore::CleanName(c.in), c.out) << c.in;
+    } cases[] = {
+        {"Ann", "Ann"},
+        {"  spaced  ", "spaced"},
+        {"tab\there\nnew", "tabherenew"},
+        {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrst"},
+        {e20, e20},                                                     // 20 characters, 40 bytes
+        {e20 + "\xc3\xab", e20},                                        // the 21st goes whole
+        {"abcdefghijklmnopqrs\xc3\xab", "abcdefghijklmnopqrs\xc3\xab"}, // a last two-byte letter stays
+        {"Zo\xc3\xab", "Zo\xc3\xab"},
+        {"bad\xc3", "bad"}, // a cut sequence
+        {"\xff\xfe", ""},
+        {std::string("a\x1b[31mb\x07"
+                     "c\0d",
+                     11),
+         "a[31mbcd"}, // ESC, BEL, NUL
+        {"a\xc2\x9b"
+         "31mb\xc2\x85",
+         "a31mb"},                                    // C1 controls (CSI, NEL)
+        {"\xc0\xaf\xe0\x80\xaf\xf0\x80\x80\xaf", ""}, // overlong '/'
+        {"x\xed\xa0\x80y", "xy"},                     // a surrogate
+        {"abc\xe2\x80\xae"
+         "fed\xe2\x81\xa6z\xe2\x80\x8f",
+         "abcfedz"},                      // bidi override, isolate, RLM
+        {"one\xe2\x80\xa8two", "onetwo"}, // line separator
+        {"\xc2\xa0\xe3\x80\x80"
+         "Ann\xc2\xa0Lee\xc2\xa0",
+         "Ann Lee"}, // other spaces are spaces
+        {"\xef\xbb\xbf"
+         "bom\xef\xbf\xbe",
+         "bom"},                                                     // BOM, noncharacter
+        {"<color=#00000000>hidden</color>", "<color=#00000000>hid"}, // markup is text
+        {"   ", ""},
+    };
+    Boot();
+    const std::string before = ServicesSettings::PlayerName();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.in));
+        EXPECT_EQ(PlayerName::Clean(c.in), c.out);
+        EXPECT_TRUE(PlayerName::IsClean(c.out));
+        const std::string orPlayer = c.out.empty() ? "Player" : c.out;
+
+        // typed into the name field (whole, in one frame) and kept
+        NameEditor edit;
+        edit.Begin(before);
+        Input::TypeText(c.in);
+        engine->RunFrames(1);
+        edit.Apply(false);
+        edit.End();
+        EXPECT_LE(Utf8::Length(edit.draft()), 20u);
+        EXPECT_EQ(ServicesSettings::SetPlayerName(edit.draft()), c.out.empty() ? before : c.out);
+        ServicesSettings::SetPlayerName(before);
+
+        // the desktop user's name (an environment variable ends at its first NUL)
+        if (c.in.find('\0') == std::string::npos) {
+            const char* old = std::getenv("USER");
+            const std::string saved = old ? old : "";
+            ::setenv("USER", c.in.c_str(), 1);
+            EXPECT_EQ(DesktopGameServices::DesktopUserName(), orPlayer);
+            if (old)
+                ::setenv("USER", saved.c_str(), 1);
+            else
+                ::unsetenv("USER");
+        }
+
+        // the leaderboard file: JSON holds only valid UTF-8
+        nlohmann::json name = c.in;
+        std::string text;
+        try {
+            text = nlohmann::json{{"version", 1},
+                                  {"player", {{"id", "me"}, {"name", name}}},
+                                  {"boards",
+                                   {{"b", {{{"id", "x"}, {"name", name}, {"score", 1}, {"date", "d"}}}}}}}
+                       .dump();
+        } catch (const nlohmann::json::exception&) {
+            continue;
+        }
+        WriteFile(dir / "names.json", text);
+        LeaderboardStore store;
+        ASSERT_TRUE(store.Load((dir / "names.json").string()));
+        EXPECT_EQ(store.player()->name, orPlayer);
+        EXPECT_EQ(store.Ranked("b")[0].name, orPlayer);
+        store.Submit("b", "y", c.in, 2, "e");
+        EXPECT_EQ(store.Ranked("b")[0].name, orPlayer) << "a submitted name is cleaned too";
+    }
 }
 
 TEST_F(DesktopServicesTest, TheLeaderboardScreenShowsThreeBoardsWithThePlayerHighlighted) {
@@ -246,30 +333,85 @@ TEST_F(DesktopServicesTest, TheLeaderboardScreenShowsThreeBoardsWithThePlayerHig
     EXPECT_FALSE(screen->isOpen());
 }
 
-TEST_F(DesktopServicesTest, TheNameIsEditedOnTheLeaderboardScreenAndKept) {
+// The field takes the window's text (so "ë" from a compose key or a layout arrives whole), starts
+// with the old name selected, counts characters and never splits one.
+TEST_F(DesktopServicesTest, TheNameIsTypedAsTextCountedInCharactersAndKept) {
     Boot();
     LeaderboardUICon* screen = Find<LeaderboardUICon>();
     OrnGameCenter::Instance()->ReportScore(OrnGameConfig::R_Star(), 2);
     OrnGameCenter::Instance()->ShowLeaderboardUI();
     engine->RunFrames(1);
+    const std::string old = ServicesSettings::PlayerName();
     Key(KeyCode::Return); // the keyboard reaches the name field too
     ASSERT_TRUE(screen->editing());
-    for (int i = 0; i < 30; ++i)
-        Key(KeyCode::Backspace);
-    EXPECT_EQ(screen->nameDraft(), "");
-    Input::PressKey(KeyCode::LeftShift);
+    EXPECT_TRUE(Input::textInputActive()) << "the window delivers text while the field edits";
+    EXPECT_EQ(screen->nameText->text, old) << "the old name, selected";
+    EXPECT_EQ(screen->nameText->color, screen->tabSelectedColor);
     Key(KeyCode::K);
-    Input::ReleaseKey(KeyCode::LeftShift);
-    Key(KeyCode::I);
-    Key(KeyCode::Alpha7);
-    EXPECT_EQ(screen->nameText->text, "Ki7_");
+    EXPECT_EQ(screen->nameDraft(), old) << "a letter key is not text: the keyboard's text input is";
+    auto type = [&](const std::string& text) {
+        Input::TypeText(text);
+        engine->RunFrames(1);
+    };
+    type("Zo\xc3\xab");
+    EXPECT_EQ(screen->nameText->text, "Zo\xc3\xab_") << "typing replaced the selected name";
+    Input::SetComposition("\xc3\xa9"); // an input method still composing
+    engine->RunFrames(1);
+    EXPECT_EQ(screen->nameText->text, "Zo\xc3\xab\xc3\xa9_");
+    Input::SetComposition("");
     Key(KeyCode::Return);
     EXPECT_FALSE(screen->editing());
+    EXPECT_FALSE(Input::textInputActive());
     EXPECT_TRUE(screen->isOpen()) << "Enter keeps the name, not closes the screen";
-    EXPECT_EQ(screen->nameText->text, "Ki7");
+    EXPECT_EQ(screen->nameText->text, "Zo\xc3\xab");
+    EXPECT_EQ(ServicesSettings::PlayerName(), "Zo\xc3\xab");
+
+    // twenty two-byte letters fit whole; the twenty-first is not typed
+    std::string e20;
+    for (int i = 0; i < 20; ++i)
+        e20 += "\xc3\xa9";
+    Key(KeyCode::Return);
+    Key(KeyCode::Backspace); // the first Backspace clears the selected name
+    EXPECT_EQ(screen->nameDraft(), "");
+    type(e20 + "\xc3\xa9x");
+    EXPECT_EQ(screen->nameDraft(), e20);
+    Input::PressKey(KeyCode::Backspace); // held: the keyboard repeats it
+    Input::RepeatKey(KeyCode::Backspace);
+    engine->RunFrames(1);
+    Input::ReleaseKey(KeyCode::Backspace);
+    engine->RunFrames(1);
+    EXPECT_EQ(screen->nameDraft(), e20.substr(0, 36)) << "one whole character a press";
+    type("\xc3\xa9\xc3\xa9");
+    EXPECT_EQ(screen->nameDraft(), e20);
+    Key(KeyCode::Return);
+    EXPECT_EQ(ServicesSettings::PlayerName(), e20);
+    Key(KeyCode::Return); // open and keep at once: nothing is cut
+    Key(KeyCode::Return);
+    EXPECT_EQ(ServicesSettings::PlayerName(), e20);
+    Key(KeyCode::Return);
+    type("x");
+    Key(KeyCode::Escape); // Escape drops the edit
+    EXPECT_FALSE(screen->editing());
+    EXPECT_EQ(screen->nameText->text, e20);
     Boot();
-    EXPECT_EQ(ServicesSettings::PlayerName(), "Ki7");
-    EXPECT_EQ(DesktopGameServices::Installed()->store().Ranked(OrnGameConfig::R_Star())[0].name, "Ki7");
+    EXPECT_EQ(ServicesSettings::PlayerName(), e20);
+    EXPECT_EQ(DesktopGameServices::Installed()->store().Ranked(OrnGameConfig::R_Star())[0].name, e20);
+}
+
+TEST_F(DesktopServicesTest, LabelsShowNamesFromTheFileAsTextNotMarkup) {
+    Boot();
+    WriteFile(dir / DesktopGameServices::kFileName,
+              R"({"version":1,"player":{"id":"me","name":"<quad size=2000/>"},"boards":{")" +
+                  OrnGameConfig::R_Star() +
+                  R"(":[{"id":"a","name":"<color=#00000000>Ann","score":30,"date":"1"}]}})");
+    Boot();
+    OrnGameCenter::Instance()->ShowLeaderboardUI();
+    engine->RunFrames(1);
+    LeaderboardUICon* screen = Find<LeaderboardUICon>();
+    screen->OnClickTab(1);
+    EXPECT_EQ(screen->rowNames[0]->text, "<color=#00000000>Ann");
+    EXPECT_FALSE(screen->rowNames[0]->richText);
+    EXPECT_FALSE(screen->nameText->richText);
 }
 
 // A pad has no letters: A opens the field, the D-pad (read as the arrows) picks letters, A saves

@@ -29,6 +29,9 @@ TEST(SettingsScript, TheNameIsTypedInTheSettingsAndTheOverlaysKeepTheirKeys) {
     std::ifstream in(dir / "Leaderboards.json");
     std::stringstream profile;
     profile << in.rdbuf();
-    EXPECT_NE(profile.str().find("\"name\": \"Ki7\""), std::string::npos) << profile.str();
+    std::string e20;
+    for (int i = 0; i < 20; ++i)
+        e20 += "\xc3\xa9";
+    EXPECT_NE(profile.str().find("\"name\": \"" + e20 + "\""), std::string::npos) << profile.str();
     fs::remove_all(dir);
 }
