@@ -169,7 +169,6 @@ int RunGame(const LaunchOptions& o) {
     DesktopServices::InstallBackends(o.noAds);
     if (renderer) {
         OsServices::Install(std::make_unique<SdlOsServices>());
-        Application::SetUrlOpener([](const std::string& url) { return OsServices::Current().OpenURL(url); });
     }
     DesktopServices::AttachUI();
     if (script) {

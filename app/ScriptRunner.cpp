@@ -68,12 +68,29 @@ struct Verb {
     int maxArgs;
 };
 constexpr Verb kVerbs[] = {
-    {"load", 1, 1},         {"keydown", 1, 1},      {"keyup", 1, 1},         {"tap", 1, 1},
-    {"axis", 2, 2},         {"wait", 1, 1},         {"expect-pref", 3, -1},  {"expect-no-pref", 1, 1},
-    {"expect-log", 1, -1},  {"expect-scene", 1, 1}, {"screenshot", 1, 1},    {"log", 0, -1},
-    {"quit", 0, 1},         {"click", 1, 1},        {"expect-active", 1, 1}, {"expect-inactive", 1, 1},
-    {"expect-text", 1, -1}, {"drag", 4, 4},         {"swipe", 2, 2},         {"focus-lost", 0, 0},
-    {"post", 1, 1},         {"type", 1, -1},
+    {"load", 1, 1},
+    {"keydown", 1, 1},
+    {"keyup", 1, 1},
+    {"tap", 1, 1},
+    {"axis", 2, 2},
+    {"wait", 1, 1},
+    {"expect-pref", 3, -1},
+    {"expect-no-pref", 1, 1},
+    {"expect-log", 1, -1},
+    {"expect-scene", 1, 1},
+    {"screenshot", 1, 1},
+    {"log", 0, -1},
+    {"quit", 0, 1},
+    {"click", 1, 1},
+    {"expect-active", 1, 1},
+    {"expect-inactive", 1, 1},
+    {"expect-text", 1, -1},
+    {"drag", 4, 4},
+    {"swipe", 2, 2},
+    {"focus-lost", 0, 0},
+    {"post", 1, 1},
+    {"type", 1, -1},
+    {"expect-text-part", 2, -1},
 };
 } // namespace
 
@@ -401,7 +418,7 @@ bool ScriptRunner::Execute(const Command& c) {
         }
         return true;
     }
-    if (c.verb == "expect-text") {
+    if (c.verb == "expect-text" || c.verb == "expect-text-part") {
         GameObject* go = UIModule::FindObject(a[0]);
         const Text* text = go ? go->GetComponent<Text>() : nullptr;
         if (!text) {
@@ -410,9 +427,10 @@ bool ScriptRunner::Execute(const Command& c) {
         }
         // The text is everything after the path, so it may hold spaces; quotes keep outer ones.
         const std::string expected = Unquote(Trim(c.rest.substr(c.rest.find(a[0]) + a[0].size())));
-        if (text->text != expected) {
-            Fail(c, "expected the text of '" + a[0] + "' to be \"" + expected + "\", found \"" + text->text +
-                        "\"");
+        const bool whole = c.verb == "expect-text";
+        if (whole ? text->text != expected : text->text.find(expected) == std::string::npos) {
+            Fail(c, "expected the text of '" + a[0] + (whole ? "' to be \"" : "' to contain \"") + expected +
+                        "\", found \"" + text->text + "\"");
             return false;
         }
         return true;

@@ -17,6 +17,7 @@
 #include "platform/core/Template.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/core/UrlLauncher.h"
 
 #include <algorithm>
 #include <chrono>
@@ -182,6 +183,7 @@ void Engine::Frame(double deltaSeconds) {
     Time::s_time += scaled;
 
     // 1. the OS and the drivers
+    UrlLauncher::DispatchOutcomes();
     for (auto& hook : m_frameHooks)
         hook();
     for (auto& m : m_modules)

@@ -44,12 +44,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -480,45 +483,107 @@ TEST_F(DesktopServicesTest, ToastsLastTheirTwoLengthsInRealTime) {
     Time::SetTimeScale(1);
 }
 
-TEST_F(DesktopServicesTest, SharingPutsTheTextOnTheClipboardAndThePictureInShares) {
+// A share says what really happened: the clipboard only when there is a real one, and the file
+// in Shares/ that keeps the text after the game has quit (beside the picture when there is one).
+TEST_F(DesktopServicesTest, SharingSaysWhereTheTextWentAndKeepsItInShares) {
     Boot();
     ToastUI* toast = Find<ToastUI>();
-    PelNative::Instance()->NativeShare(OrnGameConfig::ShareText_android());
-    EXPECT_EQ(clipboard->clipboard, OrnGameConfig::ShareText_android());
-    EXPECT_EQ(toast->label->text, "The text is on the clipboard: paste it wherever you like.");
+    const auto files = [&](const std::string& ext) {
+        std::vector<fs::path> out;
+        if (fs::is_directory(dir / "Shares"))
+            for (const auto& e : fs::directory_iterator(dir / "Shares"))
+                if (e.path().extension() == ext)
+                    out.push_back(e.path());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const std::string text = OrnGameConfig::ShareText_android();
+
+    PelNative::Instance()->NativeShare(text);
+    EXPECT_EQ(clipboard->clipboard, text);
+    ASSERT_EQ(files(".txt").size(), 1u);
+    EXPECT_EQ(ReadFile(files(".txt")[0]), text + "\n");
+    EXPECT_EQ(toast->label->text, "The text is on the clipboard while the game runs, and saved in Shares/" +
+                                      files(".txt")[0].filename().string() + ".");
+
+    clipboard->clipboardWorks = false; // offscreen, or no display: SDL's own clipboard is no clipboard
+    clipboard->clipboard.clear();
+    PelNative::Instance()->NativeShare("second");
+    ASSERT_EQ(files(".txt").size(), 2u) << "a second share never replaces the first";
+    EXPECT_EQ(
+        toast->label->text.rfind("There is no clipboard here: the text is saved in Shares/ShareText-", 0), 0u)
+        << toast->label->text;
+    EXPECT_TRUE(clipboard->clipboard.empty());
 
     auto texture = std::make_shared<Texture2D>(4, 3);
     texture->SetPixel(1, 1, Color::red);
     ShareImage picture{texture, std::string("../../evil name")};
+    clipboard->clipboardWorks = true;
     PelNative::Instance()->NativeShare("with picture", &picture);
     EXPECT_EQ(clipboard->clipboard, "with picture");
-    std::vector<fs::path> saved;
-    for (const auto& e : fs::directory_iterator(dir / "Shares"))
-        saved.push_back(e.path());
-    ASSERT_EQ(saved.size(), 1u);
-    EXPECT_EQ(saved[0].filename().string().rfind("evilname-", 0), 0u) << "a title cannot leave the folder";
+    const std::vector<fs::path> pngs = files(".png");
+    ASSERT_EQ(pngs.size(), 1u);
+    EXPECT_EQ(pngs[0].filename().string().rfind("evilname-", 0), 0u) << "a title cannot leave the folder";
     const std::vector<unsigned char> png = texture->EncodeToPNG();
-    EXPECT_EQ(ReadFile(saved[0]), std::string(png.begin(), png.end()));
-    EXPECT_NE(toast->label->text.find("Shares/evilname-"), std::string::npos) << toast->label->text;
+    EXPECT_EQ(ReadFile(pngs[0]), std::string(png.begin(), png.end()));
+    fs::path beside = pngs[0];
+    EXPECT_EQ(ReadFile(beside.replace_extension(".txt")), "with picture\n") << "the text beside the picture";
+    EXPECT_EQ(toast->label->text, "Saved Shares/" + pngs[0].filename().string() +
+                                      " and its text beside it; the text is on the clipboard too.");
 
+    fs::remove_all(dir / "Shares");
+    WriteFile(dir / "Shares", "a file where the folder should be");
     clipboard->clipboardWorks = false;
     PelNative::Instance()->NativeShare("nowhere");
-    EXPECT_EQ(toast->label->text, "Could not share: the clipboard is not available.");
+    EXPECT_EQ(toast->label->text, "Could not share: there is no clipboard and the text could not be saved.");
+    PelNative::Instance()->NativeShare("nowhere", &picture);
+    EXPECT_EQ(toast->label->text, "Could not save the picture (see the log).");
 }
 
-TEST_F(DesktopServicesTest, TheStorePageOpensInTheBrowser) {
+// Rate us and the store link answer every press: the browser opening, or a toast that none
+// could be started, at once (no opener) or a moment later (the opener found no browser).
+TEST_F(DesktopServicesTest, TheStorePageOpensInTheBrowserOrAToastSaysItCouldNot) {
     Boot();
+    ToastUI* toast = Find<ToastUI>();
     std::vector<std::string> opened;
-    Application::SetUrlOpener([&](const std::string& url) {
+    bool opens = true;
+    Application::SetUrlOpenerForTests([&](const std::string& url) {
         opened.push_back(url);
-        return true;
+        return opens;
     });
     PelNative::Instance()->AppEvalution(OrnGameConfig::android_AppID());
+    EXPECT_EQ(toast->label->text, "Opening the store page in your browser.");
     PelNative::Instance()->OpenStore(OrnGameConfig::android_AppID());
     EXPECT_FALSE(PelNative::Instance()->IsAppInstalled(OrnGameConfig::android_AppID()));
     const std::string page = PelNative::StoreWebPage(OrnGameConfig::android_AppID());
     EXPECT_EQ(opened, (std::vector<std::string>{page, page}));
-    Application::SetUrlOpener(nullptr);
+    opens = false;
+    PelNative::Instance()->AppEvalution(OrnGameConfig::android_AppID());
+    EXPECT_EQ(toast->label->text, "No browser could be started to open the store page.");
+    Application::SetUrlOpenerForTests(nullptr);
+
+    // The real launcher, with stand-ins for xdg-open on PATH.
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath ? oldPath : "/usr/bin:/bin";
+    const fs::path bin = dir / "bin";
+    fs::create_directories(bin);
+    ::setenv("PATH", bin.c_str(), 1); // no xdg-open at all
+    PelNative::Instance()->AppEvalution(OrnGameConfig::android_AppID());
+    EXPECT_EQ(toast->label->text, "No browser could be started to open the store page.");
+
+    WriteFile(bin / "xdg-open", "#!/bin/sh\necho 'xdg-open: no method available for opening' >&2\nexit 3\n");
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    ::setenv("PATH", (bin.string() + ":" + savedPath).c_str(), 1);
+    PelNative::Instance()->AppEvalution(OrnGameConfig::android_AppID());
+    ::setenv("PATH", savedPath.c_str(), 1);
+    EXPECT_EQ(toast->label->text, "Opening the store page in your browser.") << "it started";
+    // Bounded, real time: the opener is a real process.
+    for (int i = 0; i < 500 && toast->label->text.find("No browser") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        engine->RunFrames(1);
+    }
+    EXPECT_EQ(toast->label->text, "No browser could be started to open the store page.");
+    EXPECT_TRUE(Debug::HasLineContaining("xdg-open could not open " + page + " (exit 3)"));
 }
 
 // ---------------------------------------------------------------- analytics
