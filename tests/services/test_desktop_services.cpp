@@ -3,6 +3,7 @@
 
 #include "foundation/GameComponents.h"
 #include "foundation/GameData.h"
+#include "foundation/OrnEvents.h"
 #include "foundation/OrnGameConfig.h"
 #include "foundation/OrnLocalizedString.h"
 #include "foundation/PrefKeys.h"
@@ -29,6 +30,7 @@
 #include "platform/ui/Text.h"
 #include "services/DesktopServices.h"
 #include "services/HouseAdCatalog.h"
+#include "services/HouseAdPacing.h"
 #include "services/HouseBannerUI.h"
 #include "services/HouseInterstitialUI.h"
 #include "services/LeaderboardUICon.h"
@@ -108,6 +110,18 @@ protected:
             ADD_FAILURE() << e; // the overlays' templates load cleanly
     }
     template <class T> T* Find() const { return FindObjectOfType<T>(); }
+    // Races started, as the race controller reports them; the house network's cap counts them.
+    void StartRaces(int n) {
+        for (int i = 0; i < n; ++i)
+            OrnEvents::Instance().PostEvent(OrnGameConfig::N_StartGame);
+    }
+    // Past the cap's first two races, with a card loaded.
+    void LoadACard() {
+        StartRaces(2);
+        OrnAdmob::Instance()->IsInterstitialLoaded();
+        engine->RunFrames(1);
+        ASSERT_TRUE(OrnAdmob::Instance()->IsInterstitialLoaded());
+    }
     void Key(KeyCode k) {
         Input::PressKey(k);
         engine->RunFrames(1);
@@ -698,6 +712,21 @@ TEST_F(DesktopServicesTest, TheHouseBannerShowsAtTopCentreAtItsSize) {
     EXPECT_FALSE(OrnAdmob::Instance()->IsInterstitialLoaded());
 }
 
+// The banner's numbers move with the player's: six stars later it no longer says "0 and 0".
+TEST_F(DesktopServicesTest, TheHouseBannerFollowsProgressDuringTheSession) {
+    Boot();
+    HouseBannerUI* ui = Find<HouseBannerUI>();
+    ASSERT_NE(ui->body->text.find("You have 0 and 0."), std::string::npos) << ui->body->text;
+    const std::string headline = ui->headline->text;
+    PlayerPrefs::SetInt(PrefKeys::TotalStarNum, 6); // a results screen saving a run
+    engine->RunFrames(1);
+    EXPECT_NE(ui->body->text.find("You have 6 and 0."), std::string::npos) << ui->body->text;
+    EXPECT_EQ(ui->headline->text, headline) << "the same message, with today's numbers";
+    PlayerPrefs::SetInt(PrefKeys::TotalGlodMedalNum, 2);
+    engine->RunFrames(1);
+    EXPECT_NE(ui->body->text.find("You have 6 and 2."), std::string::npos) << ui->body->text;
+}
+
 TEST_F(DesktopServicesTest, NoAdsForOneRunLeavesTheSettingAlone) {
     Boot(true);
     EXPECT_FALSE(Find<HouseBannerUI>()->banner->activeSelf());
@@ -713,6 +742,7 @@ TEST_F(DesktopServicesTest, TheInterstitialCardClosesOnlyAfterOneSecond) {
     Boot();
     HouseInterstitialUI* ui = Find<HouseInterstitialUI>();
     ASSERT_NE(ui, nullptr);
+    LoadACard();
     OrnAdmob::Instance()->ShowInterstitial();
     engine->RunFrames(1);
     ASSERT_TRUE(ui->card->activeSelf());
@@ -730,10 +760,56 @@ TEST_F(DesktopServicesTest, TheInterstitialCardClosesOnlyAfterOneSecond) {
     engine->RunFrames(2);
     EXPECT_FALSE(ui->card->activeSelf());
     EXPECT_EQ(Time::timeScale(), 1) << "and runs on once it is closed";
-    EXPECT_TRUE(OrnAdmob::Instance()->IsInterstitialLoaded()) << "the close loaded the next one";
+}
 
-    OrnAdmob::Instance()->ShowInterstitial();
-    engine->RunSeconds(1.1);
-    Key(KeyCode::Escape);
-    EXPECT_FALSE(ui->card->activeSelf()) << "Escape closes it once it may be closed";
+// Every way a player closes a card once it may be closed: Escape, Return, and the pad's A and B
+// (the pad's Start arrives as Escape). The game stands still until then.
+TEST_F(DesktopServicesTest, TheCardClosesWithTheKeyboardAndThePadsAAndB) {
+    Boot();
+    HouseAdSdk::Installed()->SetInterstitialCap({}); // one card after another
+    HouseInterstitialUI* ui = Find<HouseInterstitialUI>();
+    for (KeyCode key :
+         {KeyCode::Escape, KeyCode::Return, KeyCode::JoystickButton0, KeyCode::JoystickButton1}) {
+        SCOPED_TRACE(static_cast<int>(key));
+        OrnAdmob::Instance()->IsInterstitialLoaded();
+        engine->RunFrames(1);
+        OrnAdmob::Instance()->ShowInterstitial();
+        engine->RunFrames(1);
+        ASSERT_TRUE(ui->card->activeSelf());
+        Key(key);
+        EXPECT_TRUE(ui->card->activeSelf()) << "not before a second";
+        engine->RunSeconds(1.1);
+        Key(key);
+        engine->RunFrames(1);
+        EXPECT_FALSE(ui->card->activeSelf());
+        EXPECT_EQ(Time::timeScale(), 1);
+    }
+}
+
+// The house network fills like a capped one: no card in the first two races of a session, then
+// at most one per four minutes, whatever the wrapper asks. Races of a minute, every draw a hit.
+TEST_F(DesktopServicesTest, TheHouseNetworkCapsCardsToOneEveryFourMinutesAfterTwoRaces) {
+    Boot();
+    OrnAdmob::SetDrawForTests([] { return 0.0f; });
+    std::vector<int> cardsAt;    // race exits that showed a card
+    std::vector<double> shownAt; // and when
+    for (int race = 1; race <= 9; ++race) {
+        StartRaces(1);
+        engine->RunSeconds(60);
+        // Leaving the race: each race screen asks with 0.8.
+        for (int screen = 0; screen < 3; ++screen)
+            OrnAdmob::Instance()->ShowInterstitialRandom(0.8f);
+        engine->RunFrames(1);
+        if (HouseAdSdk::Installed()->OnScreen()) {
+            cardsAt.push_back(race);
+            shownAt.push_back(Time::realtimeAsDouble());
+            engine->RunSeconds(1.1);
+            Find<HouseInterstitialUI>()->OnClickClose();
+            engine->RunFrames(2);
+        }
+    }
+    OrnAdmob::SetDrawForTests(nullptr);
+    EXPECT_EQ(cardsAt, (std::vector<int>{3, 8}));
+    ASSERT_EQ(shownAt.size(), 2u);
+    EXPECT_GE(shownAt[1] - shownAt[0], HouseAdPacing::kSecondsBetweenCards);
 }
