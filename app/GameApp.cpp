@@ -33,11 +33,27 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <thread>
+
+namespace {
+const char* SignalName(int signal) {
+    switch (signal) {
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "a signal";
+    }
+}
+} // namespace
 
 int RunGame(const LaunchOptions& o) {
     std::unique_ptr<ScriptRunner> script;
@@ -62,6 +78,9 @@ int RunGame(const LaunchOptions& o) {
         }
     }
 
+    Debug::SetVerbose(o.verbose);
+    // From here a SIGTERM or a Ctrl+C ends the loop below like the window's close button does.
+    Application::InstallQuitSignals();
     RegisterAllComponents();
     // An interactive window runs on the wall clock; offscreen, scripted and counted runs step a
     // fixed 1/60 s so they are the same every time.
@@ -151,7 +170,6 @@ int RunGame(const LaunchOptions& o) {
     DesktopServices::InstallBackends(o.noAds);
     if (renderer) {
         OsServices::Install(std::make_unique<SdlOsServices>());
-        Application::SetUrlOpener([](const std::string& url) { return OsServices::Current().OpenURL(url); });
     }
     DesktopServices::AttachUI();
     // Maps brought in by --play or dropped onto the window; the editor opens maps its own way.
@@ -222,6 +240,8 @@ int RunGame(const LaunchOptions& o) {
             std::this_thread::sleep_until(next);
         }
     }
+    if (const int signal = Application::quitSignal())
+        Debug::LogDeveloper(std::string("ghostridge: quitting on ") + SignalName(signal));
     if (renderer && !o.screenshot.empty()) {
         std::string error;
         if (!renderer->SaveScreenshot(o.screenshot, error)) {

@@ -327,12 +327,12 @@ void CarManager::SaveReplayFile() {
         // The file keeps the time rounded to 7 significant digits: compare the clock as it
         // would be stored, or a run of the same step count would count as faster.
         if (JSONNode::Float(clock).AsFloat() < oldReplayData["GameTime"].AsFloat()) {
-            Debug::Log("新的记录~~~~");
+            Debug::LogDeveloper("新的记录~~~~");
             SaveJson();
         }
         return;
     }
-    Debug::Log("保存记录~~~~");
+    Debug::LogDeveloper("保存记录~~~~");
     SaveJson();
 }
 
