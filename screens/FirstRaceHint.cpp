@@ -23,8 +23,8 @@ void FirstRaceHint::Start() {
     const GameData& data = GameData::Instance();
     const OrnGlobal* global = OrnGlobal::Instance();
     const bool touch = global && global->isMobile;
-    const bool show =
-        Wanted(data.battleBigLv, data.battleSmallLv, PlayerPrefs::GetInt(PrefKeys::LvComplete(1, 1), 0) > 0);
+    const bool show = !data.IsOwnLevel() && Wanted(data.battleBigLv, data.battleSmallLv,
+                                                   PlayerPrefs::GetInt(PrefKeys::LvComplete(1, 1), 0) > 0);
     if (GameObject* o = touchHint.Get())
         o->SetActive(touch);
     if (GameObject* o = keysHint.Get())

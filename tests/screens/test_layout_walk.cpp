@@ -20,6 +20,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputModule.h"
 #include "platform/physics/PhysicsModule.h"
+#include "platform/services/HouseAdSdk.h"
 #include "platform/ui/LayoutInspector.h"
 #include "platform/ui/UIModule.h"
 #include "services/DesktopServices.h"
@@ -213,8 +214,14 @@ const std::vector<Step>& Walk() {
         {true, "house card", "HouseInterstitial/Card/Panel/Top/Close",
          [](LayoutWalk& w) {
              w.Seconds(4); // the toast goes
-             if (OrnAdmob* ad = OrnAdmob::Instance())
+             // Its cap would hold the card back this early in a session: lift it for the picture.
+             if (HouseAdSdk* sdk = HouseAdSdk::Installed())
+                 sdk->SetInterstitialCap({});
+             if (OrnAdmob* ad = OrnAdmob::Instance()) {
+                 ad->RequestInterstitial();
+                 w.Frames(2);
                  ad->ShowInterstitial();
+             }
              w.Seconds(1.5f); // the close button appears
          }},
         {true, nullptr, nullptr, [](LayoutWalk& w) { w.Key(KeyCode::Escape); }},

@@ -4,7 +4,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
-#include "platform/render/Font.h"
 #include "platform/render/gl/GLDevice.h"
 
 #include <SDL2/SDL.h>
@@ -12,7 +11,25 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
-#include <string>
+#include <algorithm>
+
+namespace {
+// The backend reads the modifiers from SDL's state now, which is already past every event of
+// the frame: take them from the event itself, as they were when the key moved.
+void Forward(const SDL_Event& event) {
+    ImGui_ImplSDL2_ProcessEvent(&event);
+    if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+        ImGuiIO& io = ImGui::GetIO();
+        const Uint16 mod = event.key.keysym.mod;
+        io.KeyShift = (mod & KMOD_SHIFT) != 0;
+        io.KeyCtrl = (mod & KMOD_CTRL) != 0;
+        io.KeyAlt = (mod & KMOD_ALT) != 0;
+        io.KeySuper = (mod & KMOD_GUI) != 0;
+    }
+}
+} // namespace
+
+ImGuiLayer::ImGuiLayer(GLDevice& device) : m_device(device) {}
 
 std::unique_ptr<ImGuiLayer> ImGuiLayer::Create(GLDevice& device) {
     std::unique_ptr<ImGuiLayer> layer(new ImGuiLayer(device));
@@ -22,19 +39,6 @@ std::unique_ptr<ImGuiLayer> ImGuiLayer::Create(GLDevice& device) {
     io.IniFilename = nullptr; // overlays are laid out by code; nothing to remember between runs
     io.LogFilename = nullptr;
     ImGui::StyleColorsDark();
-    // Overlay labels are partly Chinese (the device figures): the default font with the fallback
-    // font's common Chinese merged into it, as the level editor has, so they read instead of "?".
-    ImFontAtlas* atlas = io.Fonts;
-    atlas->AddFontDefault();
-    if (const std::string cjk = Font::FindSystemFont("DroidSansFallbackFull.ttf"); !cjk.empty()) {
-        ImFontConfig merge;
-        merge.MergeMode = true;
-        merge.PixelSnapH = true;
-        atlas->AddFontFromFileTTF(cjk.c_str(), 13.0f, &merge, atlas->GetGlyphRangesChineseSimplifiedCommon());
-    } else {
-        Debug::Log(
-            "renderer: no Chinese font (install fonts-droid-fallback); Chinese overlay labels show as ?");
-    }
     layer->m_sdlReady = ImGui_ImplSDL2_InitForOpenGL(device.window(), device.context());
     layer->m_glReady = layer->m_sdlReady && ImGui_ImplOpenGL3_Init("#version 330 core");
     if (!layer->m_glReady) {
@@ -53,7 +57,16 @@ ImGuiLayer::~ImGuiLayer() {
 }
 
 void ImGuiLayer::HandleEvent(const SDL_Event& event) {
-    ImGui_ImplSDL2_ProcessEvent(&event);
+    if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+        m_downThisFrame.push_back(event.key.keysym.scancode);
+    } else if (event.type == SDL_KEYUP) {
+        const int key = event.key.keysym.scancode;
+        if (std::find(m_downThisFrame.begin(), m_downThisFrame.end(), key) != m_downThisFrame.end()) {
+            m_heldBack.push_back(event);
+            return;
+        }
+    }
+    Forward(event);
     if (event.type == SDL_MOUSEMOTION && event.motion.which != SDL_TOUCH_MOUSEID) {
         m_havePointer = true;
         m_pointerX = static_cast<float>(event.motion.x);
@@ -108,4 +121,10 @@ void ImGuiLayer::Draw(int width, int height) {
         });
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    // This frame saw the taps down; the next one sees them up.
+    m_downThisFrame.clear();
+    std::vector<SDL_Event> released;
+    released.swap(m_heldBack);
+    for (const SDL_Event& e : released)
+        Forward(e);
 }
