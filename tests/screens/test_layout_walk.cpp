@@ -202,6 +202,9 @@ const std::vector<Step>& Walk() {
              w.Key(KeyCode::LeftArrow), w.Key(KeyCode::LeftArrow); // back on a car that is open
              w.Click("CarUI/Body/Action/Play");
          }},
+        {false, "my levels, none yet", "LevelUI/SmallLevel/EmptyNote",
+         [](LayoutWalk& w) { w.Click("LevelUI/BigLevel/MyLevels"); }},
+        {false, nullptr, nullptr, [](LayoutWalk& w) { w.Click("LevelUI/SmallLevel/Back"); }},
         {false, "level grid", "LevelUI/SmallLevel/Items/Level1",
          [](LayoutWalk& w) { w.Click("LevelUI/BigLevel/Items/Chapter1"); }},
         {false, "toast", "Toast/Panel",
