@@ -63,7 +63,7 @@ std::string AtomicFile::TempPathFor(const std::string& path) {
     return path + std::string(kTempMarker) + std::to_string(::getpid());
 }
 
-bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::string* error) {
+bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::string* error, bool durable) {
     const std::string temp = TempPathFor(path);
     const auto fail = [&](std::string_view what, const std::string& file, int err) {
         ::unlink(temp.c_str());
@@ -80,7 +80,7 @@ bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::str
     if (!WriteAll(out.fd, bytes)) {
         return fail("cannot write", temp, errno);
     }
-    if (::fsync(out.fd) != 0) {
+    if (durable && ::fsync(out.fd) != 0) {
         return fail("cannot sync", temp, errno);
     }
     if (out.Release() != 0) {
@@ -90,6 +90,8 @@ bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::str
         return fail("cannot rename over", path, errno);
     }
 
+    if (!durable)
+        return true;
     // Without this the rename itself may not survive a power loss.
     const std::string folder = FolderOf(path);
     FdCloser dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

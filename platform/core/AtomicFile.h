@@ -11,8 +11,10 @@ public:
     AtomicFile() = delete;
 
     // On failure returns false with a one-line reason in *error (naming the file), leaves the
-    // old file as it was and removes the temporary file.
-    static bool Write(const std::string& path, std::string_view bytes, std::string* error);
+    // old file as it was and removes the temporary file. `durable` false skips both fsyncs: for
+    // caches, whose files check themselves and are only a lost speed-up when a power loss eats them.
+    static bool Write(const std::string& path, std::string_view bytes, std::string* error,
+                      bool durable = true);
 
     // "<path>.tmp-<pid>": two processes saving the same file never share a temporary file.
     static std::string TempPathFor(const std::string& path);

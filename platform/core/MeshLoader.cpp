@@ -2,6 +2,7 @@
 
 #include "platform/core/ContentError.h"
 #include "platform/core/Mesh.h"
+#include "platform/core/OutsideFile.h"
 #include "platform/core/Resources.h"
 #include "platform/math/Color.h"
 #include "platform/math/Mathf.h"
@@ -10,8 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 using json = nlohmann::json;
@@ -371,15 +370,12 @@ std::shared_ptr<Mesh> MeshLoader::FromJson(std::string_view text, const std::str
 }
 
 void MeshLoader::RegisterLoader() {
-    Resources::RegisterLoader(typeid(Mesh), {".mesh.json"},
-                              [](const std::string& file, const std::string&) -> std::shared_ptr<Asset> {
-                                  std::ifstream in(file, std::ios::binary);
-                                  if (!in) {
-                                      ContentError::ReportMessage(file, "cannot be read");
-                                      return nullptr;
-                                  }
-                                  std::ostringstream ss;
-                                  ss << in.rdbuf();
-                                  return MeshLoader::FromJson(ss.str(), file);
-                              });
+    Resources::RegisterLoader(
+        typeid(Mesh), {".mesh.json"},
+        [](const std::string& file, const std::string&) -> std::shared_ptr<Asset> {
+            std::string text;
+            if (!OutsideFile::ReadContent(file, file, OutsideFile::kContentBytes, &text))
+                return nullptr;
+            return MeshLoader::FromJson(text, file);
+        });
 }

@@ -2,6 +2,7 @@
 
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Debug.h"
+#include "platform/core/OutsideFile.h"
 
 #include <bit>
 #include <cerrno>
@@ -240,48 +241,11 @@ bool Parse(std::string_view bytes, Store& out, std::string& error) {
     return true;
 }
 
-enum class ReadResult { Ok, Missing, NotAFile, Failed };
+using ReadResult = OutsideFile::Status;
 
 ReadResult ReadWholeFile(const std::string& path, std::string& bytes, std::string& error) {
-    // O_NONBLOCK: a FIFO under the store's name must not hang the game at start.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno == ENOENT) {
-            return ReadResult::Missing;
-        }
-        error = std::strerror(errno);
-        return ReadResult::Failed;
-    }
-    struct stat info {};
-    ReadResult result = ReadResult::Ok;
-    if (::fstat(fd, &info) != 0) {
-        error = std::strerror(errno);
-        result = ReadResult::Failed;
-    } else if (!S_ISREG(info.st_mode)) {
-        error = "not a regular file";
-        result = ReadResult::NotAFile;
-    } else {
-        char buffer[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n < 0) {
-                error = std::strerror(errno);
-                result = ReadResult::Failed;
-                break;
-            }
-            if (n == 0) {
-                break;
-            }
-            bytes.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
-    ::close(fd);
-    return result;
+    return OutsideFile::Read(path, OutsideFile::kPrefsBytes, &bytes, &error);
 }
-
 
 std::string BackupPathFor(const std::string& path) {
     return path + ".previous";
@@ -405,13 +369,33 @@ bool PlayerPrefs::Open(const std::string& path) {
 
     std::string bytes;
     std::string error;
+    const std::string backup = BackupPathFor(path);
     const ReadResult read = ReadWholeFile(path, bytes, error);
     if (read == ReadResult::Missing) {
         s.path = path;
+        // The store itself can go missing (deleted by hand, or a save interrupted between its two
+        // renames on a file system that lost one): the copy kept at the last save is better than
+        // nothing, and it must not be replaced by an empty store at the next save.
+        std::string backupBytes;
+        std::string backupError;
+        if (ReadWholeFile(backup, backupBytes, backupError) == ReadResult::Ok &&
+            Parse(backupBytes, s.values, backupError)) {
+            Debug::Log("PlayerPrefs: " + path + " is missing; read the previous copy " + backup);
+            s.dirty = true; // written back under the real name at the next save
+        } else {
+            s.values.clear();
+        }
         return true;
     }
     if (read == ReadResult::NotAFile) {
         Debug::Log("PlayerPrefs: " + path + " is not a regular file; the preferences will not be saved");
+        return false;
+    }
+    if (read == ReadResult::Failed) {
+        // Unreadable is not damaged: the file may be perfectly good (wrong permissions, a passing
+        // I/O error). Nothing is set aside and nothing is saved over it.
+        Debug::Log("PlayerPrefs: " + path + " cannot be read (" + error +
+                   "); the preferences will not be saved in this run, and the file is left as it is");
         return false;
     }
     if (read == ReadResult::Ok && Parse(bytes, s.values, error)) {
@@ -429,7 +413,6 @@ bool PlayerPrefs::Open(const std::string& path) {
     }
     // One bad byte must not cost the player everything: the copy kept at the last save holds
     // all but the last save's changes.
-    const std::string backup = BackupPathFor(path);
     std::string backupBytes;
     std::string backupError;
     const ReadResult backupRead = ReadWholeFile(backup, backupBytes, backupError);

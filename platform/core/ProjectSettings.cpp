@@ -1,11 +1,11 @@
 #include "platform/core/ProjectSettings.h"
 
 #include "platform/core/ContentError.h"
+#include "platform/core/OutsideFile.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <fstream>
 
 using json = nlohmann::json;
 
@@ -44,12 +44,10 @@ bool ProjectSettings::Load(const std::string& filePath) {
     Settings& s = S();
     Defaults(s);
     const std::string shown = "ProjectSettings.json";
-    std::ifstream in(filePath);
-    if (!in) {
-        ContentError::ReportMessage(shown, "cannot be read");
+    std::string text;
+    if (!OutsideFile::ReadContent(filePath, shown, OutsideFile::kContentBytes, &text))
         return false;
-    }
-    json doc = json::parse(in, nullptr, false);
+    json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         ContentError::ReportMessage(shown, "is not a valid JSON object; using built-in tags and layers");
         return false;

@@ -2,15 +2,14 @@
 
 #include "platform/core/ContentError.h"
 #include "platform/core/Debug.h"
+#include "platform/core/OutsideFile.h"
 #include "platform/core/Template.h"
 #include "platform/core/TextAsset.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 
 namespace fs = std::filesystem;
@@ -34,14 +33,6 @@ State& S() {
     return s;
 }
 
-std::string ReadAll(const std::string& path, bool* ok) {
-    std::ifstream in(path, std::ios::binary);
-    *ok = static_cast<bool>(in);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 void RegisterBuiltIns() {
     State& s = S();
     if (!s.loaders.count(typeid(Template)))
@@ -49,11 +40,14 @@ void RegisterBuiltIns() {
                                            return std::static_pointer_cast<Asset>(Template::LoadFile(file, path + ".json"));
                                        }};
     if (!s.loaders.count(typeid(TextAsset)))
-        s.loaders[typeid(TextAsset)] = {{".json", ".txt"}, [](const std::string& file, const std::string&) {
-                                            bool ok = false;
-                                            std::string text = ReadAll(file, &ok);
-                                            return ok ? std::make_shared<TextAsset>(std::move(text)) : nullptr;
-                                        }};
+        s.loaders[typeid(TextAsset)] = {
+            {".json", ".txt"}, [](const std::string& file, const std::string& path) {
+                std::string text;
+                const std::string shown = path + fs::path(file).extension().string();
+                return OutsideFile::ReadContent(file, shown, OutsideFile::kContentBytes, &text)
+                           ? std::make_shared<TextAsset>(std::move(text))
+                           : nullptr;
+            }};
 }
 
 // Resource paths stay inside the assets folder: no absolute paths, no "..".

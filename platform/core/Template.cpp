@@ -5,6 +5,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/OutsideFile.h"
 #include "platform/core/ProjectSettings.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
@@ -13,8 +14,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 using json = nlohmann::json;
 
@@ -725,14 +724,10 @@ std::shared_ptr<Template> Template::Parse(std::string_view text, std::string_vie
 }
 
 std::shared_ptr<Template> Template::LoadFile(const std::string& filePath, std::string_view fileForMessages) {
-    std::ifstream in(filePath, std::ios::binary);
-    if (!in) {
-        ContentError::ReportMessage(fileForMessages, "cannot be read");
+    std::string text;
+    if (!OutsideFile::ReadContent(filePath, fileForMessages, OutsideFile::kContentBytes, &text))
         return nullptr;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), fileForMessages);
+    return Parse(text, fileForMessages);
 }
 
 GameObject* Instantiate(const std::shared_ptr<Template>& tpl, Transform* parent, bool worldPositionStays) {

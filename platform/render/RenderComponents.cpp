@@ -2,6 +2,7 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/ContentError.h"
+#include "platform/core/OutsideFile.h"
 #include "platform/core/Resources.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ImageEffect.h"
@@ -16,9 +17,6 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture2D.h"
-
-#include <fstream>
-#include <sstream>
 
 void RegisterRenderComponents() {
     ComponentRegistry::Register<Camera>("Camera");
@@ -51,15 +49,12 @@ void RegisterRenderComponents() {
                                                    static_cast<float>(tex->height()));
                                   return Sprite::Create(tex, whole);
                               });
-    Resources::RegisterLoader(typeid(Material), {".json"},
-                              [](const std::string& file, const std::string&) -> std::shared_ptr<Asset> {
-                                  std::ifstream in(file, std::ios::binary);
-                                  if (!in) {
-                                      ContentError::ReportMessage(file, "cannot be read");
-                                      return nullptr;
-                                  }
-                                  std::ostringstream ss;
-                                  ss << in.rdbuf();
-                                  return Material::FromJson(ss.str(), file);
-                              });
+    Resources::RegisterLoader(
+        typeid(Material), {".json"},
+        [](const std::string& file, const std::string&) -> std::shared_ptr<Asset> {
+            std::string text;
+            if (!OutsideFile::ReadContent(file, file, OutsideFile::kContentBytes, &text))
+                return nullptr;
+            return Material::FromJson(text, file);
+        });
 }

@@ -1,14 +1,13 @@
 #include "platform/render/Texture2D.h"
 
 #include "platform/core/Debug.h"
+#include "platform/core/OutsideFile.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 Texture2D::Texture2D(int width, int height) {
     Reinitialize(width, height);
@@ -140,14 +139,14 @@ bool Texture2D::LoadImage(const std::vector<unsigned char>& bytes, std::string* 
 }
 
 std::shared_ptr<Texture2D> Texture2D::LoadFile(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    std::string why;
+    if (OutsideFile::Read(path, OutsideFile::kImageBytes, &text, &why) != OutsideFile::Status::Ok) {
         if (error)
-            *error = "cannot be read";
+            *error = "cannot be read (" + why + ")";
         return nullptr;
     }
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                           std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> bytes(text.begin(), text.end());
     auto tex = std::make_shared<Texture2D>();
     if (!tex->LoadImage(bytes, error))
         return nullptr;

@@ -1,6 +1,7 @@
 #include "platform/ui/UIAnimationClip.h"
 
 #include "platform/core/ContentError.h"
+#include "platform/core/OutsideFile.h"
 #include "platform/core/Resources.h"
 #include "platform/math/Color.h"
 #include "platform/math/Mathf.h"
@@ -8,8 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 using json = nlohmann::json;
 
@@ -238,16 +237,17 @@ std::shared_ptr<UIAnimationClip> UIAnimationClip::Parse(std::string_view text, c
 void UIAnimationClip::RegisterLoader() {
     if (Resources::HasLoader(typeid(UIAnimationClip)))
         return;
-    Resources::RegisterLoader(typeid(UIAnimationClip), {".json"},
-                              [](const std::string& file, const std::string& path) -> std::shared_ptr<Asset> {
-                                  std::ifstream in(file, std::ios::binary);
-                                  std::ostringstream ss;
-                                  ss << in.rdbuf();
-                                  auto clip = Parse(ss.str(), path + ".json");
-                                  if (clip && clip->name.empty()) {
-                                      const size_t slash = path.find_last_of('/');
-                                      clip->name = slash == std::string::npos ? path : path.substr(slash + 1);
-                                  }
-                                  return clip;
-                              });
+    Resources::RegisterLoader(
+        typeid(UIAnimationClip), {".json"},
+        [](const std::string& file, const std::string& path) -> std::shared_ptr<Asset> {
+            std::string text;
+            if (!OutsideFile::ReadContent(file, path + ".json", OutsideFile::kContentBytes, &text))
+                return nullptr;
+            auto clip = Parse(text, path + ".json");
+            if (clip && clip->name.empty()) {
+                const size_t slash = path.find_last_of('/');
+                clip->name = slash == std::string::npos ? path : path.substr(slash + 1);
+            }
+            return clip;
+        });
 }

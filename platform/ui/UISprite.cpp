@@ -1,13 +1,12 @@
 #include "platform/ui/UISprite.h"
 
 #include "platform/core/ContentError.h"
+#include "platform/core/OutsideFile.h"
 #include "platform/core/Resources.h"
 
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 using json = nlohmann::json;
 
@@ -27,10 +26,10 @@ std::shared_ptr<UISprite> UISprite::FromTexture(std::string texturePath, Vector2
 }
 
 bool UISprite::ReadPngSize(const std::string& filePath, Vector2& size) {
-    std::ifstream in(filePath, std::ios::binary);
-    unsigned char h[24] = {};
-    if (!in.read(reinterpret_cast<char*>(h), sizeof h))
+    std::string head;
+    if (OutsideFile::ReadHead(filePath, 24, &head, nullptr) != OutsideFile::Status::Ok || head.size() < 24)
         return false;
+    const auto* h = reinterpret_cast<const unsigned char*>(head.data());
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     for (int i = 0; i < 8; ++i)
         if (h[i] != kSignature[i])
@@ -73,10 +72,10 @@ bool ReadNumbers(const json& v, float* out, size_t n) {
 
 std::shared_ptr<Asset> LoadDescriptor(const std::string& file, const std::string& path) {
     const std::string shown = path + ".sprite.json";
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    const json tree = json::parse(ss.str(), nullptr, false);
+    std::string text;
+    if (!OutsideFile::ReadContent(file, shown, OutsideFile::kContentBytes, &text))
+        return nullptr;
+    const json tree = json::parse(text, nullptr, false);
     if (tree.is_discarded() || !tree.is_object()) {
         ContentError::ReportMessage(shown, "is not a JSON object");
         return nullptr;

@@ -1,11 +1,9 @@
 #include "tools/editor/LevelDocument.h"
 
 #include "platform/core/AtomicFile.h"
+#include "platform/core/OutsideFile.h"
 
 #include <nlohmann/json.hpp>
-
-#include <fstream>
-#include <sstream>
 
 using Json = nlohmann::ordered_json;
 
@@ -43,16 +41,14 @@ bool LevelDocument::LoadText(const std::string& text, std::string* error) {
 }
 
 bool LevelDocument::LoadFile(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    std::string reason;
+    if (OutsideFile::Read(path, OutsideFile::kContentBytes, &text, &reason) != OutsideFile::Status::Ok) {
         if (error)
-            *error = path + ": cannot be read";
+            *error = path + ": cannot be read (" + reason + ")";
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string reason;
-    if (!LoadText(ss.str(), &reason)) {
+    if (!LoadText(text, &reason)) {
         if (error)
             *error = path + ": " + reason;
         return false;

@@ -570,6 +570,65 @@ TEST_F(PlayerPrefsTest, ADamagedStoreFallsBackToThePreviousCopyBeforeDefaults) {
     }
 }
 
+// What set the progress aside must really be damage: a store we could not read may be perfectly
+// good, and a store that went missing still has the copy kept at the last save.
+TEST_F(PlayerPrefsTest, OnlyAFileThatWasReadAndFailedToParseCountsAsDamage) {
+    const std::string previous = path + ".previous";
+    const std::string v1 = StoreText(R"("ints": {"stars": 3})") + "\n";
+    const std::string v2 = StoreText(R"("ints": {"stars": 5})") + "\n";
+
+    // Unreadable (permissions): nothing is renamed, nothing older is loaded, nothing saved over it.
+    WriteBytes(path, v2);
+    WriteBytes(previous, v1);
+    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0); // the folder itself stays open to the user below
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Root reads anything: drop to an ordinary user so the file really cannot be read.
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(10);
+        int code = 0;
+        if (PlayerPrefs::Open(path))
+            code |= 1; // a store that cannot be kept in that file
+        if (PlayerPrefs::GetInt("stars") == 3)
+            code |= 2; // the older copy taken instead
+        PlayerPrefs::SetInt("stars", 1);
+        PlayerPrefs::Close();
+        if (!NamesStartingWith(dir, "prefs.json.damaged-").empty())
+            code |= 4;
+        if (!Debug::HasLineContaining("cannot be read"))
+            code |= 8;
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "10: no ordinary user; bits: 1 opened, 2 read the older copy, 4 set aside, 8 no log line";
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    EXPECT_EQ(ReadBytes(path), v2) << "the unreadable store is untouched";
+    EXPECT_EQ(ReadBytes(previous), v1);
+
+    // Missing, with a good previous copy: that copy is the store, and it is written back under
+    // the real name without waiting for a change; the copy itself is not replaced by defaults.
+    fs::remove(path);
+    Debug::ClearLines();
+    ASSERT_TRUE(PlayerPrefs::Open(path));
+    EXPECT_EQ(PlayerPrefs::GetInt("stars"), 3);
+    EXPECT_TRUE(Debug::HasLineContaining("read the previous copy"));
+    PlayerPrefs::Close();
+    EXPECT_EQ(nlohmann::json::parse(ReadBytes(path))["ints"].value("stars", 0), 3);
+    Reopen();
+    PlayerPrefs::SetInt("laps", 2);
+    PlayerPrefs::Close();
+    Reopen();
+    PlayerPrefs::SetInt("laps", 3);
+    PlayerPrefs::Close();
+    EXPECT_EQ(nlohmann::json::parse(ReadBytes(previous))["ints"].value("stars", 0), 3);
+    EXPECT_EQ(nlohmann::json::parse(ReadBytes(path))["ints"].value("laps", 0), 3);
+}
+
 // A replay save killed part way leaves its temporary next to the replay; the next start of the
 // engine on that data folder removes it (and only temporaries whose writer is gone).
 TEST_F(PlayerPrefsTest, StartingTheEngineSweepsTemporariesOfDeadWritersFromTheDataFolder) {
