@@ -5,12 +5,14 @@
 #include "foundation/OrnGameConfig.h"
 #include "foundation/PrefKeys.h"
 #include "platform/core/Application.h"
+#include "platform/core/AtomicFile.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/JSONBinary.h"
 #include "platform/core/Reflector.h"
 #include "platform/core/Resources.h"
+#include "platform/core/SaveWriter.h"
 #include "platform/core/Template.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -311,10 +313,12 @@ void CarManager::SaveReplayFile() {
     SaveJson();
 }
 
-void CarManager::SaveJson() {
-    JSONNode samples = JSONNode::Array();
-    samples.Reserve(static_cast<int>(replayDatas.size()));
-    for (const ReplayData& d : replayDatas) {
+bool CarManager::ReplayBytes(const JSONNode& root, const std::vector<ReplayData>& samples, float gameTime,
+                             std::string& bytes, std::string& error) {
+    JSONNode file = root;
+    JSONNode list = JSONNode::Array();
+    list.Reserve(static_cast<int>(samples.size()));
+    for (const ReplayData& d : samples) {
         JSONNode s = JSONNode::Object();
         s.Reserve(8);
         s.AppendEntry("pos_x", JSONNode::Float(d.pos.x));
@@ -325,12 +329,26 @@ void CarManager::SaveJson() {
         s.AppendEntry("rot_z", JSONNode::Float(d.rotation.z));
         s.AppendEntry("showTail", JSONNode::Bool(d.showTail));
         s.AppendEntry("time", JSONNode::Float(d.time));
-        samples.Append(std::move(s));
+        list.Append(std::move(s));
     }
+    file.Add("PosData", std::move(list));
+    file.Add("GameTime", JSONNode::Float(gameTime));
+    return JSONBinary::SaveToBinary(file, &bytes, &error);
+}
+
+void CarManager::SaveJson() {
     GameCon* gc = GameCon::Instance();
-    replayData.Add("PosData", std::move(samples));
-    replayData.Add("GameTime", JSONNode::Float(gc ? gc->GameTime() : 0.0f));
-    std::string error;
-    if (!JSONBinary::SaveFile(CurLvReplayJsonPath(), replayData, &error))
-        Debug::Log("CarManager: the replay could not be saved: " + error);
+    const float gameTime = gc ? gc->GameTime() : 0.0f;
+    // The file is made and written on the writer thread, after the records this finish queued:
+    // the finish frame hands over a copy of the samples and goes on (a long run is thousands of
+    // samples, each seven numbers formatted to their stored precision).
+    const std::string path = CurLvReplayJsonPath();
+    JSONNode root = replayData;
+    std::vector<ReplayData> samples = replayDatas;
+    replayData.Add("GameTime", JSONNode::Float(gameTime));
+    AtomicFile::RemoveStaleTemps(path);
+    SaveWriter::QueueMade(path, [root = std::move(root), samples = std::move(samples),
+                                 gameTime](std::string& bytes, std::string& error) {
+        return ReplayBytes(root, samples, gameTime, bytes, error);
+    });
 }

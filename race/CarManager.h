@@ -41,7 +41,11 @@ public:
     void GameCompelete();
     void GameFailure();
     void SaveReplayFile();
+    // Queues the run as the level's replay file on the writer thread (SaveWriter).
     void SaveJson();
+    // The replay file of `samples` under `root` (which holds "CarID"): "PosData", then "GameTime".
+    static bool ReplayBytes(const JSONNode& root, const std::vector<ReplayData>& samples, float gameTime,
+                            std::string& bytes, std::string& error);
 
     float RoleSpeed() const;
     Vector3 RolePosition() const;

@@ -1,5 +1,7 @@
 #include "platform/core/AtomicFile.h"
 
+#include "platform/core/OutsideFile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -23,7 +25,9 @@ struct FdCloser {
     FdCloser& operator=(const FdCloser&) = delete;
     ~FdCloser() {
         if (fd >= 0) {
+            const int saved = errno; // the caller reports the error that made it give up
             ::close(fd);
+            errno = saved;
         }
     }
     // Close errors matter (NFS and full disks report them here), so the caller checks them.
@@ -70,6 +74,7 @@ bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::str
         if (error != nullptr) {
             *error = Reason(what, file, err);
         }
+        errno = err;
         return false;
     };
 
@@ -96,16 +101,45 @@ bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::str
     const std::string folder = FolderOf(path);
     FdCloser dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.fd < 0) {
+        const int err = errno;
         if (error != nullptr) {
-            *error = Reason("cannot open folder", folder, errno);
+            *error = Reason("cannot open folder", folder, err);
         }
+        errno = err;
         return false;
     }
     // Some file systems cannot sync a folder at all; the rename is as durable as they allow.
     if (::fsync(dir.fd) != 0 && errno != EINVAL && errno != EROFS) {
+        const int err = errno;
         if (error != nullptr) {
-            *error = Reason("cannot sync folder", folder, errno);
+            *error = Reason("cannot sync folder", folder, err);
         }
+        errno = err;
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFile::KeepCopy(const std::string& path, const std::string& copy, std::string* error) {
+    const std::string temp = TempPathFor(copy);
+    ::unlink(temp.c_str());
+    if (::link(path.c_str(), temp.c_str()) != 0) {
+        if (errno == ENOENT)
+            return true; // nothing to keep (the file, or its folder, went away)
+        std::string bytes;
+        std::string why;
+        if (OutsideFile::Read(path, std::string::npos, &bytes, &why) != OutsideFile::Status::Ok) {
+            if (error != nullptr)
+                *error = "cannot read " + path + ": " + why;
+            return false;
+        }
+        return Write(copy, bytes, error);
+    }
+    if (::rename(temp.c_str(), copy.c_str()) != 0) {
+        const int err = errno;
+        if (error != nullptr)
+            *error = Reason("cannot rename over", copy, err);
+        ::unlink(temp.c_str());
         return false;
     }
     return true;

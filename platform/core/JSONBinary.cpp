@@ -2,6 +2,7 @@
 
 #include "platform/core/AtomicFile.h"
 #include "platform/core/OutsideFile.h"
+#include "platform/core/SaveWriter.h"
 
 #include <algorithm>
 #include <bit>
@@ -306,6 +307,8 @@ JSONParseResult JSONBinary::LoadFile(const std::string& path) {
     JSONParseResult result;
     std::string bytes;
     std::string why;
+    // A replay saved a moment ago may still be on its way to the disk.
+    SaveWriter::WaitFor(path, SaveWriter::kExitWait);
     if (OutsideFile::Read(path, OutsideFile::kReplayBytes, &bytes, &why) != OutsideFile::Status::Ok) {
         result.error = path + ": " + why;
         return result;
@@ -336,6 +339,8 @@ bool JSONBinary::SaveFile(const std::string& path, const JSONNode& node, std::st
             return false;
         }
     }
+    // A save of it still on the writer thread goes first, or it would land over this one.
+    SaveWriter::WaitFor(path, SaveWriter::kExitWait);
     AtomicFile::RemoveStaleTemps(path);
     // A whole new file rather than overwriting in place: a shorter replay leaves no stale
     // tail behind, and a crash mid-save cannot leave half a replay.

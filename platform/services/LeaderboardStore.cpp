@@ -3,6 +3,7 @@
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Debug.h"
 #include "platform/core/OutsideFile.h"
+#include "platform/core/SaveWriter.h"
 
 #include <nlohmann/json.hpp>
 
@@ -159,6 +160,7 @@ bool LeaderboardStore::Load(const std::string& path) {
     AtomicFile::RemoveStaleTemps(path);
     std::string text;
     std::string error;
+    SaveWriter::WaitFor(path, SaveWriter::kExitWait); // a save of it may still be on its way
     switch (OutsideFile::Read(path, OutsideFile::kScoresBytes, &text, &error)) {
     case OutsideFile::Status::Missing:
         return true; // no file yet
@@ -191,13 +193,8 @@ bool LeaderboardStore::Load(const std::string& path) {
 bool LeaderboardStore::Save() {
     if (m_path.empty() || m_saveBlocked)
         return false;
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(m_path).parent_path(), ec);
-    std::string error;
-    if (!AtomicFile::Write(m_path, Serialize(m_contents), &error)) {
-        Debug::Log("Leaderboards: " + error);
-        return false;
-    }
+    // Written on the writer thread, after every save queued before it; a full disk is retried.
+    SaveWriter::Queue(m_path, Serialize(m_contents));
     return true;
 }
 

@@ -238,6 +238,33 @@ TEST_F(RaceFlowTest, AFasterFinishReplacesTheReplayAndAnEqualOrSlowerOneKeepsIt)
     }
 }
 
+// The finish frame waits for no disk: it hands the records and then the replay to the writer
+// thread (a kill between the two must never leave a ghost the records do not know), and the
+// results screen is told once both are on disk.
+TEST_F(RaceFlowTest, TheFinishQueuesTheRecordsBeforeTheReplayAndTheResultsScreenHearsWhenTheyAreSafe) {
+    StartLevel(1, 1);
+    StartRace();
+    engine->RunFrames(30);
+    SaveWriter::SetHeld(true);
+    gc()->GameComplete();
+    engine->RunFrames(3);
+    GameOverUICon* results = gc()->gameOverUI.Get();
+    ASSERT_NE(results, nullptr);
+    const std::vector<std::string> line = SaveWriter::PendingFiles();
+    SaveWriter::SetHeld(false);
+    ASSERT_EQ(line.size(), 2u);
+    EXPECT_EQ(line[0], dataDir + "/prefs.json");
+    EXPECT_EQ(line[1], ReplayPath());
+    EXPECT_FALSE(results->savesSafe) << "nothing is on disk yet";
+    EXPECT_FALSE(Debug::HasLine("Results: the run is saved"));
+
+    SavesOnDisk();
+    engine->RunFrames(1);
+    EXPECT_TRUE(results->savesSafe);
+    EXPECT_TRUE(Debug::HasLine("Results: the run is saved"));
+    EXPECT_TRUE(JSONBinary::LoadFile(ReplayPath()).ok());
+}
+
 TEST_F(RaceFlowTest, AShippedReplayRacesWhenThePlayerHasNoneAndTheRunIsSavedEvenWhenSlower) {
     const std::string streaming = dataDir + "/shipped";
     Application::SetDataPath(streaming);
@@ -265,6 +292,7 @@ TEST_F(RaceFlowTest, AShippedReplayRacesWhenThePlayerHasNoneAndTheRunIsSavedEven
     gc()->gameTime = 50; // far slower than the shipped 1 s
     gc()->GameComplete();
     EXPECT_TRUE(Debug::HasLine("保存记录~~~~"));
+    SavesOnDisk();
     EXPECT_TRUE(std::filesystem::exists(cm->CurLvReplayJsonPath()));
     EXPECT_FLOAT_EQ(
         JSONBinary::LoadFile(CarManager::DefaultFilePath() + "Replay_1_1.json").node["GameTime"].AsFloat(),
@@ -472,6 +500,7 @@ TEST_F(RaceFlowTest, TheSameRaceRunTwiceIsTheSameBitForBit) {
     // Every frame's car state and clock, then the saved replay's bytes: two fresh processes on an
     // empty data folder, the same inputs, must agree exactly (ghosts and autopilots rely on it).
     auto run = [&](std::string& replayBytes) {
+        engine.reset(); // its saves reach the disk before the folder goes
         std::filesystem::remove_all(dataDir);
         NewEngine();
         StartLevel(1, 1);
@@ -494,6 +523,7 @@ TEST_F(RaceFlowTest, TheSameRaceRunTwiceIsTheSameBitForBit) {
         Input::SetAnalogAxis("Horizontal", 0.0f);
         EXPECT_EQ(g_completions, 1) << "the run reaches the finish and saves its replay";
         g_completions = 0;
+        SavesOnDisk();
         std::ifstream in(ReplayPath(), std::ios::binary);
         replayBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         return trace;

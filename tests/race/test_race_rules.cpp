@@ -94,6 +94,7 @@ TEST_F(RaceRulesTest, AFinishIsGradedByItsStarsAndItsTime) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.stars) + " stars in " + std::to_string(c.time) + " s");
+        engine.reset(); // its saves reach the disk before the folder goes
         std::filesystem::remove_all(dataDir);
         NewEngine();
         StartLevel(1, 1);
@@ -169,6 +170,7 @@ TEST_F(RaceRulesTest, TheGhostShowsItsSamplesByTheTimingRuleWithRotationAndExhau
     for (const Case c :
          {Case{"early samples: the new one shows", 0.5f, 0}, Case{"late samples: held", 2.0f, -1}}) {
         SCOPED_TRACE(c.label);
+        engine.reset(); // its saves reach the disk before the folder goes
         std::filesystem::remove_all(dataDir);
         NewEngine();
         std::vector<Sample> samples;

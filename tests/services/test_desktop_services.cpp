@@ -214,6 +214,7 @@ TEST_F(DesktopServicesTest, PlayerNamesAreCleaned) {
 
 TEST_F(DesktopServicesTest, TheLeaderboardScreenShowsThreeBoardsWithThePlayerHighlighted) {
     Boot(); // the board ids come from the game's configuration
+    engine.reset(); // its own save of the new profile lands first, then the file below replaces it
     WriteFile(
         dir / DesktopGameServices::kFileName,
         R"({"version":1,"player":{"id":"me","name":"Me"},"boards":{")" + OrnGameConfig::R_Star() +

@@ -2,6 +2,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/PlayerPrefs.h"
+#include "platform/core/SaveWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,11 @@ std::size_t LinesContaining(std::string_view part) {
         n += line.find(part) != std::string::npos ? 1 : 0;
     }
     return n;
+}
+
+// Saves are written on the writer thread: what a test reads from disk must be there first.
+bool Settled() {
+    return SaveWriter::Flush(std::chrono::seconds(10));
 }
 
 std::uint32_t Bits(float f) {
@@ -248,6 +254,7 @@ TEST_F(PlayerPrefsTest, OnlyRealChangesMarkTheStoreDirty) {
         change.apply();
         EXPECT_TRUE(PlayerPrefs::IsDirty()) << change.name;
         PlayerPrefs::SaveIfDirty();
+        ASSERT_TRUE(Settled());
         EXPECT_FALSE(PlayerPrefs::IsDirty()) << change.name;
     }
     PlayerPrefs::DeleteAll();
@@ -261,11 +268,13 @@ TEST_F(PlayerPrefsTest, SaveIfDirtyWritesNothingWhenNothingChanged) {
 
     PlayerPrefs::SetInt("a", 1);
     PlayerPrefs::SaveIfDirty();
+    ASSERT_TRUE(Settled());
     ASSERT_TRUE(fs::exists(path));
     fs::remove(path);
     for (int frame = 0; frame < 3; ++frame) {
         PlayerPrefs::SaveIfDirty();
     }
+    ASSERT_TRUE(Settled());
     EXPECT_FALSE(fs::exists(path));
 }
 
@@ -428,7 +437,6 @@ TEST_F(PlayerPrefsTest, FailedSavesKeepTheDataRetryAndLogOncePerError) {
         bool needsNonRoot;
     };
     const Breakage breakages[] = {
-        {"folder removed", [](const fs::path& folder) { fs::remove_all(folder); }, false},
         {"folder replaced by a file",
          [](const fs::path& folder) {
              fs::remove_all(folder);
@@ -474,18 +482,39 @@ TEST_F(PlayerPrefsTest, FailedSavesKeepTheDataRetryAndLogOncePerError) {
             EXPECT_EQ(nlohmann::json::parse(ReadBytes(path))["ints"]["laps"], 1) << "old file untouched";
         }
 
-        // Repaired: the next frame saves, and a new failure is reported again.
+        // Repaired: the writer's next try saves, and a new failure is reported again.
         repair();
         PlayerPrefs::SaveIfDirty();
+        ASSERT_TRUE(Settled());
         EXPECT_FALSE(PlayerPrefs::IsDirty());
         EXPECT_EQ(nlohmann::json::parse(ReadBytes(path))["ints"]["laps"], 2);
         EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"prefs.json"}) << "no temporary file left";
 
         breakage.breakIt(folder);
         PlayerPrefs::SetInt("laps", 3);
-        PlayerPrefs::SaveIfDirty();
+        EXPECT_FALSE(PlayerPrefs::Save());
         EXPECT_EQ(LinesContaining(path), 2u);
+        repair();
+        ASSERT_TRUE(PlayerPrefs::Save());
     }
+}
+
+// The data folder deleted while the game runs (by hand, or a cleaner): the next save makes it again
+// and nothing is lost, neither then nor at exit.
+TEST_F(PlayerPrefsTest, ADataFolderDeletedWhileRunningIsMadeAgainByTheNextSave) {
+    const fs::path folder = dir / "data";
+    path = (folder / "prefs.json").string();
+    ASSERT_TRUE(PlayerPrefs::Open(path));
+    PlayerPrefs::SetInt("laps", 1);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    fs::remove_all(folder);
+    PlayerPrefs::SetInt("laps", 2);
+    EXPECT_TRUE(PlayerPrefs::Save());
+    EXPECT_TRUE(Debug::HasLineContaining("made the missing folder"));
+    fs::remove_all(folder);
+    PlayerPrefs::SetInt("laps", 3);
+    PlayerPrefs::Close();
+    EXPECT_EQ(nlohmann::json::parse(ReadBytes(path))["ints"]["laps"], 3);
 }
 
 TEST_F(PlayerPrefsTest, AFailedRenameLeavesTheOldFileAndNoTemporary) {
