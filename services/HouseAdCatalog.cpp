@@ -4,6 +4,7 @@
 #include "foundation/PrefKeys.h"
 #include "foundation/TextFormat.h"
 #include "platform/core/ContentError.h"
+#include "platform/core/ContentJson.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Resources.h"
 #include "platform/core/TextAsset.h"
@@ -21,7 +22,7 @@ std::optional<json> LoadTable(const char* path, const char* file) {
         ContentError::ReportMessage(file, "is missing");
         return std::nullopt;
     }
-    json doc = json::parse(text->text(), nullptr, false);
+    json doc = ContentJson::Parse(text->text());
     if (doc.is_discarded() || !doc.is_object()) {
         ContentError::ReportMessage(file, "is not a JSON object");
         return std::nullopt;
@@ -31,7 +32,10 @@ std::optional<json> LoadTable(const char* path, const char* file) {
 
 int IntOf(const json& o, const char* key) {
     auto it = o.find(key);
-    return it != o.end() && it->is_number_integer() ? it->get<int>() : 0;
+    double n = 0;
+    return it != o.end() && it->is_number_integer() && ContentJson::NumberWithin(*it, -1e9, 1e9, &n)
+               ? static_cast<int>(n)
+               : 0;
 }
 std::string StringOf(const json& o, const char* key) {
     auto it = o.find(key);

@@ -124,7 +124,11 @@ Engine::Engine(EngineOptions options) : m_options(std::move(options)) {
     const std::string settings =
         (std::filesystem::path(m_options.assetsPath) / "ProjectSettings.json").string();
     ProjectSettings::Reset();
-    if (std::filesystem::exists(settings))
+    // Missing is allowed (test folders have none); anything else that stands in its way (a folder, a
+    // symlink loop, no permission) is one content error from the reader, not an exception.
+    std::error_code settingsError;
+    if (std::filesystem::symlink_status(settings, settingsError).type() !=
+        std::filesystem::file_type::not_found)
         ProjectSettings::Load(settings);
 
     m_dontDestroy = std::make_unique<Scene>("DontDestroyOnLoad", -1);

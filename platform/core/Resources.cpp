@@ -151,15 +151,26 @@ std::vector<std::string> Resources::ListAssets(std::type_index type, std::string
         const std::string& root = r == 0 ? s.root : s.extraRoots[r - 1];
         std::error_code ec;
         const fs::path dir = fs::path(root) / std::string(folder);
-        for (const auto& e : fs::directory_iterator(dir, ec)) {
-            if (!e.is_regular_file())
-                continue;
-            const std::string file = e.path().filename().string();
-            for (const std::string& ext : loader->second.extensions)
-                if (file.size() > ext.size() && file.compare(file.size() - ext.size(), ext.size(), ext) == 0) {
+        // The non-throwing forms throughout: a symlink loop or an unreadable entry in assets/ is
+        // reported, it does not end the game.
+        for (fs::directory_iterator it(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+            const std::string file = it->path().filename().string();
+            for (const std::string& ext : loader->second.extensions) {
+                if (file.size() <= ext.size() || file.compare(file.size() - ext.size(), ext.size(), ext) != 0)
+                    continue;
+                std::error_code typeError;
+                if (it->is_regular_file(typeError))
                     names.insert(file.substr(0, file.size() - ext.size()));
-                    break;
-                }
+                else // a folder or a broken link where a file of this kind should be: named, not skipped
+                    ContentError::ReportMessage(std::string(folder) + "/" + file,
+                                                "cannot be read (" +
+                                                    std::string(typeError ? typeError.message()
+                                                                : it->is_directory(typeError)
+                                                                    ? "is a folder, not a file"
+                                                                    : "not a regular file") +
+                                                    ")");
+                break;
+            }
         }
     }
     for (const std::string& n : names)

@@ -191,7 +191,8 @@ TEST_F(LevelSelectionTest, TablesLeaveOutChaptersWithoutMapsAndCarsWithoutTempla
                            {"bigLevel": 2, "name": "Chapter2", "unlockStars": 5}]})";
     std::ofstream(root / "Content" / "TestCars.json")
         << R"({"cars": [{"carID": 99, "name": "Car99", "unlockStar": 0},
-                       {"carID": 2, "name": "Car2", "parameterStrings": ["a", 3, "b"], "isNeedStar": true, "unlockStar": 4}]})";
+                       {"carID": 2, "name": "Car2", "parameterStrings": ["a", 3, "b"], "isNeedStar": true, "unlockStar": 4},
+                       {"carID": 3, "name": 7, "isNeedStar": "yes", "unlockStar": 1e10}]})";
     std::ofstream(root / "Content" / "Broken.json") << R"({"chapters": [)";
     // Searched after the game's own roots, which keep theirs.
     std::vector<std::string> roots = Resources::extraRoots();
@@ -211,4 +212,14 @@ TEST_F(LevelSelectionTest, TablesLeaveOutChaptersWithoutMapsAndCarsWithoutTempla
     EXPECT_TRUE(ContentTables::LoadCars("Content/NoSuchTable").empty());
     EXPECT_TRUE(Debug::HasLineContaining("Content/TestChapters.json: chapters[2].unlockMedals"));
     EXPECT_TRUE(Debug::HasLineContaining("Content/Broken.json"));
+    // One line for each thing left out or ignored, naming the field: nothing vanishes in silence.
+    for (const char* line :
+         {"Content/TestChapters.json: chapters[1].bigLevel: expected a chapter whose eight maps",
+          "Content/TestCars.json: cars[0].carID: expected a car with a template RoleCar/RoleCar99",
+          "Content/TestCars.json: cars[1].parameterStrings[1]: expected a string-table key, found "
+          "number 3",
+          "Content/TestCars.json: cars[2].unlockStar: expected a whole number",
+          "Content/TestCars.json: cars[2].name: expected a string-table key, found number 7",
+          "Content/TestCars.json: cars[2].isNeedStar: expected true or false"})
+        EXPECT_TRUE(Debug::HasLineContaining(line)) << line;
 }
