@@ -1,5 +1,7 @@
 #include "platform/core/Debug.h"
 
+#include "platform/core/AppendFile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,19 +10,19 @@
 #include <memory>
 #include <mutex>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr std::size_t kMaxKeptLines = 10000;
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 struct LogState {
     std::mutex mutex;
     std::deque<std::string> lines;
-    std::unique_ptr<std::FILE, FileCloser> file;
+    int file = -1; // the log file, appended whole lines at a time (AppendFile)
+    bool fileFailing = false;
     bool echo = true;
+    std::string scratch; // the line and its newline, kept to spare an allocation a line
 };
 
 // Never destroyed: objects torn down at exit may still log, and every line is flushed
@@ -34,6 +36,12 @@ union LogStateHolder {
 LogState& State() {
     static LogStateHolder holder;
     return holder.state;
+}
+
+void CloseFile(LogState& s) {
+    if (s.file >= 0)
+        ::close(s.file);
+    s.file = -1;
 }
 
 void WriteLine(std::FILE* out, std::string_view line) {
@@ -50,8 +58,16 @@ void Debug::Log(std::string_view line) {
     if (s.echo) {
         WriteLine(stderr, line);
     }
-    if (s.file) {
-        WriteLine(s.file.get(), line);
+    if (s.file >= 0) {
+        s.scratch.assign(line);
+        s.scratch += '\n';
+        std::string error;
+        const bool written = AppendFile::Append(s.file, s.scratch, &error);
+        // A full disk is said once on stderr; lines go on being tried, whole, and resume with room.
+        if (!written && !s.fileFailing)
+            WriteLine(stderr,
+                      "Debug: the log file cannot be written (" + error + "); lines go to stderr only");
+        s.fileFailing = !written;
     }
     if (s.lines.size() == kMaxKeptLines) {
         s.lines.pop_front();
@@ -98,16 +114,19 @@ bool Debug::OpenLogFile(const std::string& path) {
     std::string failure;
     {
         const std::lock_guard lock(s.mutex);
-        s.file.reset();
+        CloseFile(s);
         const std::filesystem::path parent = std::filesystem::path(path).parent_path();
         std::error_code ec;
         if (!parent.empty()) {
             std::filesystem::create_directories(parent, ec);
         }
-        // "e": the log must not leak into processes we launch (OpenURL).
-        s.file.reset(std::fopen(path.c_str(), "abe"));
-        if (!s.file) {
-            failure = "Debug: cannot open log file " + path + ": " + std::strerror(errno);
+        // Close-on-exec (the log must not leak into processes we launch), a regular file only (a
+        // FIFO under the name would hang the start), never blocking.
+        std::string why;
+        s.file = AppendFile::Open(path, &why);
+        s.fileFailing = false;
+        if (s.file < 0) {
+            failure = "Debug: cannot open log file " + path + ": " + why;
         }
     }
     if (!failure.empty()) {
@@ -120,7 +139,7 @@ bool Debug::OpenLogFile(const std::string& path) {
 void Debug::CloseLogFile() {
     LogState& s = State();
     const std::lock_guard lock(s.mutex);
-    s.file.reset();
+    CloseFile(s);
 }
 
 void Debug::SetEchoToStderr(bool echo) {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -174,6 +175,23 @@ TEST_F(GhostridgeBinaryTest, AnUnusableDataFolderIsRefusedAtTheStart) {
         EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1)
             << "one line: " << OutputTail(r.output);
     }
+}
+
+// Under a file-size limit (ulimit -f) a write past it is an error like a full disk, not the end of
+// the game: SIGXFSZ is ignored, the log keeps whole lines only and the run ends normally.
+TEST_F(GhostridgeBinaryTest, AFileSizeLimitIsAFailedWriteNotACrash) {
+    const std::string data = (dir / "limited").string();
+    const CommandResult r =
+        RunCommand("bash -c 'ulimit -f 1; exec " + std::string(GHOSTRIDGE_BIN) +
+                   " --headless --frames 200 --level 1-1 --data-dir \"" + data + "\"' 2>&1");
+    EXPECT_EQ(r.exitCode, 0) << OutputTail(r.output);
+    EXPECT_NE(r.output.find("the log file cannot be written (File too large)"), std::string::npos)
+        << OutputTail(r.output);
+    std::ifstream in(dir / "limited" / "ghostridge.log", std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(log.empty());
+    EXPECT_LE(log.size(), 1024u);
+    EXPECT_EQ(log.back(), '\n') << "a torn last line";
 }
 
 // With a real audio device asked for (not headless), a machine without a sound card shows our
