@@ -50,6 +50,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -77,8 +78,10 @@ protected:
     void SetUp() override {
         Debug::SetEchoToStderr(false);
         RegisterAllComponents();
+        // The process id keeps runs of the suite side by side (other checkouts) off each other's files.
         dir = fs::path(::testing::TempDir()) /
-              ("desktop-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("desktop-" + std::to_string(::getpid()) + "-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
