@@ -19,13 +19,16 @@
 #include "platform/physics/Rigidbody.h"
 #include "race/CarController.h"
 #include "race/CarReplay.h"
+#include "race/FinishPointCon.h"
 #include "race/GameCon.h"
 #include "race/GroundManager.h"
 #include "race/MapInfo.h"
+#include "race/ReplayCheck.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 
 void CarManager::Reflect(Reflector& /*r*/) {}
 
@@ -103,15 +106,8 @@ bool CarManager::ReadReplay(const std::string& path) {
         Debug::Log("CarManager: replay not used: " + path + " holds no samples");
         return false;
     }
-    // A finishing time that no run can beat (missing, text, 0, negative, not a number) would
-    // keep a broken file as the best run for ever: such a file counts as absent too.
-    const float gameTime = r.node["GameTime"].AsFloat();
-    if (!std::isfinite(gameTime) || gameTime <= 0.0f) {
-        Debug::Log("CarManager: replay not used: " + path + " has no usable \"GameTime\"");
-        return false;
-    }
-    oldReplayDatas.clear();
-    oldReplayDatas.reserve(static_cast<size_t>(samples.Count()));
+    std::vector<ReplayData> read;
+    read.reserve(static_cast<size_t>(samples.Count()));
     for (int i = 0; i < samples.Count(); ++i) {
         const JSONNode& s = samples[i];
         ReplayData d;
@@ -119,8 +115,24 @@ bool CarManager::ReadReplay(const std::string& path) {
         d.rotation = Vector3(s["rot_x"].AsFloat(), s["rot_y"].AsFloat(), s["rot_z"].AsFloat());
         d.showTail = s["showTail"].AsBool();
         d.time = s["time"].AsFloat();
-        oldReplayDatas.push_back(d);
+        read.push_back(d);
     }
+    // A run that cannot have happened on this level (a finishing time no run can beat, NaN
+    // positions, a clock running backwards) would be kept as the best run for ever: such a file
+    // counts as absent too, and the next finish replaces it.
+    GameCon* gc = GameCon::Instance();
+    const MapInfo* map = gc && gc->groundManager ? gc->groundManager->GetMapInfo() : nullptr;
+    float finishZ = std::numeric_limits<float>::quiet_NaN();
+    if (gc && gc->groundManager && gc->groundManager->firstRoad)
+        if (const auto* finish = gc->groundManager->firstRoad->GetComponentInChildren<FinishPointCon>(true))
+            finishZ = finish->transform()->position().z;
+    std::string why;
+    if (!ReplayCheck::Plausible(read, r.node["GameTime"].AsFloat(), Time::fixedDeltaTime(), map, finishZ,
+                                &why)) {
+        Debug::Log("CarManager: replay not used: " + path + ": " + why);
+        return false;
+    }
+    oldReplayDatas = std::move(read);
     oldReplayData = std::move(r.node);
     return true;
 }

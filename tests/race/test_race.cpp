@@ -29,6 +29,8 @@
 #include "screens/PauseUICon.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -197,8 +199,9 @@ TEST_F(RaceFlowTest, AFasterFinishReplacesTheReplayAndAnEqualOrSlowerOneKeepsIt)
         bool replaced;
     };
     // A clock the file rounds up when it stores it: the same step count again is a tie, not a record.
+    // (Past five seconds: a stored time shorter than any car can drive the level is no replay at all.)
     float roundsUp = 0;
-    for (float t = 0; roundsUp == 0 && t < 100;) {
+    for (float t = 300 * Time::fixedDeltaTime(); roundsUp == 0 && t < 100;) {
         t += Time::fixedDeltaTime();
         if (JSONNode::Float(t).AsFloat() > t)
             roundsUp = t;
@@ -275,7 +278,7 @@ TEST_F(RaceFlowTest, AShippedReplayRacesWhenThePlayerHasNoneAndTheRunIsSavedEven
     s.Add("pos_z", JSONNode::Float(10));
     samples.Append(s);
     shipped.Add("PosData", samples);
-    shipped.Add("GameTime", JSONNode::Float(1.0f));
+    shipped.Add("GameTime", JSONNode::Float(5.0f));
     std::string error;
     ASSERT_TRUE(JSONBinary::SaveFile(CarManager::DefaultFilePath() + "Replay_1_1.json", shipped, &error))
         << error;
@@ -289,14 +292,14 @@ TEST_F(RaceFlowTest, AShippedReplayRacesWhenThePlayerHasNoneAndTheRunIsSavedEven
     engine->RunFrames(3); // past its only sample the ghost freezes there
     EXPECT_TRUE(cm->carReplay->isFinish);
     EXPECT_FLOAT_EQ(cm->carReplay->transform()->position().z, 10.0f);
-    gc()->gameTime = 50; // far slower than the shipped 1 s
+    gc()->gameTime = 50; // far slower than the shipped 5 s
     gc()->GameComplete();
     EXPECT_TRUE(Debug::HasLine("保存记录~~~~"));
     SavesOnDisk();
     EXPECT_TRUE(std::filesystem::exists(cm->CurLvReplayJsonPath()));
     EXPECT_FLOAT_EQ(
         JSONBinary::LoadFile(CarManager::DefaultFilePath() + "Replay_1_1.json").node["GameTime"].AsFloat(),
-        1.0f);
+        5.0f);
 }
 
 // The race started from the keyboard (the HUD samples it inside a physics step): every step
@@ -352,6 +355,72 @@ TEST_F(RaceFlowTest, AReplayWithoutAUsableGameTimeCountsAsAbsent) {
         engine->RunFrames(3);
         gc()->GameComplete();
         EXPECT_GT(JSONBinary::LoadFile(ReplayPath()).node["PosData"].Count(), 1) << "the finish replaces it";
+    }
+}
+
+// A replay must be a run that could have happened on the level, or a ghost no one can beat would
+// be kept for ever: a finishing time of 0.001 s, NaN positions, a clock running backwards, a car
+// jumping across the level in a step, a run off the level or away from its start all count as
+// absent; a run that could have happened races as the ghost.
+TEST_F(RaceFlowTest, AReplayThatCannotHaveHappenedOnTheLevelCountsAsAbsent) {
+    constexpr int kSteps = 600;
+    const float dt = Time::fixedDeltaTime();
+    struct Case {
+        const char* label;
+        void (*spoil)(std::vector<std::array<float, 4>>& samples, float& gameTime); // {y, z, time, x}
+        bool used;
+    };
+    const Case cases[] = {
+        {"a run that could have happened", [](std::vector<std::array<float, 4>>&, float&) {}, true},
+        {"finished in 0.001 s", [](std::vector<std::array<float, 4>>&, float& t) { t = 0.001f; }, false},
+        {"a NaN position", [](std::vector<std::array<float, 4>>& s, float&) { s[100][0] = std::nanf(""); },
+         false},
+        {"the clock runs backwards", [](std::vector<std::array<float, 4>>& s, float&) { s[200][2] = 0.5f; },
+         false},
+        {"a jump across the level", [](std::vector<std::array<float, 4>>& s, float&) { s[300][1] += 60; },
+         false},
+        {"off the level",
+         [](std::vector<std::array<float, 4>>& s, float&) {
+             for (auto& p : s)
+                 p[3] = 500;
+         },
+         false},
+        {"away from the start",
+         [](std::vector<std::array<float, 4>>& s, float&) {
+             for (auto& p : s)
+                 p[1] += 100;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        NewEngine();
+        Debug::ClearLines();
+        GameData::Instance().battleSmallLv = 1;
+        std::vector<std::array<float, 4>> run;
+        for (int i = 0; i < kSteps; ++i)
+            run.push_back({1.4f, 4.0f + 0.3f * static_cast<float>(i), static_cast<float>(i + 1) * dt, 0.0f});
+        float gameTime = kSteps * dt;
+        c.spoil(run, gameTime);
+        JSONNode file = JSONNode::Object();
+        file.Add("CarID", JSONNode::Int(6));
+        JSONNode samples = JSONNode::Array();
+        for (const auto& p : run) {
+            JSONNode sample = JSONNode::Object();
+            sample.Add("pos_x", JSONNode::Float(p[3]));
+            sample.Add("pos_y", JSONNode::Float(p[0]));
+            sample.Add("pos_z", JSONNode::Float(p[1]));
+            sample.Add("time", JSONNode::Float(p[2]));
+            samples.Append(sample);
+        }
+        file.Add("PosData", samples);
+        file.Add("GameTime", JSONNode::Float(gameTime));
+        std::string error;
+        ASSERT_TRUE(JSONBinary::SaveFile(CarManager::FilePath() + "Replay_1_1.json", file, &error)) << error;
+        StartLevel(1, 1);
+        EXPECT_EQ(gc()->carManager->isUserReplayExists, c.used);
+        EXPECT_EQ(Debug::HasLineContaining("CarManager: replay not used"), !c.used);
+        EXPECT_EQ(gc()->carManager->oldReplayDatas.size() == kSteps, c.used);
     }
 }
 
