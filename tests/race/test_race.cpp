@@ -248,6 +248,7 @@ TEST_F(RaceFlowTest, TheFinishQueuesTheRecordsBeforeTheReplayAndTheResultsScreen
     StartLevel(1, 1);
     StartRace();
     engine->RunFrames(30);
+    SavesOnDisk(); // what the race saved so far is out of the way
     SaveWriter::SetHeld(true);
     gc()->GameComplete();
     engine->RunFrames(3);
