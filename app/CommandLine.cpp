@@ -37,6 +37,8 @@ std::string UsageText() {
            "  --screenshot FILE  write a PNG of the last frame\n"
            "  --script FILE      run an automation script (see docs/automation.md)\n"
            "  --data-dir DIR     keep settings, progress, replays and the log in DIR\n"
+           "  --verbose          print the developer log lines too (they always go to\n"
+           "                     ghostridge.log in the data folder)\n"
            "  --help             show this text\n";
 }
 
@@ -66,6 +68,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.touch = true;
         } else if (a == "--no-ads") {
             o.noAds = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--size") {
             if (!value(v) || !ParsePair(v, 'x', o.width, o.height, 64, 64))
                 return fail("--size needs WxH, both at least 64, for example 1280x720");

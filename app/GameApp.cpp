@@ -1,7 +1,7 @@
 #include "app/GameApp.h"
 
 #include "app/ScriptRunner.h"
-#include "foundation/GameComponents.h"
+#include "app/components/GameComponents.h"
 #include "foundation/GameData.h"
 #include "foundation/OrnGameConfig.h"
 #include "foundation/OrnGlobal.h"
@@ -32,11 +32,27 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <thread>
+
+namespace {
+const char* SignalName(int signal) {
+    switch (signal) {
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "a signal";
+    }
+}
+} // namespace
 
 int RunGame(const LaunchOptions& o) {
     std::unique_ptr<ScriptRunner> script;
@@ -61,6 +77,9 @@ int RunGame(const LaunchOptions& o) {
         return 2;
     }
 
+    Debug::SetVerbose(o.verbose);
+    // From here a SIGTERM or a Ctrl+C ends the loop below like the window's close button does.
+    Application::InstallQuitSignals();
     RegisterAllComponents();
     // An interactive window runs on the wall clock; offscreen, scripted and counted runs step a
     // fixed 1/60 s so they are the same every time.
@@ -150,7 +169,6 @@ int RunGame(const LaunchOptions& o) {
     DesktopServices::InstallBackends(o.noAds);
     if (renderer) {
         OsServices::Install(std::make_unique<SdlOsServices>());
-        Application::SetUrlOpener([](const std::string& url) { return OsServices::Current().OpenURL(url); });
     }
     DesktopServices::AttachUI();
     if (script) {
@@ -209,6 +227,8 @@ int RunGame(const LaunchOptions& o) {
             std::this_thread::sleep_until(next);
         }
     }
+    if (const int signal = Application::quitSignal())
+        Debug::LogDeveloper(std::string("ghostridge: quitting on ") + SignalName(signal));
     if (renderer && !o.screenshot.empty()) {
         std::string error;
         if (!renderer->SaveScreenshot(o.screenshot, error)) {

@@ -46,6 +46,9 @@ void GameCon::Awake() {
 }
 
 void GameCon::Start() {
+    // Heard before the car hears it (the car subscribes as it is made, below) and posts the
+    // failure, so the failure knows it came from a crash.
+    OrnEvents::Instance().AddAction(OrnGameConfig::N_CarCollisionGround, this, &GameCon::OnCarCrash);
     InitUI();
     if (groundManager) {
         groundManager->InitData();
@@ -175,8 +178,10 @@ void GameCon::GameComplete() {
         if (OrnAnalysis* a = OrnAnalysis::Instance())
             a->EventCustom("Show_Review");
     }
-    if (carManager)
+    if (carManager) {
         carManager->isStartGame = false;
+        carManager->GapAtFinish();
+    }
     if (OrnAnalysis* a = OrnAnalysis::Instance())
         a->EventLevelComplete(data.battleBigLv, data.battleSmallLv, starNumber, curMedal);
     if (data.battleSmallLv <= 7)
@@ -192,11 +197,31 @@ void GameCon::GameComplete() {
         gameOverUI->WatchSaves(SaveWriter::LastQueued());
 }
 
+void GameCon::OnCarCrash() {
+    if (isStartGame)
+        m_crashed = true;
+}
+
+Coroutine GameCon::CrashThenFailure() {
+    Time::SetTimeScale(kCrashTimeScale);
+    if (cameraFllow)
+        cameraFllow->Shake(kCrashSlowMotionSeconds, kCrashShake);
+    co_await WaitForSecondsRealtime{kCrashSlowMotionSeconds};
+    // A pause in the meantime keeps its own time scale.
+    if (Time::timeScale() == kCrashTimeScale)
+        Time::SetTimeScale(1);
+    if (failureUICon)
+        failureUICon->ShowUI(true);
+}
+
 void GameCon::GameFailure() {
+    const bool crash = m_crashed && !isFailed;
     isFailed = true;
     if (battleUI)
         battleUI->HideUI();
-    if (failureUICon)
+    if (crash)
+        StartCoroutine(CrashThenFailure());
+    else if (failureUICon)
         failureUICon->ShowUI(true);
     StopCameraFollow();
     isStartGame = false;

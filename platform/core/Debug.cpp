@@ -1,6 +1,7 @@
 #include "platform/core/Debug.h"
 
 #include "platform/core/AppendFile.h"
+#include "platform/core/Utf8.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -22,7 +23,7 @@ struct LogState {
     int file = -1; // the log file, appended whole lines at a time (AppendFile)
     bool fileFailing = false;
     bool echo = true;
-    std::string scratch; // the line and its newline, kept to spare an allocation a line
+    bool verbose = false;
 };
 
 // Never destroyed: objects torn down at exit may still log, and every line is flushed
@@ -44,35 +45,49 @@ void CloseFile(LogState& s) {
     s.file = -1;
 }
 
-void WriteLine(std::FILE* out, std::string_view line) {
-    std::fwrite(line.data(), 1, line.size(), out);
+void WriteLine(std::FILE* out, const std::string& printable) {
+    std::fwrite(printable.data(), 1, printable.size(), out);
     std::fputc('\n', out);
     std::fflush(out);
 }
 
-} // namespace
-
-void Debug::Log(std::string_view line) {
+void Write(std::string_view line, bool developer) {
     LogState& s = State();
     const std::lock_guard lock(s.mutex);
-    if (s.echo) {
-        WriteLine(stderr, line);
-    }
-    if (s.file >= 0) {
-        s.scratch.assign(line);
-        s.scratch += '\n';
-        std::string error;
-        const bool written = AppendFile::Append(s.file, s.scratch, &error);
-        // A full disk is said once on stderr; lines go on being tried, whole, and resume with room.
-        if (!written && !s.fileFailing)
-            WriteLine(stderr,
-                      "Debug: the log file cannot be written (" + error + "); lines go to stderr only");
-        s.fileFailing = !written;
+    const bool toConsole = s.echo && (!developer || s.verbose);
+    if (toConsole || s.file >= 0) {
+        std::string printable = Debug::Printable(line);
+        if (toConsole) {
+            WriteLine(stderr, printable);
+        }
+        if (s.file >= 0) {
+            printable += '\n';
+            std::string error;
+            const bool written = AppendFile::Append(s.file, printable, &error);
+            // A full disk is said once on stderr; lines go on being tried, whole, and resume with room.
+            if (!written && !s.fileFailing)
+                WriteLine(stderr, "Debug: the log file cannot be written (" + error + "); lines go to stderr only");
+            s.fileFailing = !written;
+        }
     }
     if (s.lines.size() == kMaxKeptLines) {
         s.lines.pop_front();
     }
     s.lines.emplace_back(line);
+}
+
+} // namespace
+
+void Debug::Log(std::string_view line) {
+    Write(line, false);
+}
+
+void Debug::LogDeveloper(std::string_view line) {
+    Write(line, true);
+}
+
+std::string Debug::Printable(std::string_view line) {
+    return Utf8::Escaped(line, false);
 }
 
 std::vector<std::string> Debug::Lines() {
@@ -146,4 +161,10 @@ void Debug::SetEchoToStderr(bool echo) {
     LogState& s = State();
     const std::lock_guard lock(s.mutex);
     s.echo = echo;
+}
+
+void Debug::SetVerbose(bool verbose) {
+    LogState& s = State();
+    const std::lock_guard lock(s.mutex);
+    s.verbose = verbose;
 }
