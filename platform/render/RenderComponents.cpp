@@ -31,7 +31,7 @@ void RegisterRenderComponents() {
     ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer");
     ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
 
-    Resources::RegisterLoader(typeid(Texture2D), {".png", ".jpg", ".jpeg"},
+    Resources::RegisterLoader(typeid(Texture2D), {".png"},
                               [](const std::string& file, const std::string&) -> std::shared_ptr<Asset> {
                                   std::string error;
                                   auto tex = Texture2D::LoadFile(file, &error);
@@ -40,7 +40,7 @@ void RegisterRenderComponents() {
                                   return tex;
                               });
     // A PNG asked for as a sprite: the whole picture, centred, 100 pixels a unit.
-    Resources::RegisterLoader(typeid(Sprite), {".png", ".jpg", ".jpeg"},
+    Resources::RegisterLoader(typeid(Sprite), {".png"},
                               [](const std::string&, const std::string& path) -> std::shared_ptr<Asset> {
                                   auto tex = Resources::Load<Texture2D>(path);
                                   if (!tex)
