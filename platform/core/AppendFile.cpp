@@ -16,9 +16,10 @@ bool Fail(std::string* error, std::string why) {
 } // namespace
 
 int AppendFile::Open(const std::string& path, std::string* error) {
-    // O_NONBLOCK: a FIFO with no reader fails at once (ENXIO) instead of waiting for one.
+    // Read and write (the last byte is looked at), never blocking: a FIFO opens at once and is
+    // then refused as not a regular file.
     const int fd =
-        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+        ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
     if (fd < 0) {
         Fail(error, std::strerror(errno));
         return -1;
@@ -36,6 +37,15 @@ bool AppendFile::Append(int fd, std::string_view line, std::string* error) {
     struct stat before {};
     if (::fstat(fd, &before) != 0)
         return Fail(error, std::strerror(errno));
+    // A file that ends part way through a line (torn by an older program, or by hand) gets that line
+    // ended first, so ours stands on a line of its own.
+    char last = '\n';
+    std::string ended;
+    if (before.st_size > 0 && ::pread(fd, &last, 1, before.st_size - 1) == 1 && last != '\n') {
+        ended.reserve(line.size() + 1);
+        ended.append(1, '\n').append(line);
+        line = ended;
+    }
     size_t written = 0;
     while (written < line.size()) {
         const ssize_t n = ::write(fd, line.data() + written, line.size() - written);

@@ -1,7 +1,8 @@
 #pragma once
 // Appending to a line-by-line file (the log, the analytics events): a line goes in whole or not
 // at all. A write cut short (a full disk, a quota, the file-size limit) is cut back to where the
-// line began, so the next line never lands glued onto half of one; only regular files are
+// line began, so the next line never lands glued onto half of one (and a file that already ends
+// part way through a line has that line ended first); only regular files are
 // written (a FIFO under the name would block or swallow the lines), and nothing here blocks.
 
 #include <string>

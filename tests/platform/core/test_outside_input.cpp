@@ -1,4 +1,5 @@
 // Outside bytes: the one file reader every loader uses, and the bounds on what content may ask for.
+#include "platform/core/AppendFile.h"
 #include "platform/core/OutsideFile.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <sys/stat.h>
@@ -73,6 +75,22 @@ TEST_F(OutsideFileTest, AHeadIsReadFromAFileOfAnySize) {
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     EXPECT_EQ(OutsideFile::ReadHead((dir / "fifo").string(), 24, &head, nullptr),
               OutsideFile::Status::NotAFile);
+}
+
+// An append goes in as a whole line: onto a file torn part way through a line, that line is ended
+// first; under a FIFO's name nothing is written and nothing blocks.
+TEST_F(OutsideFileTest, AnAppendedLineStandsOnALineOfItsOwn) {
+    const fs::path log = dir / "log";
+    Write(log, "{\"time\":\"2027-01-03T");
+    std::string error;
+    ASSERT_TRUE(AppendFile::AppendLine(log.string(), "{\"name\":\"next\"}\n", &error)) << error;
+    ASSERT_TRUE(AppendFile::AppendLine(log.string(), "{\"name\":\"then\"}\n", &error)) << error;
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "{\"time\":\"2027-01-03T\n{\"name\":\"next\"}\n{\"name\":\"then\"}\n");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(AppendFile::AppendLine((dir / "fifo").string(), "x\n", &error));
+    EXPECT_EQ(error, "not a regular file");
 }
 
 } // namespace
