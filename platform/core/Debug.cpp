@@ -66,7 +66,8 @@ void Write(std::string_view line, bool developer) {
             const bool written = AppendFile::Append(s.file, printable, &error);
             // A full disk is said once on stderr; lines go on being tried, whole, and resume with room.
             if (!written && !s.fileFailing)
-                WriteLine(stderr, "Debug: the log file cannot be written (" + error + "); lines go to stderr only");
+                WriteLine(stderr,
+                          "Debug: the log file cannot be written (" + error + "); lines go to stderr only");
             s.fileFailing = !written;
         }
     }
