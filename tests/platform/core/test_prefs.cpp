@@ -656,6 +656,15 @@ TEST_F(PlayerPrefsTest, OnlyAFileThatWasReadAndFailedToParseCountsAsDamage) {
     PlayerPrefs::Close();
     EXPECT_EQ(nlohmann::json::parse(ReadBytes(previous))["ints"].value("stars", 0), 3);
     EXPECT_EQ(nlohmann::json::parse(ReadBytes(path))["ints"].value("laps", 0), 3);
+
+    // Damaged (read, and not a store): set aside, and the store recovered from the previous copy is
+    // written back under the real name at once, with no change needed to trigger it.
+    WriteBytes(previous, v1);
+    WriteBytes(path, "{\"format\": \"ghostridge-prefs\", \"vers");
+    ASSERT_TRUE(PlayerPrefs::Open(path));
+    EXPECT_EQ(PlayerPrefs::GetInt("stars"), 3);
+    PlayerPrefs::Close();
+    EXPECT_EQ(nlohmann::json::parse(ReadBytes(path))["ints"].value("stars", 0), 3);
 }
 
 // A replay save killed part way leaves its temporary next to the replay; the next start of the

@@ -1,5 +1,7 @@
 // The writer thread's saves on a disk that fills up: nothing is lost, nothing lands out of order,
 // and the game is told when its saves are safe.
+#include "CoreFixture.h"
+
 #include "platform/core/Debug.h"
 #include "platform/core/OutsideFile.h"
 #include "platform/core/PlayerPrefs.h"
@@ -110,3 +112,23 @@ TEST_F(SaveWriterTest, ASaveThatCannotBeWrittenForOtherReasonsHoldsUpNoOtherFile
 }
 
 } // namespace
+
+// What a frame changes in the preference store is handed to the writer at the end of that frame
+// and is on disk while the game runs on, not only at exit.
+TEST_F(SaveWriterTest, PreferencesChangedInAFrameAreWrittenAfterThatFrame) {
+    EngineOptions o = CoreOptions();
+    o.dataPath = dir.string();
+    Engine engine(o);
+    auto* probe = GameObject::Create("p")->AddComponent<CoreProbe>();
+    int frames = 0;
+    probe->onUpdate = [&frames] {
+        if (++frames == 3)
+            PlayerPrefs::SetInt("laps", 7);
+    };
+    engine.RunFrames(2);
+    EXPECT_EQ(PlayerPrefs::LastSave(), 0u) << "nothing changed, nothing saved";
+    engine.RunFrames(1);
+    ASSERT_NE(PlayerPrefs::LastSave(), 0u) << "handed over at the end of the frame that changed it";
+    ASSERT_TRUE(SaveWriter::WaitWritten(PlayerPrefs::LastSave(), 5s));
+    EXPECT_NE(Read((dir / "prefs.json").string()).find("\"laps\": 7"), std::string::npos);
+}
