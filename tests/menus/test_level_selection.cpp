@@ -182,6 +182,30 @@ TEST(LevelRaceSceneTest, EachChapterRacesInItsSceneAndChaptersBelowOneInTheFirst
         EXPECT_EQ(LevelUICon::RaceSceneOf(chapter), scene) << "chapter " << chapter;
 }
 
+// A chapter is listed only when all eight of its maps exist: one that lacks only its eighth map is
+// left out like one that lacks them all.
+TEST_F(LevelSelectionTest, AChapterLackingOnlyItsEighthMapIsNotListed) {
+    const std::filesystem::path root = dataDir + "/maps";
+    std::filesystem::create_directories(root / "MapObject" / "Map");
+    std::filesystem::create_directories(root / "Content");
+    for (int level = 1; level <= 8; ++level) {
+        std::ofstream(root / "MapObject" / "Map" / ("Map61_" + std::to_string(level) + ".json")) << "{}";
+        if (level < 8)
+            std::ofstream(root / "MapObject" / "Map" / ("Map62_" + std::to_string(level) + ".json")) << "{}";
+    }
+    std::ofstream(root / "Content" / "EighthChapters.json")
+        << R"({"chapters": [{"bigLevel": 61, "name": "A", "unlockStars": 0, "unlockMedals": 0},
+                           {"bigLevel": 62, "name": "B", "unlockStars": 0, "unlockMedals": 0}]})";
+    std::vector<std::string> roots = Resources::extraRoots();
+    roots.push_back(root.string());
+    Resources::SetExtraRoots(roots);
+    EXPECT_TRUE(ContentTables::ChapterMapsExist(61));
+    EXPECT_FALSE(ContentTables::ChapterMapsExist(62));
+    const std::vector<ChapterEntry> chapters = ContentTables::LoadChapters("Content/EighthChapters");
+    ASSERT_EQ(chapters.size(), 1u);
+    EXPECT_EQ(chapters[0].bigLevel, 61);
+}
+
 TEST_F(LevelSelectionTest, TablesLeaveOutChaptersWithoutMapsAndCarsWithoutTemplatesAndSurviveDamage) {
     const std::filesystem::path root = dataDir + "/tables";
     std::filesystem::create_directories(root / "Content");

@@ -12,6 +12,8 @@
 #include "platform/core/JSONBinary.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/ProjectSettings.h"
+#include "platform/core/Resources.h"
+#include "platform/core/TextAsset.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Physics.h"
@@ -267,6 +269,31 @@ TEST_F(RaceFlowTest, TheFinishQueuesTheRecordsBeforeTheReplayAndTheResultsScreen
     EXPECT_TRUE(results->savesSafe);
     EXPECT_TRUE(Debug::HasLine("Results: the run is saved"));
     EXPECT_TRUE(JSONBinary::LoadFile(ReplayPath()).ok());
+}
+
+// The marker that points out the player's car stands until the race starts, then goes.
+TEST_F(RaceFlowTest, TheYouMarkerShowsUntilTheStartAndHidesWhenTheRaceStarts) {
+    StartLevel(1, 1);
+    GameObject* marker = gc()->carManager->tipIsYou.Get();
+    ASSERT_NE(marker, nullptr);
+    engine->RunFrames(30);
+    EXPECT_TRUE(marker->activeInHierarchy()) << "waiting: it points the car out";
+    StartRace();
+    EXPECT_FALSE(marker->activeInHierarchy());
+    engine->RunFrames(30);
+    EXPECT_FALSE(marker->activeInHierarchy());
+}
+
+// Leaving a race scene (a retry reloads it directly, without the clearing scene) has the engine
+// release what nothing holds any more.
+TEST_F(RaceFlowTest, WhenARaceSceneEndsUnusedAssetsAreReleased) {
+    StartLevel(1, 1);
+    std::weak_ptr<TextAsset> unused = Resources::Load<TextAsset>("Content/Chapters");
+    ASSERT_FALSE(unused.expired()) << "held by the cache only";
+    gc()->ReplayGame();
+    engine->RunFrames(2);
+    ASSERT_NE(gc(), nullptr) << "the race scene is back";
+    EXPECT_TRUE(unused.expired());
 }
 
 TEST_F(RaceFlowTest, AShippedReplayRacesWhenThePlayerHasNoneAndTheRunIsSavedEvenWhenSlower) {
