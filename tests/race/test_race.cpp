@@ -16,6 +16,7 @@
 #include "platform/core/TextAsset.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/Rigidbody.h"
@@ -24,6 +25,7 @@
 #include "race/FinishPointCon.h"
 #include "race/GroundManager.h"
 #include "race/MapInfo.h"
+#include "race/RoleCollision.h"
 #include "race/StarCon.h"
 #include "screens/BattleUICon.h"
 #include "screens/FailureUICon.h"
@@ -480,6 +482,34 @@ TEST_F(RaceFlowTest, FallingOffTheWorldFailsOnceAndSilently) {
         << "a fall makes no break sound";
     EXPECT_TRUE(Physics::autoSimulation); // the wreck goes on falling
     EXPECT_EQ(analytics->events.back().name, "Level_Failure");
+}
+
+// Each piece of a broken car flies away from the body's centre: its velocity points from the
+// centre to the piece (in the race's plane), not merely somewhere.
+TEST_F(RaceFlowTest, CrashDebrisFliesOutwardFromTheBody) {
+    StartLevel(1, 1); // not started: no physics step changes the velocities meanwhile
+    RoleCollision* body = car()->GetComponentInChildren<RoleCollision>(true);
+    ASSERT_NE(body, nullptr);
+    const Vector3 center = body->transform()->position();
+    auto* ground = GameObject::Create("Ground")->AddComponent<BoxCollider>();
+    body->OnTriggerEnter(*ground); // the body meets the ground
+    int checked = 0;
+    Transform* carRoot = car()->transform();
+    for (int i = 0; i < carRoot->childCount(); ++i) {
+        GameObject* go = carRoot->GetChild(i)->gameObject();
+        Rigidbody* piece = go->GetComponent<Rigidbody>();
+        if (go->layer() != LayerMask::NameToLayer("CarBoom") || piece == nullptr)
+            continue;
+        const Vector3 out = piece->transform()->position() - center;
+        const Vector3 inPlane(0, out.y, out.z);
+        if (inPlane.magnitude() < 1e-3f)
+            continue; // a piece at the very centre has no outward direction
+        const Vector3 v = piece->velocity();
+        EXPECT_GT(Vector3::Dot(v, inPlane), 0.0f) << piece->gameObject()->name();
+        EXPECT_NEAR(Vector3::Angle(v, inPlane), 0.0f, 1.0f) << piece->gameObject()->name();
+        ++checked;
+    }
+    EXPECT_GT(checked, 2);
 }
 
 TEST_F(RaceFlowTest, ABodyCrashBreaksTheCarIntoDebrisThatMovesOnlyInYAndZ) {
