@@ -135,11 +135,14 @@ bool AtomicFile::KeepCopy(const std::string& path, const std::string& copy, std:
         }
         return Write(copy, bytes, error);
     }
-    if (::rename(temp.c_str(), copy.c_str()) != 0) {
-        const int err = errno;
+    const bool renamed = ::rename(temp.c_str(), copy.c_str()) == 0;
+    const int err = errno;
+    // Also after a rename that "worked": when the copy already is a link to the same file (the save
+    // after the last copy failed), rename does nothing and leaves the temporary name behind.
+    ::unlink(temp.c_str());
+    if (!renamed) {
         if (error != nullptr)
             *error = Reason("cannot rename over", copy, err);
-        ::unlink(temp.c_str());
         return false;
     }
     return true;

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include <unistd.h>
 
@@ -76,6 +77,12 @@ TEST_F(SaveWriterTest, AFinishOnAFullDiskIsKeptAndWrittenOnceThereIsRoom) {
             lines += line.find("could not write " + prefs + " ") != std::string::npos ? 1 : 0;
         if (lines != 1)
             return 6; // a full disk is one line, not one a retry
+        SaveWriter::SetHeld(true); // between two tries
+        std::this_thread::sleep_for(100ms);
+        for (const auto& entry : fs::recursive_directory_iterator(dir))
+            if (entry.path().filename().string().find(".tmp-") != std::string::npos)
+                return 10; // a failed write left its temporary (an empty file on a full disk)
+        SaveWriter::SetHeld(false);
 
         SmallDisk::Free();
         if (!SaveWriter::WaitWritten(finish, 10s))
@@ -87,8 +94,9 @@ TEST_F(SaveWriterTest, AFinishOnAFullDiskIsKeptAndWrittenOnceThereIsRoom) {
             return 9;
         return 0;
     });
-    EXPECT_EQ(code, 0) << "3 written on a full disk, 4 a save dropped, 5 old files or the change lost, 6 not "
-                          "one line, 7 never written, 8 wrong bytes, 9 the store lost";
+    EXPECT_EQ(code, 0)
+        << "3 written on a full disk, 4 a save dropped, 5 old files or the change lost, 6 not "
+           "one line, 7 never written, 8 wrong bytes, 9 the store lost, 10 a temporary left behind";
 }
 
 // Some failures are not about room: a file squatting where a folder should be. That save waits for
