@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -112,6 +113,35 @@ int StoreNumberIn(const std::string& path) {
     }
 }
 
+// Starts `saver` in a child that writes a byte to the pipe once its first save is down, then kills
+// it with SIGKILL: at once (a kill before or during its first save), or `micros` after that byte.
+// Returns the child's pid; the test fails when the child ended any other way.
+pid_t KillASaver(const std::function<void(int readyFd)>& saver, bool atOnce, long long micros) {
+    int ready[2];
+    if (::pipe(ready) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return -1;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ready[0]);
+        saver(ready[1]);
+        ::_exit(5); // savers never return
+    }
+    ::close(ready[1]);
+    if (!atOnce) {
+        char c = 0;
+        [[maybe_unused]] const ssize_t r = ::read(ready[0], &c, 1);
+        std::this_thread::sleep_for(std::chrono::microseconds(micros));
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    ::close(ready[0]);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the saver stopped itself: " << status;
+    return child;
+}
+
 // The third file of a finish, standing for the leaderboards: its number and a tail of its length.
 std::string ScoresNumber(int n) {
     return "scores " + std::to_string(n) + "\n" + std::string(static_cast<size_t>(n % 1000), 'x');
@@ -195,26 +225,10 @@ TEST(CrashSafetyTest, TheWriterThreadKeepsTheOrderOfTheFinishSavesThroughKills) 
     int last[3] = {0, 0, 0};
     int inOrder = 0;
     for (int round = 0; round < kRounds; ++round) {
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(ready[0]);
-            FinishForever(files, ready[1]);
-        }
-        ::close(ready[1]);
-        if (round % 5 != 0) {
-            char c = 0;
-            [[maybe_unused]] const ssize_t r = ::read(ready[0], &c, 1);
-            std::this_thread::sleep_for(std::chrono::microseconds(finishMicros * ((round * 7) % 30) / 10));
-        }
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ::close(ready[0]);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "the saver stopped itself: " << status;
+        KillASaver([&files](int readyFd) { FinishForever(files, readyFd); }, round % 5 == 0,
+                   finishMicros * ((round * 7) % 30) / 10);
+        if (::testing::Test::HasFailure())
+            return;
 
         int n[3] = {0, 0, 0};
         const std::string* paths[3] = {&files.prefs, &files.replay, &files.scores};
@@ -278,29 +292,13 @@ TEST(CrashSafetyTest, KillsDuringPrefsAndReplaySavesLeaveWholeFilesThatTheNextSt
     for (int round = 0; round < kRounds; ++round) {
         const bool isReplay = round % 2 == 1;
         const std::string& path = isReplay ? replay : prefs;
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(ready[0]);
-            SaveForever(isReplay, path, ready[1]);
-        }
-        ::close(ready[1]);
         // Most rounds let the first save land, then kill at a point spread over the next one;
         // every fifth kills at once, before or during the very first save of the child.
-        if (round % 5 != 0) {
-            char c = 0;
-            [[maybe_unused]] const ssize_t r = ::read(ready[0], &c, 1);
-            const long long at = saveMicros * ((round * 7) % 24) / 12; // 0 to 2 saves in
-            std::this_thread::sleep_for(std::chrono::microseconds(at));
-        }
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ::close(ready[0]);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "the saver stopped itself: " << status;
+        const pid_t child =
+            KillASaver([&](int readyFd) { SaveForever(isReplay, path, readyFd); }, round % 5 == 0,
+                       saveMicros * ((round * 7) % 24) / 12); // 0 to 2 saves in
+        if (::testing::Test::HasFailure())
+            return;
         ++kills;
         if (fs::exists(path + ".tmp-" + std::to_string(child)) ||
             fs::exists(path + ".previous.tmp-" + std::to_string(child)))
