@@ -5,6 +5,7 @@
 #include "foundation/GameData.h"
 #include "foundation/OrnGameConfig.h"
 #include "foundation/OrnGlobal.h"
+#include "menus/OwnLevelImporter.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Application.h"
@@ -171,6 +172,10 @@ int RunGame(const LaunchOptions& o) {
         OsServices::Install(std::make_unique<SdlOsServices>());
     }
     DesktopServices::AttachUI();
+    // Maps brought in by --play or dropped onto the window; the editor opens maps its own way.
+    if (o.editor.empty())
+        if (GameObject* importer = InstantiatePath("UI/Menu/LevelImport"))
+            DontDestroyOnLoad(importer);
     if (script) {
         if (renderer)
             script->screenshot = [renderer](const std::string& file, std::string& error) {
@@ -196,6 +201,14 @@ int RunGame(const LaunchOptions& o) {
         started = engine.LoadSceneNow(OrnGameConfig::RaceSceneOfChapter(o.chapter));
     } else {
         started = engine.LoadSceneNow(OrnGameConfig::S_Main);
+        // --play: the menu stands behind the map's race (or its question, or the toast of a map
+        // that cannot be raced).
+        if (started && !o.play.empty()) {
+            if (OwnLevelImporter* importer = OwnLevelImporter::Instance())
+                importer->Import(o.play);
+            else
+                Debug::Log("--play: the level import overlay is missing; " + o.play + " is not raced");
+        }
     }
     if (!started) {
         std::cerr << "ghostridge: the first scene could not be loaded (see the log)\n";

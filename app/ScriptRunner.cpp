@@ -90,6 +90,7 @@ constexpr Verb kVerbs[] = {
     {"post", 1, 1},
     {"type", 1, -1},
     {"expect-text-part", 2, -1},
+    {"drop", 1, -1},
 };
 } // namespace
 
@@ -456,6 +457,11 @@ bool ScriptRunner::Execute(const Command& c) {
     }
     if (c.verb == "log") {
         Debug::Log(c.rest);
+        return true;
+    }
+    if (c.verb == "drop") {
+        // A file dropped onto the window, as the desktop sends it.
+        Input::DropFile(c.rest);
         return true;
     }
     if (c.verb == "type") {

@@ -3,6 +3,7 @@
 #include "foundation/GameData.h"
 #include "foundation/OrnEvents.h"
 #include "foundation/OrnGameConfig.h"
+#include "foundation/OwnLevels.h"
 #include "foundation/PrefKeys.h"
 #include "platform/core/Application.h"
 #include "platform/core/AtomicFile.h"
@@ -43,12 +44,16 @@ std::string CarManager::DefaultFilePath() {
 
 std::string CarManager::CurLvReplayJsonPath() const {
     const GameData& d = GameData::Instance();
+    if (d.IsOwnLevel())
+        return OwnLevels::GhostFile(d.ownLevel);
     return FilePath() + "Replay_" + std::to_string(d.battleBigLv) + "_" + std::to_string(d.battleSmallLv) +
            ".json";
 }
 
 std::string CarManager::DefaultLvReplayJsonPath() const {
     const GameData& d = GameData::Instance();
+    if (d.IsOwnLevel())
+        return OwnLevels::DefaultGhostFile(d.ownLevel);
     return DefaultFilePath() + "Replay_" + std::to_string(d.battleBigLv) + "_" +
            std::to_string(d.battleSmallLv) + ".json";
 }

@@ -1,6 +1,7 @@
 // Runs the real ghostridge binary headless with automation scripts.
 
 #include "tests/RunCommand.h"
+#include "tools/editor/LevelDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -128,12 +130,17 @@ TEST_F(GhostridgeBinaryTest, BadCommandLinesAndScriptsExitWithUsageErrors) {
         {"--headless --frames 1 --level 1-1 --car 999", "--car 999: no such car"},
         {"--headless --frames 1 --car 10", "--car 10: no such car"},
         {"--headless --frames 1 --data-dir '" + file.string() + "'", "is not a folder"},
-        {"--headless --frames 1 --script '" + (dir / "a-folder").string() + "'", "is a folder, not a script file"},
+        {"--headless --frames 1 --script '" + (dir / "a-folder").string() + "'",
+         "is a folder, not a script file"},
         {"--headless --frames 1 --script '" + fifo.string() + "'", "is not a regular file"},
         {"--headless --script '" + script("quit256.txt", "quit 256\n") + "'",
          "quit takes an exit code from 0 to 255"},
-        {"--headless --script '" + script("quit-1.txt", "quit -1\n") + "'", "quit takes an exit code from 0 to 255"},
-        {"--headless --script '" + script("junk.txt", "d\x1b[2J\xff\x01" "ance\n") + "'",
+        {"--headless --script '" + script("quit-1.txt", "quit -1\n") + "'",
+         "quit takes an exit code from 0 to 255"},
+        {"--headless --script '" +
+             script("junk.txt", "d\x1b[2J\xff\x01"
+                                "ance\n") +
+             "'",
          "junk.txt:1: unknown command 'd\\x1b[2J\\xff\\x01ance'"},
     };
     for (const Case& c : cases) {
@@ -217,8 +224,9 @@ TEST_F(GhostridgeBinaryTest, NoSoundCardIsOneLineOfOursAndNoneOfTheLibraries) {
 }
 
 TEST_F(GhostridgeBinaryTest, EditorPlayTestsALevelAndComesBack) {
-    const std::string script = WriteScript("wait 2\nexpect-scene Editor\ntap F5\nwait 30\nexpect-scene Game1\n"
-                                           "tap F5\nwait 5\nexpect-scene Editor\nquit 0\n");
+    const std::string script =
+        WriteScript("wait 2\nexpect-scene Editor\ntap F5\nwait 30\nexpect-scene Game1\n"
+                    "tap F5\nwait 5\nexpect-scene Editor\nquit 0\n");
     const CommandResult r = Start("--headless --editor 1-1 --script '" + script + "'");
     EXPECT_EQ(r.exitCode, 0) << OutputTail(r.output);
     EXPECT_NE(r.output.find("editor: play-testing"), std::string::npos) << r.output;
@@ -305,4 +313,37 @@ TEST_F(GhostridgeBinaryTest, DeveloperLinesGoToTheLogFileAndToTheConsoleOnlyWith
     const CommandResult verbose = Start("--headless --level 1-1 --frames 5 --verbose");
     EXPECT_EQ(verbose.exitCode, 0);
     EXPECT_NE(verbose.output.find(boot), std::string::npos) << OutputTail(verbose.output);
+}
+
+TEST_F(GhostridgeBinaryTest, PlayCopiesAMapIntoMyLevelsAndRacesIt) {
+    const fs::path map = dir / "maps" / "Flat.json";
+    fs::create_directories(map.parent_path());
+    std::ofstream(map) << LevelDocument::NewLevelText("Flat");
+    const std::string script = WriteScript(R"(wait 30
+expect-scene Game1
+expect-text BattleUI/Top/Level Flat
+keydown Up
+wait 20s
+keyup Up
+wait 30
+expect-pref int my/Flat/lvComplete 1
+expect-no-pref lvComplete1_1
+quit 0
+)");
+    const CommandResult r = Start("--headless --play '" + map.string() + "' --script '" + script + "'");
+    EXPECT_EQ(r.exitCode, 0) << OutputTail(r.output);
+    std::ifstream copied(dir / "data" / "Levels" / "Flat.json");
+    std::stringstream bytes;
+    bytes << copied.rdbuf();
+    EXPECT_EQ(bytes.str(), LevelDocument::NewLevelText("Flat"));
+    EXPECT_TRUE(fs::exists(dir / "data" / "Editor" / "Replay" / "Levels" / "Flat.json")) << "its own ghost";
+
+    // A damaged map: the menu, one toast, nothing copied.
+    std::ofstream(dir / "maps" / "Broken.json") << "{\"name\": ";
+    const std::string stay =
+        WriteScript("wait 30\nexpect-scene Main\nexpect-log Broken.json: bad JSON\nquit 0\n");
+    const CommandResult bad =
+        Start("--headless --play '" + (dir / "maps" / "Broken.json").string() + "' --script '" + stay + "'");
+    EXPECT_EQ(bad.exitCode, 0) << OutputTail(bad.output);
+    EXPECT_FALSE(fs::exists(dir / "data" / "Levels" / "Broken.json"));
 }
