@@ -57,7 +57,7 @@ TEST(GhostGapTest, AtEveryTenMetresThePlayersTimeMinusTheGhostsAtTheSameDistance
 TEST(GhostGapTest, RollingBackPassesNoMarkTwiceStarsAndTheFinishAddPointsAndPastTheGhostThereIsNoGap) {
     GhostGap gap;
     EXPECT_FALSE(gap.Step(0, Vector3(0, 0, 0))) << "no ghost, no gap";
-    gap.SetGhost(SteadyGhost(10, 3), Vector3(0, 1, 5)); // the ghost reaches 30 m
+    gap.SetGhost(SteadyGhost(10, 3), Vector3(0, 1, 5), 3.01f); // the ghost reaches 30 m, finishing in 3.01 s
     const float path[] = {0, 6, 11, 8, 4, 9, 12, 19, 21};
     int marks = 0;
     for (size_t i = 0; i < std::size(path); ++i)
@@ -65,9 +65,14 @@ TEST(GhostGapTest, RollingBackPassesNoMarkTwiceStarsAndTheFinishAddPointsAndPast
     EXPECT_EQ(marks, 2) << "10 m once, then 20 m";
     EXPECT_TRUE(gap.AtStar(9.5f, Vector3(0, 1, 5 + 25)));
     EXPECT_NEAR(gap.gap(), 9.5f - 2.5f, 1e-3f);
-    EXPECT_FALSE(gap.AtFinish(12, Vector3(0, 1, 5 + 40))) << "the ghost never got that far";
+    EXPECT_FALSE(gap.AtStar(11, Vector3(0, 1, 5 + 31))) << "the ghost never got that far";
     EXPECT_NEAR(gap.gap(), 7.0f, 1e-3f) << "the last gap stands";
-    EXPECT_EQ(gap.series().size(), 3u);
+    // The finish line: the ghost's run ended there too, though its last sample lies a little
+    // short of where the player's car crossed it. The two finishing times make the gap.
+    EXPECT_TRUE(gap.AtFinish(12, Vector3(0, 1, 5 + 30.4f)));
+    EXPECT_NEAR(gap.gap(), 12 - 3.01f, 1e-3f);
+    ASSERT_EQ(gap.series().size(), 4u);
+    EXPECT_NEAR(gap.series().back().distance, 30.4f, 1e-3f);
     float t = 0;
     EXPECT_TRUE(gap.GhostTimeAt(15, t));
     EXPECT_NEAR(t, 1.5f, 1e-3f);
