@@ -4,13 +4,19 @@
 
 #include "RaceFixture.h"
 
+#include "platform/core/Screen.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Shader.h"
+#include "platform/ui/Text.h"
 #include "race/CarReplay.h"
 #include "race/GhostGap.h"
 #include "race/GhostTag.h"
+#include "screens/BattleUICon.h"
+#include "screens/GameOverUICon.h"
+#include "screens/GapPlot.h"
 #include "visual/ShadowObject.h"
 
 #include <cmath>
@@ -143,6 +149,11 @@ TEST_F(GhostRaceTest, TheGhostIsTaggedSeeThroughShadowlessAndTheGapFollowsTheRun
     ASSERT_GT(travelled, 25.0f);
     EXPECT_EQ(cm->ghostGap.series().size(), static_cast<size_t>(travelled / 10) + gc()->starNumber);
     EXPECT_TRUE(cm->ghostGap.hasGap());
+    // The HUD shows the latest gap, signed and coloured.
+    BattleUICon* hud = gc()->battleUI.Get();
+    ASSERT_TRUE(hud->gapObj && hud->gapObj->activeInHierarchy());
+    EXPECT_EQ(hud->gapText->text, GhostGap::LabelText(cm->ghostGap.gap()));
+    EXPECT_EQ(hud->gapText->color, GhostGap::LabelColor(cm->ghostGap.gap()));
     // The tag rides over the ghost.
     const Vector3 ghost = cm->carReplay->transform()->position(), tag = cm->ghostTag->transform()->position();
     EXPECT_NEAR(tag.z, ghost.z + cm->ghostTag->offset.z, 1e-3f);
@@ -153,9 +164,20 @@ TEST_F(GhostRaceTest, TheGhostIsTaggedSeeThroughShadowlessAndTheGapFollowsTheRun
     ASSERT_FALSE(gc()->isStartGame);
     ASSERT_FALSE(gc()->isFailed);
     const float finish = gc()->gameTime;
+    // At the line the gap is the two finishing times apart, and the results show it and its plot.
+    const float ghostFinish = cm->oldReplayData["GameTime"].AsFloat();
+    EXPECT_NEAR(cm->ghostGap.gap(), finish - ghostFinish, 1e-4f);
+    GameOverUICon* results = gc()->gameOverUI.Get();
+    ASSERT_TRUE(results->ghostRow && results->ghostRow->activeInHierarchy());
+    EXPECT_EQ(results->ghostGapText->text, GhostGap::LabelText(finish - ghostFinish));
+    ASSERT_TRUE(results->gapPlot && results->gapPlot->texture());
+    EXPECT_NEAR(results->gapPlot->ColumnOf(cm->ghostGap.series().back().distance),
+                static_cast<float>(results->gapPlot->pixelsWide - 1) - 6, 1.0f)
+        << "the plot runs to the finish";
     StartLevel(1, 1);
     ASSERT_TRUE(gc()->carManager->isUserReplayExists);
     char expected[32];
     std::snprintf(expected, sizeof expected, "Best %.1f s", static_cast<double>(finish));
     EXPECT_EQ(gc()->carManager->ghostTag->text, expected);
 }
+
