@@ -181,3 +181,39 @@ TEST_F(GhostRaceTest, TheGhostIsTaggedSeeThroughShadowlessAndTheGapFollowsTheRun
     EXPECT_EQ(gc()->carManager->ghostTag->text, expected);
 }
 
+// The tag's size on screen at every window shape the game supports: letters large enough to read
+// (the plate 20 pixels high or more) and small beside the window (the plate at most 6 % of its
+// shorter side high and 30 % of its width wide). A tag of a fixed size in metres covered half the
+// width of a tall window.
+TEST_F(GhostRaceTest, TheTagStaysSmallAndReadableAtEveryWindowShape) {
+    const std::pair<int, int> shapes[] = {{1280, 720}, {1024, 768},  {1280, 1024},
+                                          {800, 600},  {2340, 1080}, {1080, 2340}};
+    for (const auto& [w, h] : shapes) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Screen::SetSize(w, h);
+        StartLevel(1, 1);
+        engine->RunFrames(2);
+        GhostTag* tag = gc()->carManager->ghostTag.Get();
+        const Camera* cam = Camera::main();
+        ASSERT_NE(tag, nullptr);
+        ASSERT_NE(cam, nullptr);
+        ASSERT_GT(tag->plateWidth(), 0);
+        // The plate's corners (its origin is the middle of its bottom edge; it faces the camera).
+        const Vector3 at = tag->transform()->position();
+        const float s = tag->transform()->lossyScale().y;
+        const Vector3 a = cam->WorldToScreenPoint(at + Vector3(0, 0, -tag->plateWidth() * s / 2));
+        const Vector3 b =
+            cam->WorldToScreenPoint(at + Vector3(0, tag->plateHeight() * s, tag->plateWidth() * s / 2));
+        ASSERT_GT(a.z, 0);
+        const float wide = std::fabs(b.x - a.x), high = std::fabs(b.y - a.y);
+        std::printf("ghost tag at %dx%d: %.0f x %.0f px\n", w, h, static_cast<double>(wide),
+                    static_cast<double>(high));
+        EXPECT_GE(high, 20.0f) << "letters too small to read";
+        EXPECT_LE(high, 0.06f * static_cast<float>(std::min(w, h)));
+        EXPECT_LE(wide, 0.30f * static_cast<float>(w));
+        // Above the ghost, in view.
+        EXPECT_GT(at.y, gc()->carManager->carReplay->transform()->position().y + 1.0f);
+        EXPECT_TRUE(a.x >= 0 && b.x <= static_cast<float>(w) && a.y >= 0 && b.y <= static_cast<float>(h));
+    }
+    Screen::SetSize(1280, 720);
+}
