@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "platform/services/RecordsClient.h"
+
 #include <charconv>
 
 namespace {
@@ -35,6 +37,8 @@ std::string UsageText() {
            "  --screenshot FILE  write a PNG of the last frame\n"
            "  --script FILE      run an automation script (see docs/automation.md)\n"
            "  --data-dir DIR     keep settings, progress, replays and the log in DIR\n"
+           "  --server URL       online records with the records server at URL (http://host:port),\n"
+           "                     for this run only\n"
            "  --help             show this text\n";
 }
 
@@ -86,9 +90,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             int c = 0, l = 0;
             if (!value(o.editor) || o.editor.empty() ||
                 (o.editor.find('-') != std::string::npos && o.editor.find('/') == std::string::npos &&
-                 o.editor.find('.') == std::string::npos &&
-                 (!ParsePair(o.editor, '-', c, l, 1, 1) || l > 8)))
+                 o.editor.find('.') == std::string::npos && (!ParsePair(o.editor, '-', c, l, 1, 1) || l > 8)))
                 return fail("--editor needs chapter-level (for example 1-3) or a map file");
+        } else if (a == "--server") {
+            if (!value(o.server) || !RecordsClient::IsServerUrl(o.server))
+                return fail("--server needs the records server's address, for example http://127.0.0.1:8620");
         } else if (a == "--car") {
             if (!value(v) || !ParseInt(v, o.car, 1, 999))
                 return fail("--car needs a car number, for example 6");

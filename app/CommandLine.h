@@ -20,8 +20,9 @@ struct LaunchOptions {
     std::string dataDir;
     int chapter = 0; // --level C-L
     int level = 0;
-    int car = 0;     // --car N (0 = the stored choice)
+    int car = 0;        // --car N (0 = the stored choice)
     std::string editor; // --editor C-L or FILE: the level editor on that map
+    std::string server; // --server URL: online records with this server, this run only
     bool help = false;
 };
 

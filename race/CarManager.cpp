@@ -20,6 +20,7 @@
 #include "race/GameCon.h"
 #include "race/GroundManager.h"
 #include "race/MapInfo.h"
+#include "services/OrnRecords.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +40,12 @@ std::string CarManager::CurLvReplayJsonPath() const {
     const GameData& d = GameData::Instance();
     return FilePath() + "Replay_" + std::to_string(d.battleBigLv) + "_" + std::to_string(d.battleSmallLv) +
            ".json";
+}
+
+std::string CarManager::CurLvInputsPath() const {
+    const GameData& d = GameData::Instance();
+    return FilePath() + "Replay_" + std::to_string(d.battleBigLv) + "_" + std::to_string(d.battleSmallLv) +
+           ".inputs";
 }
 
 std::string CarManager::DefaultLvReplayJsonPath() const {
@@ -67,9 +74,25 @@ void CarManager::InitData() {
     std::error_code ec;
     const std::string user = CurLvReplayJsonPath();
     const std::string shipped = DefaultLvReplayJsonPath();
-    isUserReplayExists = std::filesystem::is_regular_file(user, ec) && ReadReplay(user);
+    // Without a player data folder (a race driven again by a tool or the records server) there
+    // is no player's replay to read, and none is written.
+    isUserReplayExists = Application::hasPersistentDataPath() && std::filesystem::is_regular_file(user, ec) &&
+                         ReadReplay(user);
+    userReplayTime = isUserReplayExists ? oldReplayData["GameTime"].AsFloat() : 0.0f;
     isReplayExists =
         isUserReplayExists || (std::filesystem::is_regular_file(shipped, ec) && ReadReplay(shipped));
+    // "Race the record": the world record's replay is the ghost; the player's own file still
+    // decides whether this run is saved.
+    if (const OrnRecords* records = OrnRecords::Existing()) {
+        const GameData& d = GameData::Instance();
+        const std::string world = records->RecordGhostFile(d.battleBigLv, d.battleSmallLv);
+        if (!world.empty() && ReadReplay(world)) {
+            isReplayExists = true;
+            racingWorldRecord = true;
+            Debug::Log("CarManager: the ghost is the world record of " + std::to_string(d.battleBigLv) + "-" +
+                       std::to_string(d.battleSmallLv));
+        }
+    }
 
     if (isReplayExists) {
         if (GameCon* gc = GameCon::Instance(); gc && gc->groundManager)
@@ -151,8 +174,10 @@ void CarManager::CreatCar() {
     if (gc && gc->groundManager && gc->groundManager->GetMapInfo())
         go->transform()->SetPosition(gc->groundManager->GetMapInfo()->startPosition);
     roleCar = Ref<CarController>(go->GetComponent<CarController>());
-    if (roleCar)
+    if (roleCar) {
         roleCar->InitData();
+        roleCar->recordInputs = &runInputs;
+    }
     if (gc)
         gc->UpdateCameraTarget(go->transform());
     if (tipIsYou)
@@ -168,7 +193,12 @@ void CarManager::StartGame() {
         if (const MapInfo* info = gc->groundManager->GetMapInfo(); info && !info->levelTime.empty())
             limit = *std::max_element(info->levelTime.begin(), info->levelTime.end());
     const float seconds = std::clamp(2.0f * limit, 30.0f, 1200.0f);
-    replayDatas.reserve(static_cast<size_t>(seconds / Time::fixedDeltaTime()) + 1);
+    const size_t steps = static_cast<size_t>(seconds / Time::fixedDeltaTime()) + 1;
+    replayDatas.reserve(steps);
+    runInputs.Clear();
+    runInputs.car = GameData::Instance().battleCar;
+    runInputs.spans.reserve(steps);
+    runInputsWhole = true;
     if (GameCon* gc = GameCon::Instance())
         gc->StartGame();
     // Started inside a physics step whose FixedUpdate already passed here: that step moves the
@@ -221,6 +251,8 @@ void CarManager::CarBrake(const PelArg& _isBrake) {
 }
 
 void CarManager::OnChangeCar() {
+    if (isStartGame)
+        runInputsWhole = false;
     if (roleCar)
         roleCar->DestroyCar();
     CreatCar();
@@ -301,7 +333,7 @@ void CarManager::SaveReplayFile() {
     if (isUserReplayExists) {
         // The file keeps the time rounded to 7 significant digits: compare the clock as it
         // would be stored, or a run of the same step count would count as faster.
-        if (JSONNode::Float(clock).AsFloat() < oldReplayData["GameTime"].AsFloat()) {
+        if (JSONNode::Float(clock).AsFloat() < userReplayTime) {
             Debug::Log("新的记录~~~~");
             SaveJson();
         }
@@ -312,6 +344,36 @@ void CarManager::SaveReplayFile() {
 }
 
 void CarManager::SaveJson() {
+    if (!Application::hasPersistentDataPath())
+        return;
+    const JSONNode replay = BuildReplay();
+    std::string error;
+    if (!JSONBinary::SaveFile(CurLvReplayJsonPath(), replay, &error)) {
+        Debug::Log("CarManager: the replay could not be saved: " + error);
+        return;
+    }
+    // The inputs go beside the replay they drive; a run whose car was changed midway has none.
+    std::error_code ec;
+    std::filesystem::remove(CurLvInputsPath(), ec);
+    if (runInputsWhole && !runInputs.SaveFile(CurLvInputsPath(), error))
+        Debug::Log("CarManager: the run's inputs could not be saved: " + error);
+    // The player's new best goes to the world's boards (when online records are on).
+    if (OrnRecords* records = OrnRecords::Existing(); records && runInputsWhole) {
+        const GameData& d = GameData::Instance();
+        const GameCon* gc = GameCon::Instance();
+        OrnRecords::FinishedRun run;
+        run.chapter = d.battleBigLv;
+        run.level = d.battleSmallLv;
+        run.car = replay["CarID"].AsInt();
+        run.stars = gc ? gc->starNumber : 0;
+        run.time = gc ? gc->GameTime() : 0.0f;
+        run.inputs = &runInputs;
+        run.replay = &replay;
+        records->OfferRun(run);
+    }
+}
+
+JSONNode CarManager::BuildReplay() const {
     JSONNode samples = JSONNode::Array();
     samples.Reserve(static_cast<int>(replayDatas.size()));
     for (const ReplayData& d : replayDatas) {
@@ -328,9 +390,8 @@ void CarManager::SaveJson() {
         samples.Append(std::move(s));
     }
     GameCon* gc = GameCon::Instance();
-    replayData.Add("PosData", std::move(samples));
-    replayData.Add("GameTime", JSONNode::Float(gc ? gc->GameTime() : 0.0f));
-    std::string error;
-    if (!JSONBinary::SaveFile(CurLvReplayJsonPath(), replayData, &error))
-        Debug::Log("CarManager: the replay could not be saved: " + error);
+    JSONNode replay = replayData;
+    replay.Add("PosData", std::move(samples));
+    replay.Add("GameTime", JSONNode::Float(gc ? gc->GameTime() : 0.0f));
+    return replay;
 }

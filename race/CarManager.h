@@ -9,6 +9,7 @@
 #include "platform/core/JSONNode.h"
 #include "platform/core/Ref.h"
 #include "race/ReplayData.h"
+#include "race/RunInputs.h"
 
 #include <string>
 #include <vector>
@@ -31,6 +32,14 @@ public:
     std::vector<ReplayData> oldReplayDatas;
     int oldReplayIndex = 0;
     Ref<GameObject> tipIsYou;
+    // What the car drove with, step by step, since the start (saved beside the replay). Not
+    // whole once the car was changed during the run: such a run cannot be driven again.
+    RunInputs runInputs;
+    bool runInputsWhole = true;
+    // The finishing time in the player's own replay (0 without one): a run is saved when faster.
+    float userReplayTime = 0;
+    // The ghost is the world record's replay ("Race the record").
+    bool racingWorldRecord = false;
 
     void InitData();
     void CreatCar();
@@ -42,12 +51,16 @@ public:
     void GameFailure();
     void SaveReplayFile();
     void SaveJson();
+    // The replay tree of the run so far, as SaveJson writes it.
+    JSONNode BuildReplay() const;
 
     float RoleSpeed() const;
     Vector3 RolePosition() const;
     bool IsRunFoward() const;
     std::string CurLvReplayJsonPath() const;
     std::string DefaultLvReplayJsonPath() const;
+    // The inputs file beside the player's replay: "Replay_{c}_{l}.inputs".
+    std::string CurLvInputsPath() const;
     static std::string FilePath();
     static std::string DefaultFilePath();
 

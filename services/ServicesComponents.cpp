@@ -7,6 +7,7 @@
 #include "services/OrnAdmob.h"
 #include "services/OrnAnalysis.h"
 #include "services/OrnGameCenter.h"
+#include "services/OrnRecords.h"
 #include "services/PelNative.h"
 #include "services/PlayerNameField.h"
 #include "services/ServiceSwitch.h"
@@ -16,6 +17,7 @@ void RegisterServicesComponents() {
     ComponentRegistry::Register<OrnAdmob>("OrnAdmob");
     ComponentRegistry::Register<OrnGameCenter>("OrnGameCenter");
     ComponentRegistry::Register<OrnAnalysis>("OrnAnalysis");
+    ComponentRegistry::Register<OrnRecords>("OrnRecords");
     ComponentRegistry::Register<PelNative>("PelNative");
     ComponentRegistry::Register<HouseBannerUI>("HouseBannerUI");
     ComponentRegistry::Register<HouseInterstitialUI>("HouseInterstitialUI");

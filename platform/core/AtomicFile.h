@@ -12,7 +12,9 @@ public:
 
     // On failure returns false with a one-line reason in *error (naming the file), leaves the
     // old file as it was and removes the temporary file.
-    static bool Write(const std::string& path, std::string_view bytes, std::string* error);
+    // `mode` is the new file's permission bits (0600: readable by the player alone).
+    static bool Write(const std::string& path, std::string_view bytes, std::string* error,
+                      unsigned mode = 0644);
 
     // "<path>.tmp-<pid>": two processes saving the same file never share a temporary file.
     static std::string TempPathFor(const std::string& path);
