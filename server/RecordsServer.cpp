@@ -85,6 +85,8 @@ bool RecordsServer::Start(std::string& error) {
         m_http->set_read_timeout(10);
         m_http->set_write_timeout(10);
         m_http->set_keep_alive_timeout(2);
+        // Small answers go out at once rather than waiting on the client's delayed ACK (40 ms).
+        m_http->set_tcp_nodelay(true);
         m_http->set_default_headers({{"X-Content-Type-Options", "nosniff"}, {"Cache-Control", "no-store"}});
         Routes();
         if (m_options.port == 0) {
