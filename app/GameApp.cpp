@@ -1,7 +1,7 @@
 #include "app/GameApp.h"
 
 #include "app/ScriptRunner.h"
-#include "foundation/GameComponents.h"
+#include "app/components/GameComponents.h"
 #include "foundation/GameData.h"
 #include "foundation/OrnGameConfig.h"
 #include "foundation/OrnGlobal.h"

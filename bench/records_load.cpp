@@ -10,6 +10,7 @@
 //       it against SQLite and PostgreSQL.
 // Bounded: it stops by itself after the given time; nothing here runs in CI.
 
+#include "app/components/GameComponents.h"
 #include "platform/core/Debug.h"
 #include "platform/input/Input.h"
 #include "race/CarManager.h"
@@ -52,12 +53,13 @@ Proven DriveProven(int c, int l) {
     p.level = std::to_string(c) + "-" + std::to_string(l);
     InputTrack track;
     std::string error;
-    if (!track.LoadFile(std::string(GHOSTRIDGE_SOURCE_ASSETS) + "/MapObject/Map/Map" + std::to_string(c) + "_" +
-                            std::to_string(l) + ".inputs",
+    if (!track.LoadFile(std::string(GHOSTRIDGE_SOURCE_ASSETS) + "/MapObject/Map/Map" + std::to_string(c) +
+                            "_" + std::to_string(l) + ".inputs",
                         error)) {
         std::cerr << error << "\n";
         return p;
     }
+    RegisterAllComponents();
     HeadlessRace race;
     if (!race.Open(c, l, track.carId, "", error)) {
         std::cerr << error << "\n";
@@ -111,7 +113,8 @@ int VerifyBench(int rounds) {
     for (int r = 0; r < rounds; ++r)
         for (const Proven& p : runs) {
             const auto s = Requests::DecodeSubmission(
-                p.body, [&](const Requests::LevelId& l) { return verifier.MaxSteps(l.chapter, l.level); }, error);
+                p.body, [&](const Requests::LevelId& l) { return verifier.MaxSteps(l.chapter, l.level); },
+                error);
             if (!s) {
                 std::cerr << p.level << ": " << error << "\n";
                 continue;
@@ -126,8 +129,8 @@ int VerifyBench(int rounds) {
                 std::cerr << p.level << ": rejected: " << v.reason << "\n";
         }
     const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
-    std::printf("verification: %d runs (%d verified) of %.0f s of racing in %.2f s of CPU (%.2f s wall)\n", total,
-                verified, race, cpu, wall);
+    std::printf("verification: %d runs (%d verified) of %.0f s of racing in %.2f s of CPU (%.2f s wall)\n",
+                total, verified, race, cpu, wall);
     std::printf("  %.1f ms of CPU a run, %.1f runs per core-second, %.0f s of race per CPU second\n",
                 1000.0 * cpu / total, total / cpu, race / cpu);
     return verified == total ? 0 : 1;
@@ -196,7 +199,8 @@ int LoadTest(const std::string& host, int port, int clients, int seconds) {
                     {
                         const std::lock_guard lock(replayMutex);
                         if (!verifiedRuns.empty())
-                            id = verifiedRuns[std::uniform_int_distribution<size_t>(0, verifiedRuns.size() - 1)(random)];
+                            id = verifiedRuns[std::uniform_int_distribution<size_t>(0, verifiedRuns.size() -
+                                                                                           1)(random)];
                     }
                     if (id == 0) {
                         const auto r = http.Get("/v1/levels");
@@ -215,7 +219,8 @@ int LoadTest(const std::string& host, int port, int clients, int seconds) {
                         ok = r && r->status == 200 && r->body.size() > 1000;
                     }
                 } else {
-                    const std::string& level = levels[std::uniform_int_distribution<size_t>(0, levels.size() - 1)(random)];
+                    const std::string& level =
+                        levels[std::uniform_int_distribution<size_t>(0, levels.size() - 1)(random)];
                     const auto r = http.Get("/v1/levels/" + level + "/records?limit=10&player=" + player);
                     ok = r && r->status == 200;
                 }
@@ -252,7 +257,8 @@ int LoadTest(const std::string& host, int port, int clients, int seconds) {
     for (ClientLog& log : logs)
         acked.insert(acked.end(), log.acked.begin(), log.acked.end());
     std::printf("  %-16s %8zu ok %5d failed %8.1f/s  p50 %7.2f ms  p99 %7.2f ms\n", "all", all.size(), errors,
-                static_cast<double>(all.size()) / elapsed, Percentile(all, 0.5) / 1000, Percentile(all, 0.99) / 1000);
+                static_cast<double>(all.size()) / elapsed, Percentile(all, 0.5) / 1000,
+                Percentile(all, 0.99) / 1000);
 
     // Every acknowledged run is there, pending or judged.
     httplib::Client http(host, port);
@@ -266,7 +272,8 @@ int LoadTest(const std::string& host, int port, int clients, int seconds) {
         const json j = json::parse(s->body);
         const double runsDone = j["verifier"]["runs"].get<double>();
         const double cpu = j["verifier"]["cpuSeconds"].get<double>();
-        std::printf("  verifier during the load: %.0f runs in %.1f s of CPU (%.1f runs per core-second); runs now %s\n",
+        std::printf("  verifier during the load: %.0f runs in %.1f s of CPU (%.1f runs per core-second); "
+                    "runs now %s\n",
                     runsDone, cpu, cpu > 0 ? runsDone / cpu : 0.0, j["runs"].dump().c_str());
     }
     return lost == 0 ? 0 : 1;
@@ -292,7 +299,8 @@ int main(int argc, char** argv) {
         return VerifyBench(rounds);
     const size_t colon = server.rfind(':');
     if (server.rfind("http://", 0) != 0 || colon == std::string::npos || colon < 7) {
-        std::cerr << "usage: records_load --verify ROUNDS | --server http://HOST:PORT [--clients N] [--seconds S]\n";
+        std::cerr << "usage: records_load --verify ROUNDS | --server http://HOST:PORT [--clients N] "
+                     "[--seconds S]\n";
         return 2;
     }
     return LoadTest(server.substr(7, colon - 7), std::atoi(server.c_str() + colon + 1), clients, seconds);

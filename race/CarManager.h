@@ -8,6 +8,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/JSONNode.h"
 #include "platform/core/Ref.h"
+#include "race/GhostGap.h"
 #include "race/ReplayData.h"
 #include "race/RunInputs.h"
 
@@ -16,6 +17,7 @@
 
 class CarController;
 class CarReplay;
+class GhostTag;
 class Reflector;
 
 class CarManager : public Component {
@@ -40,6 +42,9 @@ public:
     float userReplayTime = 0;
     // The ghost is the world record's replay ("Race the record").
     bool racingWorldRecord = false;
+    // The tag floating over the ghost, and the time gap to it along the track.
+    Ref<GhostTag> ghostTag;
+    GhostGap ghostGap;
 
     void InitData();
     void CreatCar();
@@ -49,6 +54,8 @@ public:
     void CarBrake(const PelArg& _isBrake);
     void GameCompelete();
     void GameFailure();
+    // The last gap to the ghost, taken at the finish line.
+    void GapAtFinish();
     void SaveReplayFile();
     void SaveJson();
     // The replay tree of the run so far, as SaveJson writes it.
@@ -73,6 +80,7 @@ public:
 
 private:
     void OnChangeCar();
+    void OnEatStar();
     // Reads a replay file into the ghost's samples; false when it cannot serve as one.
     bool ReadReplay(const std::string& path);
     void ShowSample(const ReplayData& s);

@@ -1,6 +1,5 @@
 #include "race/HeadlessRace.h"
 
-#include "foundation/GameComponents.h"
 #include "foundation/GameData.h"
 #include "foundation/OrnGameConfig.h"
 #include "platform/audio/AudioModule.h"
@@ -37,7 +36,6 @@ std::string HeadlessRace::CarPath(int car) {
 
 bool HeadlessRace::Open(int chapter, int level, int car, const std::string& dataDir, std::string& error) {
     Close();
-    RegisterAllComponents();
     EngineOptions o;
     o.dataPath = dataDir;
     o.openLogFile = false;

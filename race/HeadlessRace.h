@@ -2,7 +2,8 @@
 // One race of the real game with nothing drawn or heard: an engine with input, the UI's layout
 // and events, physics and the null mixer, the race scene of a level with a car, stepped one
 // frame (one physics step) at a time. The autopilot searches with it and the records server
-// drives submitted runs again with it.
+// drives submitted runs again with it. The program registers the component types first
+// (RegisterAllComponents, above the game folders).
 
 #include <memory>
 #include <string>

@@ -1,5 +1,6 @@
 #include "server/RunVerifier.h"
 
+#include "app/components/GameComponents.h"
 #include "platform/core/Engine.h"
 #include "platform/core/JSONBinary.h"
 #include "platform/core/Resources.h"
@@ -132,6 +133,7 @@ Verdict RunVerifier::Drive(const NewRun& run, int chapter, int level) const {
     if (SentTime(replay.node["GameTime"].AsFloat()) != run.claimedTime)
         return Rejected("the replay's time differs from the run's");
 
+    RegisterAllComponents();
     HeadlessRace race;
     if (!race.Open(chapter, level, run.car, "", error))
         return Rejected(error);

@@ -1,9 +1,9 @@
 #include "services/PlayerNameField.h"
 
-#include "menus/FocusPanel.h"
 #include "platform/core/Reflector.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/ui/FocusPanel.h"
 #include "platform/ui/Text.h"
 #include "services/LeaderboardUICon.h"
 #include "services/ServicesSettings.h"

@@ -5,6 +5,7 @@
 // start the real server program and talk to it on 127.0.0.1.
 
 #include "../RunCommand.h"
+#include "app/components/GameComponents.h"
 #include "platform/core/Debug.h"
 #include "platform/core/JSONBinary.h"
 #include "platform/input/Input.h"
@@ -139,6 +140,7 @@ inline RecordedRun DriveLevel(int chapter, int level,
                               const std::function<void(int frame, float& throttle, float& pitch)>& driver,
                               int maxFrames = 60 * 120) {
     RecordedRun r;
+    RegisterAllComponents();
     HeadlessRace race;
     std::string error;
     if (!race.Open(chapter, level, 6, "", error)) {

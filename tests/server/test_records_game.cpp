@@ -29,11 +29,12 @@ protected:
     }
 
     // Runs the game headless on the data folder with a script; the name is the player's.
-    CommandResult Game(const std::string& script, const std::string& server, const std::string& name = "Ada") {
+    CommandResult Game(const std::string& script, const std::string& server,
+                       const std::string& name = "Ada") {
         const std::string file = dir + "/script-" + std::to_string(++m_scripts) + ".txt";
         std::ofstream(file) << script;
-        std::string cmd = "USER=" + name + " " + std::string(GHOSTRIDGE_BIN) + " --headless --data-dir " + dir +
-                          "/data --level 1-1 --car 6 --script " + file;
+        std::string cmd = "USER=" + name + " " + std::string(GHOSTRIDGE_BIN) + " --headless --data-dir " +
+                          dir + "/data --level 1-1 --car 6 --script " + file;
         if (!server.empty())
             cmd += " --server " + server;
         return RunCommand(cmd + " 2>&1");
@@ -78,7 +79,8 @@ TEST_F(RecordsGameTest, AGameRunIsSubmittedRankedRacedAsTheGhostAndShownOnThePag
     EXPECT_EQ(ReadText(ghost), ReadText(dir + "/data/Editor/Replay/Replay_1_1.json"));
 
     const std::string page = PageInChromium(server.url() + "/", dir + "/chromium");
-    ASSERT_NE(page.find("Ghost Ridge records"), std::string::npos) << "Chromium showed no page: " << page.substr(0, 500);
+    ASSERT_NE(page.find("Ghost Ridge records"), std::string::npos)
+        << "Chromium showed no page: " << page.substr(0, 500);
     const size_t level = page.find("id=\"level-1-1\"");
     ASSERT_NE(level, std::string::npos);
     const std::string section = page.substr(level, page.find("</section>", level) - level);
@@ -125,12 +127,12 @@ TEST_F(RecordsGameTest, WithOnlineRecordsOffTheGameOpensNoConnection) {
     const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(at.sin_port));
     // The player once set the address, and the switch is off (as it is by default).
     std::filesystem::create_directories(dir + "/data");
-    std::ofstream(dir + "/data/prefs.json") << json{{"format", "ghostridge-prefs"},
-                                                    {"version", 1},
-                                                    {"ints", {{"OnlineRecords", 0}}},
-                                                    {"floats", json::object()},
-                                                    {"strings", {{"RecordsServer", url}}}}
-                                                   .dump();
+    std::ofstream(dir + "/data/prefs.json") << json{
+        {"format", "ghostridge-prefs"},
+        {"version", 1},
+        {"ints", {{"OnlineRecords", 0}}},
+        {"floats", json::object()},
+        {"strings", {{"RecordsServer", url}}}}.dump();
     const CommandResult run = Game(FullThrottleScript("expect-pref string RecordsServer " + url + "\n"), "");
     ASSERT_EQ(run.exitCode, 0) << OutputTail(run.output);
     pollfd p{listener, POLLIN, 0};

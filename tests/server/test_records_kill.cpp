@@ -29,7 +29,11 @@ TEST(RecordsKillTest, EveryAcknowledgedRunSurvivesAHundredKills) {
     args.push_back("--quiet");
     args.push_back("--no-limits");
 
+    // At least this many kills, and on a busy machine more, until enough runs were acknowledged
+    // to prove something (bounded all the same).
     constexpr int kKills = 110;
+    constexpr size_t kAcked = 150;
+    constexpr int kMostLives = 600;
     constexpr int kClients = 3;
     std::mt19937 random(20261224);
     std::mutex mutex;
@@ -38,7 +42,8 @@ TEST(RecordsKillTest, EveryAcknowledgedRunSurvivesAHundredKills) {
     int port = 0;
     std::atomic<bool> alive{false};
 
-    for (int life = 0; life < kKills; ++life) {
+    int kills = 0;
+    for (int life = 0; life < kMostLives && (kills < kKills || acked.size() < kAcked); ++life) {
         ServerProcess server(args);
         ASSERT_TRUE(server.Start(port)) << "start " << life;
         port = server.port(); // the same port each time: clients just keep trying
@@ -71,12 +76,13 @@ TEST(RecordsKillTest, EveryAcknowledgedRunSurvivesAHundredKills) {
         std::this_thread::sleep_for(
             std::chrono::milliseconds(std::uniform_int_distribution<int>(4, 30)(random)));
         server.Kill();
+        ++kills;
         alive = false;
         for (std::thread& t : clients)
             t.join();
     }
-    ASSERT_GT(acked.size(), 100u) << "the clients got too few runs in to prove anything";
-    std::cout << kKills << " kills, " << acked.size() << " runs acknowledged\n";
+    ASSERT_GE(acked.size(), kAcked) << "the clients got too few runs in to prove anything";
+    std::cout << kills << " kills, " << acked.size() << " runs acknowledged\n";
 
     ServerProcess server(args);
     ASSERT_TRUE(server.Start());

@@ -1,7 +1,7 @@
 // The desktop's faces of the services: the local leaderboards and their screen, the analytics
 // file, house ads on screen, toasts and sharing. Real files in a temporary data folder.
 
-#include "foundation/GameComponents.h"
+#include "app/components/GameComponents.h"
 #include "foundation/GameData.h"
 #include "foundation/OrnGameConfig.h"
 #include "foundation/OrnLocalizedString.h"

@@ -1,6 +1,6 @@
 #include "tools/autopilot/AutopilotRace.h"
 
-#include "foundation/GameComponents.h"
+#include "app/components/GameComponents.h"
 #include "foundation/GameData.h"
 #include "foundation/OrnGameConfig.h"
 #include "platform/audio/AudioModule.h"
@@ -47,6 +47,7 @@ void AutopilotRace::Close() {
 
 bool AutopilotRace::Open(int chapter, int level, int car, const std::string& dataDir, std::string& error) {
     Close();
+    RegisterAllComponents();
     if (!m_race.Open(chapter, level, car, dataDir, error))
         return false;
     m_frame = 0;

@@ -2,7 +2,7 @@
 // top centre at its size, the interstitial card with its late close button, the leaderboard
 // screen with the player's row, a toast.
 
-#include "foundation/GameComponents.h"
+#include "app/components/GameComponents.h"
 #include "foundation/GameData.h"
 #include "foundation/OrnGameConfig.h"
 #include "platform/audio/AudioModule.h"
