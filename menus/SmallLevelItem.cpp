@@ -11,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISprite.h"
+#include "services/WorldRecordTag.h"
 
 #include <algorithm>
 
@@ -28,6 +29,7 @@ void SmallLevelItem::Reflect(Reflector& r) {
 
 void SmallLevelItem::InitData(int lv) {
     level = lv;
+    WorldRecordTag::AttachTo(*this); // the level's world record, while online records are on
     if (levelText)
         levelText->SetText(std::to_string(lv));
     UpdateLock();

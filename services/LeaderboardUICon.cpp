@@ -10,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "services/ServicesSettings.h"
+#include "services/WorldBoardUICon.h"
 
 namespace {
 std::string Words(const std::string& key) {
@@ -87,6 +88,12 @@ void LeaderboardUICon::OnClickClose() {
 }
 
 void LeaderboardUICon::OnClickTab(int index) {
+    // The fourth tab is the world's boards, a screen of their own over this one.
+    if (index == 3) {
+        if (WorldBoardUICon* world = WorldBoardUICon::Instance())
+            world->Open();
+        return;
+    }
     if (index < 0 || index > 2)
         return;
     m_tab = index;
@@ -162,6 +169,11 @@ void LeaderboardUICon::Update() {
     m_keys.Tick(this);
     if (!isOpen())
         return;
+    // The world's boards over this screen have the keys.
+    if (const WorldBoardUICon* world = WorldBoardUICon::Instance(); world && world->isOpen()) {
+        m_openedThisFrame = true; // and the one that closes them does not act here too
+        return;
+    }
     if (m_openedThisFrame) {
         m_openedThisFrame = false;
         return;

@@ -89,6 +89,12 @@ void RecordsClient::Start(const std::string& server, const std::string& folder,
         const std::lock_guard lock(m_mutex);
         m_jobs.clear();
         m_profile = {};
+    }
+    // The profile is known from the start (boards ask for the player's own row with it); the
+    // file is small and local.
+    LoadProfile();
+    {
+        const std::lock_guard lock(m_mutex);
         // Whatever an earlier run could not send goes first.
         m_jobs.push_back({Job::Kind::Retry, 0, {}, {}, {}, 0});
     }
@@ -98,7 +104,11 @@ void RecordsClient::Start(const std::string& server, const std::string& folder,
 void RecordsClient::Stop() {
     if (!m_worker.joinable())
         return;
-    m_stop = true;
+    {
+        // Under the lock: a worker between its look at m_stop and its wait must not miss this.
+        const std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
     m_wake.notify_all();
     m_worker.join();
     const std::lock_guard lock(m_mutex);

@@ -215,15 +215,16 @@ public:
         argv.insert(argv.end(), m_args.begin(), m_args.end());
         argv.push_back("--listen");
         argv.push_back("127.0.0.1:" + std::to_string(port));
+        // Built before the fork: the child may only exec (other threads may hold the heap's lock).
+        std::vector<char*> raw;
+        for (std::string& a : argv)
+            raw.push_back(a.data());
+        raw.push_back(nullptr);
         m_pid = fork();
         if (m_pid == 0) {
             dup2(out[1], 1);
             close(out[0]);
             close(out[1]);
-            std::vector<char*> raw;
-            for (std::string& a : argv)
-                raw.push_back(a.data());
-            raw.push_back(nullptr);
             execv(raw[0], raw.data());
             _exit(127);
         }

@@ -28,13 +28,16 @@ protected:
         std::filesystem::remove_all(dir, ec);
     }
 
-    // Runs the game headless on the data folder with a script; the name is the player's.
-    CommandResult Game(const std::string& script, const std::string& server,
-                       const std::string& name = "Ada") {
+    // Runs the game headless on the data folder with a script; the name is the player's. With
+    // level "", it starts on the main menu.
+    CommandResult Game(const std::string& script, const std::string& server, const std::string& name = "Ada",
+                       const std::string& level = "1-1") {
         const std::string file = dir + "/script-" + std::to_string(++m_scripts) + ".txt";
         std::ofstream(file) << script;
         std::string cmd = "USER=" + name + " " + std::string(GHOSTRIDGE_BIN) + " --headless --data-dir " +
-                          dir + "/data --level 1-1 --car 6 --script " + file;
+                          dir + "/data --car 6 --script " + file;
+        if (!level.empty())
+            cmd += " --level " + level;
         if (!server.empty())
             cmd += " --server " + server;
         return RunCommand(cmd + " 2>&1");
@@ -73,6 +76,51 @@ TEST_F(RecordsGameTest, AGameRunIsSubmittedRankedRacedAsTheGhostAndShownOnThePag
                                                       "expect-log the ghost is the world record of 1-1\n"),
                                    server.url());
     ASSERT_EQ(run.exitCode, 0) << OutputTail(run.output);
+
+    // The same as a player finds it: the leaderboard's World tab, the level's board with the
+    // player's rank, and the record on the level grid, which races it.
+    const std::string board = "WorldBoard/Screen/Panel";
+    const std::string menus =
+        "wait 10\nclick CarUI/Settings\nwait 3\nclick SetUI/Panel/Rank\nwait 3\n"
+        "click Leaderboard/Screen/Panel/Tab3\nwait 3\nexpect-active WorldBoard/Screen\n"
+        "click " +
+        board +
+        "/Tabs/Tab3\nwait 2\nrecords-wait 10\nwait 2\n"
+        "expect-text " +
+        board +
+        "/Level/Name 1-1\n"
+        "expect-text " +
+        board +
+        "/Rows/Row0/Name Ada\n"
+        "expect-text " +
+        board +
+        "/Rows/Row0/Score 25.68s\n"
+        "expect-text " +
+        board +
+        "/PlayerLine \"Your world rank: 1   25.68s\"\n"
+        "expect-inactive " +
+        board +
+        "/Rows/Row1\n"
+        "click " +
+        board +
+        "/Tabs/Tab1\nwait 2\nrecords-wait 10\nwait 2\n"
+        "expect-text " +
+        board +
+        "/Rows/Row0/Score 3\n"
+        "click " +
+        board +
+        "/Header/Close\nwait 2\nclick Leaderboard/Screen/Panel/Close\n"
+        "wait 2\nclick SetUI/Panel/Back\nwait 3\nclick CarUI/Play\nwait 5\n"
+        "click LevelUI/BigLevel/Items/Chapter1\nwait 5\nrecords-wait 10\nwait 3\n"
+        "expect-text LevelUI/SmallLevel/Items/Level1/LevelRecord/Strip/Label \"WR 25.68s\"\n"
+        "expect-inactive LevelUI/SmallLevel/Items/Level2/LevelRecord/Strip\n"
+        "click LevelUI/SmallLevel/Items/Level1/LevelRecord/Strip\nwait 2\nrecords-wait 10\n"
+        "wait 5\nclick HelpUI/Panel/Close\nwait 10\nexpect-scene Game1\n"
+        "expect-log the ghost is the world record of 1-1\n"
+        // and the results screen offers the record again
+        "keydown Up\nwait 1700\nkeyup Up\nexpect-active GameOverUI/Panel/RaceRecord\n";
+    const CommandResult played = Game(menus, server.url(), "Ada", "");
+    ASSERT_EQ(played.exitCode, 0) << OutputTail(played.output);
     // The ghost the game raced is the server's copy of its own run, kept for the next time.
     const std::string ghost = dir + "/data/Records/Ghosts/Ghost_1-1_1.json";
     ASSERT_TRUE(std::filesystem::is_regular_file(ghost));
@@ -133,7 +181,9 @@ TEST_F(RecordsGameTest, WithOnlineRecordsOffTheGameOpensNoConnection) {
         {"ints", {{"OnlineRecords", 0}}},
         {"floats", json::object()},
         {"strings", {{"RecordsServer", url}}}}.dump();
-    const CommandResult run = Game(FullThrottleScript("expect-pref string RecordsServer " + url + "\n"), "");
+    const CommandResult run = Game(FullThrottleScript("expect-pref string RecordsServer " + url +
+                                                      "\nexpect-inactive GameOverUI/Panel/RaceRecord\n"),
+                                   "");
     ASSERT_EQ(run.exitCode, 0) << OutputTail(run.output);
     pollfd p{listener, POLLIN, 0};
     EXPECT_EQ(poll(&p, 1, 200), 0) << "the game connected to " << url;
