@@ -102,6 +102,10 @@ bool RecordsServer::Start(std::string& error) {
             m_port = m_options.port;
         }
         m_httpThread = std::thread([this] { m_http->listen_after_bind(); });
+        // A stop before the accept loop runs would find nothing to stop and the loop would then
+        // wait for ever: started means accepting.
+        for (int i = 0; i < 5000 && !m_http->is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (m_options.verify)
         m_verifyThread = std::thread([this] { VerifyLoop(); });

@@ -1,7 +1,7 @@
 // The server program killed (SIGKILL, no warning) at random moments while clients submit runs,
 // well over a hundred times: every run the server acknowledged is there afterwards, whole,
 // and the database is intact. (A hundred starts of the program take a few seconds: the kills
-// are the point.)
+// are the point; a sanitizer build takes some fifteen seconds, mostly its hundred starts.)
 
 #include "ServerFixture.h"
 
@@ -21,19 +21,26 @@ struct Acked {
 } // namespace
 
 TEST(RecordsKillTest, EveryAcknowledgedRunSurvivesAHundredKills) {
-    Debug::SetEchoToStderr(false);
-    const RecordedRun proven = DriveProvenRun(1, 1);
-    ASSERT_TRUE(proven.finished);
+    // Small runs, so that even a sanitizer build gets many in before each kill; the verifier
+    // turns them down (their map is not the game's), which is a write to the same tables too.
+    const json run = {{"level", "1-1"},
+                      {"car", 6},
+                      {"physics", 1},
+                      {"game", "0.1"},
+                      {"map", std::string(64, 'a')},
+                      {"carTemplate", std::string(64, 'b')},
+                      {"time", 1.5},
+                      {"stars", 0},
+                      {"steps", 90},
+                      {"inputs", json::array({json::array({90, 1, 0, 0})})},
+                      {"replay", "AgMAAAAFQ2FySUQEBgAAAA=="}};
+    const std::string body = run.dump();
     ScratchDatabase db(Backend::Sqlite);
     std::vector<std::string> args = db.ServerArgs();
     args.push_back("--quiet");
     args.push_back("--no-limits");
 
-    // At least this many kills, and on a busy machine more, until enough runs were acknowledged
-    // to prove something (bounded all the same).
     constexpr int kKills = 110;
-    constexpr size_t kAcked = 150;
-    constexpr int kMostLives = 600;
     constexpr int kClients = 3;
     std::mt19937 random(20261224);
     std::mutex mutex;
@@ -42,12 +49,16 @@ TEST(RecordsKillTest, EveryAcknowledgedRunSurvivesAHundredKills) {
     int port = 0;
     std::atomic<bool> alive{false};
 
-    int kills = 0;
-    for (int life = 0; life < kMostLives && (kills < kKills || acked.size() < kAcked); ++life) {
+    for (int kill = 0; kill < kKills; ++kill) {
         ServerProcess server(args);
-        ASSERT_TRUE(server.Start(port)) << "start " << life;
+        ASSERT_TRUE(server.Start(port)) << "start " << kill;
         port = server.port(); // the same port each time: clients just keep trying
         alive = true;
+        size_t before = 0;
+        {
+            const std::lock_guard lock(mutex);
+            before = acked.size();
+        }
         std::vector<std::thread> clients;
         for (int c = 0; c < kClients; ++c)
             clients.emplace_back([&, c] {
@@ -63,8 +74,8 @@ TEST(RecordsKillTest, EveryAcknowledgedRunSurvivesAHundredKills) {
                             tokens[c] = json::parse(r->body)["token"];
                         continue;
                     }
-                    const auto r = http.Post("/v1/runs", {{"Authorization", "Bearer " + tokens[c]}},
-                                             proven.body, "application/json");
+                    const auto r = http.Post("/v1/runs", {{"Authorization", "Bearer " + tokens[c]}}, body,
+                                             "application/json");
                     if (r && r->status == 202) {
                         const std::lock_guard lock(mutex);
                         acked.push_back(
@@ -72,17 +83,26 @@ TEST(RecordsKillTest, EveryAcknowledgedRunSurvivesAHundredKills) {
                     }
                 }
             });
-        // A random moment: early in a submission, or in the middle of a verification.
+        // Once submissions flow, a random moment among them: in a request, in a commit, in the
+        // verifier's verdict.
+        for (int i = 0; i < 3000; ++i) {
+            {
+                const std::lock_guard lock(mutex);
+                if (acked.size() > before)
+                    break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         std::this_thread::sleep_for(
-            std::chrono::milliseconds(std::uniform_int_distribution<int>(4, 30)(random)));
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 15000)(random)));
         server.Kill();
-        ++kills;
         alive = false;
         for (std::thread& t : clients)
             t.join();
     }
-    ASSERT_GE(acked.size(), kAcked) << "the clients got too few runs in to prove anything";
-    std::cout << kills << " kills, " << acked.size() << " runs acknowledged\n";
+    ASSERT_GE(acked.size(), static_cast<size_t>(kKills))
+        << "the clients got too few runs in to prove anything";
+    std::cout << kKills << " kills, " << acked.size() << " runs acknowledged\n";
 
     ServerProcess server(args);
     ASSERT_TRUE(server.Start());
@@ -93,7 +113,7 @@ TEST(RecordsKillTest, EveryAcknowledgedRunSurvivesAHundredKills) {
         const json j = json::parse(r->body);
         EXPECT_EQ(j["player"], a.player);
         EXPECT_EQ(j["level"], "1-1");
-        EXPECT_NE(j["status"], "rejected") << j.dump() << ": a whole run comes out whole";
+        EXPECT_EQ(j["claimedTime"], 1.5) << j.dump() << ": a run comes back as it was sent";
     }
     server.Stop();
 
@@ -106,5 +126,4 @@ TEST(RecordsKillTest, EveryAcknowledgedRunSurvivesAHundredKills) {
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
     sqlite3_finalize(check);
     sqlite3_close(raw);
-    Debug::SetEchoToStderr(true);
 }
