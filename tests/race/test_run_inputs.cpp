@@ -44,7 +44,7 @@ class RunInputsTest : public RaceTest {
 protected:
     // Drives 1-1 as players do, through the HUD: the proven run's axes, with the throttle eased
     // in over the first frames as a keyboard axis does, touch-button presses between frames for
-    // a while, and an odd pitch value here and there.
+    // a while, a touch of the brake, and an odd pitch value here and there.
     Recorded DriveAsAPlayer() {
         InputTrack track;
         std::string error;
@@ -63,6 +63,10 @@ protected:
             Input::SetAnalogAxis("Horizontal", f % 97 == 13 ? in.pitch * 0.3333f : in.pitch);
             if (f >= 200 && f < 260 && hud)
                 hud->OnClickOil(f % 3 != 0); // between steps, as a touch press arrives
+            if (f == 400)
+                Input::PressKey(KeyCode::X); // a touch of the brake
+            if (f == 406)
+                Input::ReleaseKey(KeyCode::X);
             engine->RunFrames(1);
             if (gc()->isFailed || (f > 0 && !gc()->isStartGame))
                 break;
@@ -99,6 +103,10 @@ TEST_F(RunInputsTest, ARecordedRunDrivenAgainInAFreshRaceIsTheSameRun) {
     ASSERT_EQ(played.inputs.StepCount(), static_cast<int>(played.samples.size()))
         << "one input a step, as one sample a step";
     EXPECT_GT(played.inputs.spans.size(), 20u);
+    int braked = 0;
+    for (const InputSpan& s : played.inputs.spans)
+        braked += s.input.brake ? s.steps : 0;
+    EXPECT_EQ(braked, 6);
 
     // Saved beside the replay, and read back to the same values.
     const std::string inputsFile = dataDir + "/Editor/Replay/Replay_1_1.inputs";
