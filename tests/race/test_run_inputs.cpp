@@ -63,9 +63,9 @@ protected:
             Input::SetAnalogAxis("Horizontal", f % 97 == 13 ? in.pitch * 0.3333f : in.pitch);
             if (f >= 200 && f < 260 && hud)
                 hud->OnClickOil(f % 3 != 0); // between steps, as a touch press arrives
-            if (f == 400)
+            if (f == 1000)
                 Input::PressKey(KeyCode::X); // a touch of the brake
-            if (f == 406)
+            if (f == 1006)
                 Input::ReleaseKey(KeyCode::X);
             engine->RunFrames(1);
             if (gc()->isFailed || (f > 0 && !gc()->isStartGame))
