@@ -327,3 +327,77 @@ TEST_F(OnlineSwitchTest, WithOnlineRecordsOffNothingIsStarted) {
     engine.reset();
     std::filesystem::remove_all(data);
 }
+
+TEST_F(OnlineSwitchTest, AWorldRecordIsRacedOnlyWhenItReadsAsAReplayAndIsCachedAfterwards) {
+    engine.reset();
+    const std::string data = ::testing::TempDir() + "/records-ghost-" + std::to_string(::getpid());
+    std::filesystem::remove_all(data);
+    EngineOptions o;
+    o.assetsPath = GHOSTRIDGE_SOURCE_ASSETS;
+    o.dataPath = data;
+    o.openLogFile = false;
+    engine = std::make_unique<Engine>(o);
+    std::ifstream shipped(std::string(GHOSTRIDGE_SOURCE_ASSETS) + "/StreamingAssets/Replay/Replay_1_1.json",
+                          std::ios::binary);
+    const std::string replay((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+    ASSERT_GT(replay.size(), 1000u);
+    std::vector<std::string> log;
+    std::mutex mutex;
+    std::string served = "these bytes are no replay";
+    OrnRecords::InstallTransport([&] {
+        return std::make_unique<FakeTransport>(
+            [&](const HttpRequest& r) {
+                if (r.url.ends_with("/records?limit=1"))
+                    return Answer(
+                        200,
+                        R"({"level":"1-1","records":[{"rank":1,"name":"ann","player":"0123456789abcdef",)"
+                        R"("time":17.86667,"car":6,"run":9}]})");
+                if (r.url.ends_with("/v1/runs/9/replay"))
+                    return Answer(200, served);
+                return Answer(404, "{}");
+            },
+            &log, &mutex);
+    });
+    OrnRecords::SetServerThisRun("http://127.0.0.1:9");
+    OrnRecords* records = OrnRecords::Instance();
+    records->Initial();
+    auto settle = [&] {
+        for (int i = 0;
+             i < 5000 && (!records->Idle() || records->raceRecordState() == OrnRecords::State::Loading);
+             ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            records->Update();
+        }
+    };
+    records->RaceTheRecord(1, 1);
+    settle();
+    EXPECT_EQ(records->raceRecordState(), OrnRecords::State::Failed);
+    EXPECT_EQ(records->RecordGhostFile(1, 1), "");
+    EXPECT_FALSE(std::filesystem::exists(data + "/Records/Ghosts/Ghost_1-1_9.json"))
+        << "a bad download is not kept";
+
+    served = replay;
+    records->RaceTheRecord(1, 1);
+    settle();
+    ASSERT_EQ(records->raceRecordState(), OrnRecords::State::Ready) << records->raceRecordError();
+    EXPECT_EQ(records->RecordGhostFile(1, 1), data + "/Records/Ghosts/Ghost_1-1_9.json");
+    EXPECT_EQ(records->RecordGhostFile(1, 2), "") << "the ghost belongs to its level";
+    // Asked again, the record's replay comes from the cache.
+    size_t downloads = 0;
+    {
+        const std::lock_guard lock(mutex);
+        for (const std::string& l : log)
+            downloads += l.ends_with("/replay") ? 1 : 0;
+    }
+    served = "changed";
+    records->RaceTheRecord(1, 1);
+    settle();
+    EXPECT_EQ(records->raceRecordState(), OrnRecords::State::Ready);
+    const std::lock_guard lock(mutex);
+    size_t after = 0;
+    for (const std::string& l : log)
+        after += l.ends_with("/replay") ? 1 : 0;
+    EXPECT_EQ(after, downloads);
+    engine.reset();
+    std::filesystem::remove_all(data);
+}
