@@ -85,6 +85,9 @@ bool RecordsServer::Start(std::string& error) {
         m_http->set_read_timeout(10);
         m_http->set_write_timeout(10);
         m_http->set_keep_alive_timeout(2);
+        // A connection serves many requests: reconnecting after a few (the library's default is
+        // five) floods its short accept queue under load and a dropped connect waits a second.
+        m_http->set_keep_alive_max_count(1000);
         // Small answers go out at once rather than waiting on the client's delayed ACK (40 ms).
         m_http->set_tcp_nodelay(true);
         m_http->set_default_headers({{"X-Content-Type-Options", "nosniff"}, {"Cache-Control", "no-store"}});

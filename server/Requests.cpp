@@ -1,6 +1,7 @@
 #include "server/Requests.h"
 
 #include "platform/services/Digest.h"
+#include "platform/services/JsonFields.h"
 #include "race/RaceContent.h"
 #include "race/RunInputs.h"
 
@@ -38,32 +39,24 @@ const json* Field(const json& doc, const char* key) {
 }
 
 bool Int(const json& doc, const char* key, int64_t lo, int64_t hi, int64_t& out, std::string& error) {
-    const json* v = Field(doc, key);
-    if (!v || !v->is_number_integer() || v->get<int64_t>() < lo || v->get<int64_t>() > hi) {
-        error = std::string(key) + ": expected a whole number from " + std::to_string(lo) + " to " +
-                std::to_string(hi);
-        return false;
-    }
-    out = v->get<int64_t>();
-    return true;
+    if (JsonFields::Int(doc, key, lo, hi, out))
+        return true;
+    error = std::string(key) + ": expected a whole number from " + std::to_string(lo) + " to " +
+            std::to_string(hi);
+    return false;
 }
 
 bool Text(const json& doc, const char* key, size_t maxBytes, std::string& out, std::string& error) {
-    const json* v = Field(doc, key);
-    if (!v || !v->is_string() || v->get_ref<const std::string&>().size() > maxBytes) {
-        error = std::string(key) + ": expected a text of at most " + std::to_string(maxBytes) + " bytes";
-        return false;
-    }
-    out = v->get<std::string>();
-    return true;
+    if (JsonFields::Text(doc, key, maxBytes, out))
+        return true;
+    error = std::string(key) + ": expected a text of at most " + std::to_string(maxBytes) + " bytes";
+    return false;
 }
 
 json ParseObject(std::string_view body, std::string& error) {
-    json doc = json::parse(body.begin(), body.end(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    json doc = JsonFields::Object(body);
+    if (!doc.is_object())
         error = "the body is not a JSON object";
-        return json();
-    }
     return doc;
 }
 } // namespace

@@ -1,7 +1,6 @@
 #include "services/LeaderboardUICon.h"
 
 #include "foundation/OrnGameConfig.h"
-#include "foundation/OrnLocalizedString.h"
 #include "foundation/TextFormat.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflector.h"
@@ -9,17 +8,14 @@
 #include "platform/services/DesktopGameServices.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "services/ScreenText.h"
 #include "services/ServicesSettings.h"
 #include "services/WorldBoardUICon.h"
 
 namespace {
-std::string Words(const std::string& key) {
-    std::string t = OrnLocalizedString::Instance().LocalizedString(key);
-    return t.empty() ? key : t;
-}
+using ScreenText::Words;
 void Set(const Ref<Text>& label, const std::string& value) {
-    if (label && label->text != value)
-        label->SetText(value);
+    ScreenText::Show(label, value);
 }
 } // namespace
 

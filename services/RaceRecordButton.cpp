@@ -1,7 +1,6 @@
 #include "services/RaceRecordButton.h"
 
 #include "foundation/GameData.h"
-#include "foundation/OrnLocalizedString.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflector.h"
 #include "platform/core/Template.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/Text.h"
 #include "race/GameCon.h"
 #include "services/OrnRecords.h"
+#include "services/ScreenText.h"
 
 void RaceRecordButton::Reflect(Reflector& r) {
     r.Field("label", &RaceRecordButton::label);
@@ -44,11 +44,7 @@ void RaceRecordButton::Update() {
     const char* key = !records || !m_waiting                                    ? "RaceTheRecord"
                       : records->raceRecordState() == OrnRecords::State::Failed ? "RaceTheRecordNone"
                                                                                 : "RaceTheRecordLoading";
-    if (Text* t = label.Get()) {
-        const std::string want = OrnLocalizedString::Instance().LocalizedString(key);
-        if (t->text != want)
-            t->SetText(want);
-    }
+    ScreenText::Show(label, ScreenText::Words(key));
     if (m_waiting && ready) {
         m_waiting = false;
         if (GameCon* gc = GameCon::Instance())

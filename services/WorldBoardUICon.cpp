@@ -1,7 +1,6 @@
 #include "services/WorldBoardUICon.h"
 
 #include "foundation/GameData.h"
-#include "foundation/OrnLocalizedString.h"
 #include "foundation/TextFormat.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflector.h"
@@ -13,18 +12,15 @@
 #include "platform/ui/Text.h"
 #include "race/HeadlessRace.h"
 #include "services/OrnRecords.h"
+#include "services/ScreenText.h"
 
 #include <cstdio>
 
 namespace {
-std::string Words(const std::string& key) {
-    std::string t = OrnLocalizedString::Instance().LocalizedString(key);
-    return t.empty() ? key : t;
-}
+using ScreenText::Words;
 
 void Set(const Ref<Text>& label, const std::string& value) {
-    if (label && label->text != value)
-        label->SetText(value);
+    ScreenText::Show(label, value);
 }
 
 std::string Seconds(double t) {

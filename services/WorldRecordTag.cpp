@@ -1,7 +1,6 @@
 #include "services/WorldRecordTag.h"
 
 #include "foundation/GameData.h"
-#include "foundation/OrnLocalizedString.h"
 #include "foundation/TextFormat.h"
 #include "menus/SmallLevelItem.h"
 #include "platform/core/GameObject.h"
@@ -10,6 +9,7 @@
 #include "platform/core/Transform.h"
 #include "platform/ui/Text.h"
 #include "services/OrnRecords.h"
+#include "services/ScreenText.h"
 
 #include <cstdio>
 
@@ -50,15 +50,13 @@ void WorldRecordTag::Update() {
     const WorldEntry* record = records && records->online() && i
                                    ? records->LevelRecord(GameData::Instance().battleBigLv, i->level)
                                    : nullptr;
-    if (Text* t = label.Get()) {
+    if (label) {
         char time[32];
         std::snprintf(time, sizeof time, "%.2fs", record ? record->time : 0.0);
-        const std::string want =
-            record && i->isUnLock
-                ? TextFormat::Fill(OrnLocalizedString::Instance().LocalizedString("WorldRecordTag"), {time})
-                : std::string();
-        if (t->text != want)
-            t->SetText(want);
+        const std::string want = record && i->isUnLock
+                                     ? TextFormat::Fill(ScreenText::Words("WorldRecordTag"), {time})
+                                     : std::string();
+        ScreenText::Show(label, want);
         if (GameObject* s = strip.Get(); s && s->activeSelf() == want.empty())
             s->SetActive(!want.empty());
     }

@@ -1,5 +1,6 @@
 #include "platform/services/RecordsAnswers.h"
 
+#include "platform/services/JsonFields.h"
 #include "platform/services/LeaderboardStore.h"
 
 #include <nlohmann/json.hpp>
@@ -11,29 +12,14 @@ namespace {
 using nlohmann::json;
 
 json Parse(std::string_view text, std::string& error) {
-    json doc = json::parse(text.begin(), text.end(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    json doc = JsonFields::Object(text);
+    if (!doc.is_object())
         error = "the answer is not a JSON object";
-        return json();
-    }
     return doc;
 }
 
-bool Int(const json& o, const char* key, int64_t lo, int64_t hi, int64_t& out) {
-    const auto it = o.find(key);
-    if (it == o.end() || !it->is_number_integer() || it->get<int64_t>() < lo || it->get<int64_t>() > hi)
-        return false;
-    out = it->get<int64_t>();
-    return true;
-}
-
-bool Text(const json& o, const char* key, size_t maxBytes, std::string& out) {
-    const auto it = o.find(key);
-    if (it == o.end() || !it->is_string() || it->get_ref<const std::string&>().size() > maxBytes)
-        return false;
-    out = it->get<std::string>();
-    return true;
-}
+using JsonFields::Int;
+using JsonFields::Text;
 
 bool PlayerId(const std::string& s) {
     if (s.size() != 16)
