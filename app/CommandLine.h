@@ -12,6 +12,7 @@ struct LaunchOptions {
     bool windowed = false;
     bool touch = false;
     bool noAds = false;
+    bool verbose = false; // developer log lines on the console too
     int width = 1280;
     int height = 720;
     int frames = -1; // run until quit
@@ -21,7 +22,8 @@ struct LaunchOptions {
     int chapter = 0; // --level C-L
     int level = 0;
     int car = 0;        // --car N (0 = the stored choice)
-    std::string editor; // --editor C-L or FILE: the level editor on that map
+    std::string editor; // --editor C-L, FILE or new: the level editor on that map
+    std::string play;   // --play FILE: a map of the player's own, copied into Levels/ and raced
     std::string server; // --server URL: online records with this server, this run only
     bool help = false;
 };

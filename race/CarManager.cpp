@@ -3,6 +3,7 @@
 #include "foundation/GameData.h"
 #include "foundation/OrnEvents.h"
 #include "foundation/OrnGameConfig.h"
+#include "foundation/OwnLevels.h"
 #include "foundation/PrefKeys.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
@@ -39,18 +40,24 @@ std::string CarManager::DefaultFilePath() {
 
 std::string CarManager::CurLvReplayJsonPath() const {
     const GameData& d = GameData::Instance();
+    if (d.IsOwnLevel())
+        return OwnLevels::GhostFile(d.ownLevel);
     return FilePath() + "Replay_" + std::to_string(d.battleBigLv) + "_" + std::to_string(d.battleSmallLv) +
            ".json";
 }
 
 std::string CarManager::CurLvInputsPath() const {
-    const GameData& d = GameData::Instance();
-    return FilePath() + "Replay_" + std::to_string(d.battleBigLv) + "_" + std::to_string(d.battleSmallLv) +
-           ".inputs";
+    // Beside the player's replay, whichever level it is of (a shipped one or one of their own).
+    std::string path = CurLvReplayJsonPath();
+    if (path.size() > 5 && path.compare(path.size() - 5, 5, ".json") == 0)
+        path.resize(path.size() - 5);
+    return path + ".inputs";
 }
 
 std::string CarManager::DefaultLvReplayJsonPath() const {
     const GameData& d = GameData::Instance();
+    if (d.IsOwnLevel())
+        return OwnLevels::DefaultGhostFile(d.ownLevel);
     return DefaultFilePath() + "Replay_" + std::to_string(d.battleBigLv) + "_" +
            std::to_string(d.battleSmallLv) + ".json";
 }
@@ -86,7 +93,7 @@ void CarManager::InitData() {
     // decides whether this run is saved.
     if (const OrnRecords* records = OrnRecords::Existing()) {
         const GameData& d = GameData::Instance();
-        const std::string world = records->RecordGhostFile(d.battleBigLv, d.battleSmallLv);
+        const std::string world = d.IsOwnLevel() ? "" : records->RecordGhostFile(d.battleBigLv, d.battleSmallLv);
         if (!world.empty() && ReadReplay(world)) {
             isReplayExists = true;
             racingWorldRecord = true;
@@ -354,12 +361,12 @@ void CarManager::SaveReplayFile() {
         // The file keeps the time rounded to 7 significant digits: compare the clock as it
         // would be stored, or a run of the same step count would count as faster.
         if (JSONNode::Float(clock).AsFloat() < userReplayTime) {
-            Debug::Log("新的记录~~~~");
+            Debug::LogDeveloper("新的记录~~~~");
             SaveJson();
         }
         return;
     }
-    Debug::Log("保存记录~~~~");
+    Debug::LogDeveloper("保存记录~~~~");
     SaveJson();
 }
 
@@ -378,7 +385,7 @@ void CarManager::SaveJson() {
     if (runInputsWhole && !runInputs.SaveFile(CurLvInputsPath(), error))
         Debug::Log("CarManager: the run's inputs could not be saved: " + error);
     // The player's new best goes to the world's boards (when online records are on).
-    if (OrnRecords* records = OrnRecords::Existing(); records && runInputsWhole) {
+    if (OrnRecords* records = OrnRecords::Existing(); records && runInputsWhole && !GameData::Instance().IsOwnLevel()) {
         const GameData& d = GameData::Instance();
         const GameCon* gc = GameCon::Instance();
         OrnRecords::FinishedRun run;

@@ -66,7 +66,8 @@ public:
     bool IsRunFoward() const;
     std::string CurLvReplayJsonPath() const;
     std::string DefaultLvReplayJsonPath() const;
-    // The inputs file beside the player's replay: "Replay_{c}_{l}.inputs".
+    // The inputs file beside the player's replay: "Replay_{c}_{l}.inputs" (a level of the
+    // player's own: beside its ghost).
     std::string CurLvInputsPath() const;
     static std::string FilePath();
     static std::string DefaultFilePath();

@@ -34,7 +34,8 @@ std::string HeadlessRace::CarPath(int car) {
     return "RoleCar/RoleCar" + std::to_string(car);
 }
 
-bool HeadlessRace::Open(int chapter, int level, int car, const std::string& dataDir, std::string& error) {
+bool HeadlessRace::Open(int chapter, int level, int car, const std::string& dataDir, std::string& error,
+                        const std::function<bool(std::string& error)>& prepare) {
     Close();
     EngineOptions o;
     o.dataPath = dataDir;
@@ -47,6 +48,10 @@ bool HeadlessRace::Open(int chapter, int level, int car, const std::string& data
     m_engine->AddModule(std::move(ui));
     m_engine->AddModule(std::make_unique<PhysicsModule>());
     m_engine->AddModule(AudioModule::Create(AudioModule::Mode::Null));
+    if (prepare && !prepare(error)) {
+        Close();
+        return false;
+    }
     const std::string map = MapPath(chapter, level);
     if (chapter < 1 || level < 1 || !Resources::TryLoad<Template>(map)) {
         error =

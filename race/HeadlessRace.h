@@ -5,6 +5,7 @@
 // drives submitted runs again with it. The program registers the component types first
 // (RegisterAllComponents, above the game folders).
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,7 +32,10 @@ public:
     // Builds the engine and loads the level's race scene; false with a message when the level
     // or the car does not exist or the race did not set up. dataDir holds the player's replays
     // and preferences ("" keeps the preferences in memory and writes no file).
-    bool Open(int chapter, int level, int car, const std::string& dataDir, std::string& error);
+    // `prepare` runs once the engine is there, before the level is looked for (a tool puts a map
+    // of its own in place there); false from it stops with its error.
+    bool Open(int chapter, int level, int car, const std::string& dataDir, std::string& error,
+              const std::function<bool(std::string& error)>& prepare = {});
     void Close();
     bool isOpen() const { return m_engine != nullptr; }
 

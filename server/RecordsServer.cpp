@@ -1,7 +1,7 @@
 #include "server/RecordsServer.h"
 
 #include "platform/services/Digest.h"
-#include "platform/services/LeaderboardStore.h"
+#include "platform/core/PlayerName.h"
 #include "race/RunInputs.h"
 #include "server/RecordsPage.h"
 #include "server/Requests.h"
@@ -58,7 +58,7 @@ json BoardJson(const BoardEntry& e) {
 
 // The name as the game cleans it; a name with nothing left is "Player".
 std::string CleanedName(const std::string& name) {
-    std::string clean = LeaderboardStore::CleanName(name);
+    std::string clean = PlayerName::Clean(name);
     return clean.empty() ? "Player" : clean;
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "services/OrnRecords.h"
 
+#include "foundation/GameData.h"
 #include "foundation/PrefKeys.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
@@ -200,6 +201,9 @@ std::string OrnRecords::BuildSubmission(const FinishedRun& run, std::string& why
 
 void OrnRecords::OfferRun(const FinishedRun& run) {
     if (!online())
+        return;
+    // Only the shipped levels are ranked: a level of one's own is never sent.
+    if (GameData::Instance().IsOwnLevel())
         return;
     // A play-test races the map being edited, not the shipped one.
     if (FindObjectOfType<EditorPlaytest>(true)) {

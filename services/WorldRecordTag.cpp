@@ -47,7 +47,8 @@ void WorldRecordTag::Update() {
     // The holder stays active and only its strip comes and goes, so the tag keeps looking.
     const OrnRecords* records = OrnRecords::Existing();
     SmallLevelItem* i = item.Get();
-    const WorldEntry* record = records && records->online() && i
+    // A level of the player's own has no world record.
+    const WorldEntry* record = records && records->online() && i && i->ownLevel.empty()
                                    ? records->LevelRecord(GameData::Instance().battleBigLv, i->level)
                                    : nullptr;
     if (label) {

@@ -1,7 +1,7 @@
 #include "platform/services/RecordsAnswers.h"
 
 #include "platform/services/JsonFields.h"
-#include "platform/services/LeaderboardStore.h"
+#include "platform/core/PlayerName.h"
 
 #include <nlohmann/json.hpp>
 
@@ -43,7 +43,7 @@ std::optional<WorldEntry> Entry(const json& e, bool level, std::string& error) {
         error = "an entry without a name or a player";
         return std::nullopt;
     }
-    out.name = LeaderboardStore::CleanName(out.name);
+    out.name = PlayerName::Clean(out.name);
     if (level) {
         const auto t = e.find("time");
         if (t == e.end() || !t->is_number() || !std::isfinite(t->get<double>()) || t->get<double>() <= 0 ||
@@ -140,7 +140,7 @@ std::optional<RecordsProfile> DecodeProfile(std::string_view text, bool withToke
         error = "the answer holds no player and name";
         return std::nullopt;
     }
-    p.name = LeaderboardStore::CleanName(p.name);
+    p.name = PlayerName::Clean(p.name);
     if (withToken) {
         // "<player>.<43 characters of URL-safe Base64>"
         if (!Text(doc, "token", 60, p.token) || p.token.size() != 60 ||

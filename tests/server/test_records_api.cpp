@@ -6,7 +6,7 @@
 #include "ServerFixture.h"
 
 #include "platform/services/Digest.h"
-#include "platform/services/LeaderboardStore.h"
+#include "platform/core/PlayerName.h"
 #include "server/RecordsPage.h"
 #include "server/RecordsServer.h"
 #include "server/Requests.h"
@@ -394,7 +394,7 @@ TEST_P(ApiTest, NamesAreCleanedAsTheGameCleansThemAndShownSafelyOnThePage) {
     const auto made = client->Post("/v1/players", json{{"name", raw}}.dump(), "application/json");
     ASSERT_TRUE(made && made->status == 201);
     const json p = json::parse(made->body);
-    EXPECT_EQ(p["name"], LeaderboardStore::CleanName(raw));
+    EXPECT_EQ(p["name"], PlayerName::Clean(raw));
     EXPECT_EQ(json::parse(client->Post("/v1/players", "", "application/json")->body)["name"], "Player");
     const std::string token = p["token"];
     const auto renamed = client->Put("/v1/players/me", {{"Authorization", "Bearer " + token}},

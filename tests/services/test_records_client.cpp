@@ -274,7 +274,7 @@ TEST(RecordsAnswersTest, AnswersAreCheckedLikeAnyOutsideBytes) {
         R"({"board":"stars","entries":[{"rank":1,"name":"\u0007 a name far longer than twenty","player":"0123456789abcdef","score":3}]})",
         error);
     ASSERT_TRUE(cleaned) << error;
-    EXPECT_EQ(cleaned->entries[0].name, "a name far longer t");
+    EXPECT_EQ(cleaned->entries[0].name, "a name far longer th");
     EXPECT_FALSE(RecordsAnswers::DecodeProfile(R"({"player":"0123456789abcdef","name":"a","token":"short"})",
                                                true, error));
     EXPECT_FALSE(RecordsAnswers::DecodeAccepted(R"({"run":-4})", error));

@@ -3,6 +3,7 @@
 #include "app/components/GameComponents.h"
 #include "foundation/GameData.h"
 #include "foundation/OrnGameConfig.h"
+#include "foundation/OwnLevels.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
@@ -48,7 +49,22 @@ void AutopilotRace::Close() {
 bool AutopilotRace::Open(int chapter, int level, int car, const std::string& dataDir, std::string& error) {
     Close();
     RegisterAllComponents();
-    if (!m_race.Open(chapter, level, car, dataDir, error))
+    // A map file of the editor's races in place of the shipped map (Calibrate).
+    auto useMapFile = [chapter, level](std::string& why) {
+        if (s_mapFile.empty())
+            return true;
+        std::string text;
+        std::shared_ptr<Template> tpl;
+        if (OwnLevels::ReadMap(s_mapFile, text, why) && !(tpl = Template::Parse(text, s_mapFile)))
+            why = "not a map (see the content errors above)";
+        if (!tpl) {
+            why = s_mapFile + ": " + why;
+            return false;
+        }
+        Resources::Override(typeid(Template), HeadlessRace::MapPath(chapter, level), tpl);
+        return true;
+    };
+    if (!m_race.Open(chapter, level, car, dataDir, error, useMapFile))
         return false;
     m_frame = 0;
     const MapInfo* info = GameCon::Instance()->groundManager->GetMapInfo();
