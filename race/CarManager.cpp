@@ -93,12 +93,13 @@ void CarManager::InitData() {
     // decides whether this run is saved.
     if (const OrnRecords* records = OrnRecords::Existing()) {
         const GameData& d = GameData::Instance();
-        const std::string world = d.IsOwnLevel() ? "" : records->RecordGhostFile(d.battleBigLv, d.battleSmallLv);
+        const std::string world =
+            d.IsOwnLevel() ? "" : records->RecordGhostFile(d.battleBigLv, d.battleSmallLv);
         if (!world.empty() && ReadReplay(world)) {
             isReplayExists = true;
             racingWorldRecord = true;
-            Debug::Log("CarManager: the ghost is the world record of " + std::to_string(d.battleBigLv) + "-" +
-                       std::to_string(d.battleSmallLv));
+            Debug::LogDeveloper("CarManager: the ghost is the world record of " +
+                                std::to_string(d.battleBigLv) + "-" + std::to_string(d.battleSmallLv));
         }
     }
 
@@ -385,7 +386,8 @@ void CarManager::SaveJson() {
     if (runInputsWhole && !runInputs.SaveFile(CurLvInputsPath(), error))
         Debug::Log("CarManager: the run's inputs could not be saved: " + error);
     // The player's new best goes to the world's boards (when online records are on).
-    if (OrnRecords* records = OrnRecords::Existing(); records && runInputsWhole && !GameData::Instance().IsOwnLevel()) {
+    if (OrnRecords* records = OrnRecords::Existing();
+        records && runInputsWhole && !GameData::Instance().IsOwnLevel()) {
         const GameData& d = GameData::Instance();
         const GameCon* gc = GameCon::Instance();
         OrnRecords::FinishedRun run;

@@ -143,7 +143,7 @@ void OrnRecords::Apply() {
                     Application::hasPersistentDataPath();
     if (!on) {
         if (m_client && m_client->started())
-            Debug::Log("Records: offline");
+            Debug::LogDeveloper("Records: offline");
         m_client.reset();
         m_server.clear();
         return;
@@ -154,7 +154,7 @@ void OrnRecords::Apply() {
     m_server = url;
     std::string name = ServicesSettings::PlayerName();
     m_client->Start(url, Application::persistentDataPath(), name.empty() ? "Player" : name);
-    Debug::Log("Records: online with " + url);
+    Debug::LogDeveloper("Records: online with " + url);
 }
 
 std::string OrnRecords::BuildSubmission(const FinishedRun& run, std::string& why) {
@@ -207,7 +207,7 @@ void OrnRecords::OfferRun(const FinishedRun& run) {
         return;
     // A play-test races the map being edited, not the shipped one.
     if (FindObjectOfType<EditorPlaytest>(true)) {
-        Debug::Log("Records: a play-test is not sent");
+        Debug::LogDeveloper("Records: a play-test is not sent");
         return;
     }
     std::string why;
@@ -217,7 +217,7 @@ void OrnRecords::OfferRun(const FinishedRun& run) {
         return;
     }
     m_client->Submit(LevelKey(run.chapter, run.level), std::move(body));
-    Debug::Log("Records: the run of " + LevelKey(run.chapter, run.level) + " is on its way");
+    Debug::LogDeveloper("Records: the run of " + LevelKey(run.chapter, run.level) + " is on its way");
 }
 
 void OrnRecords::FetchBoard(const std::string& board) {
@@ -312,8 +312,8 @@ void OrnRecords::DownloadGhost(const WorldEntry& record) {
     if (std::filesystem::is_regular_file(file, ec) && CheckGhost(file, why)) {
         m_ghostFile = file;
         m_ghostState = State::Ready;
-        Debug::Log("Records: racing the world record of " + LevelKey(m_ghostChapter, m_ghostLevel) +
-                   " (run " + std::to_string(record.run) + ", cached)");
+        Debug::LogDeveloper("Records: racing the world record of " + LevelKey(m_ghostChapter, m_ghostLevel) +
+                            " (run " + std::to_string(record.run) + ", cached)");
         return;
     }
     m_ghostDownloadTicket = m_client->Download("/v1/runs/" + std::to_string(record.run) + "/replay", file,
@@ -342,8 +342,8 @@ void OrnRecords::Update() {
             break;
         case RecordsClient::Event::Kind::Submitted:
             m_lastAccepted = e.run;
-            Debug::Log("Records: the server has the run of " + e.key + " (run " + std::to_string(e.run) +
-                       ")");
+            Debug::LogDeveloper("Records: the server has the run of " + e.key + " (run " +
+                                std::to_string(e.run) + ")");
             break;
         case RecordsClient::Event::Kind::SubmissionKept:
             Debug::Log("Records: the run of " + e.key + " is kept to be sent later: " + e.error);
@@ -353,7 +353,7 @@ void OrnRecords::Update() {
             break;
         case RecordsClient::Event::Kind::Profile:
             if (!e.name.empty())
-                Debug::Log("Records: profile \"" + e.name + "\" on " + m_server);
+                Debug::LogDeveloper("Records: profile \"" + e.name + "\" on " + m_server);
             break;
         }
     }
@@ -437,7 +437,7 @@ void OrnRecords::OnAnswer(uint64_t ticket, int status, const std::string& body, 
                 std::filesystem::remove(entry.path(), ec);
         m_ghostFile = file;
         m_ghostState = State::Ready;
-        Debug::Log("Records: racing the world record of " + LevelKey(m_ghostChapter, m_ghostLevel) +
-                   " (run " + std::to_string(m_ghostRecord.run) + ", " + m_ghostRecord.name + ")");
+        Debug::LogDeveloper("Records: racing the world record of " + LevelKey(m_ghostChapter, m_ghostLevel) +
+                            " (run " + std::to_string(m_ghostRecord.run) + ", " + m_ghostRecord.name + ")");
     }
 }
