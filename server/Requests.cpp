@@ -188,7 +188,11 @@ std::optional<Submission> DecodeSubmission(std::string_view body,
     s.run.steps = static_cast<int>(n);
     const json* spans = Field(doc, "inputs");
     RunInputs inputs;
-    if (!spans || !inputs.ParseSpans(*spans, maxSteps, error))
+    if (!spans) {
+        error = "inputs: missing";
+        return std::nullopt;
+    }
+    if (!inputs.ParseSpans(*spans, maxSteps, error))
         return std::nullopt;
     if (inputs.StepCount() != s.run.steps) {
         error = "inputs: " + std::to_string(inputs.StepCount()) + " steps, not the " +

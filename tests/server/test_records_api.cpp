@@ -188,6 +188,7 @@ TEST_F(VerifierTest, SubmissionsOutOfBoundsAreRefusedBeforeAnythingIsKept) {
          "not the"},
         {"a throttle out of range", [](json& b) { b["inputs"][0][1] = 2.0; }, "expected a throttle"},
         {"a span of no steps", [](json& b) { b["inputs"][0][0] = 0; }, "expected a whole number of steps"},
+        {"no inputs", [](json& b) { b.erase("inputs"); }, "inputs: missing"},
         {"a replay over 1 MiB", [&](json& b) { b["replay"] = longReplay; }, "replay: expected"},
         {"a replay that is no Base64", [](json& b) { b["replay"] = "not base64!"; }, "replay: expected"},
     };
