@@ -76,15 +76,15 @@ Proven DriveProven(int c, int l) {
     }
     Input::SetAnalogAxis("Vertical", 0.0f);
     Input::SetAnalogAxis("Horizontal", 0.0f);
-    const JSONNode replay = gc->carManager->BuildReplay();
     OrnRecords::FinishedRun run;
     run.chapter = c;
     run.level = l;
     run.car = track.carId;
     run.stars = gc->starNumber;
     run.time = gc->gameTime;
-    run.inputs = &gc->carManager->runInputs;
-    run.replay = &replay;
+    run.inputs = gc->carManager->runInputs;
+    run.root = gc->carManager->replayData;
+    run.samples = gc->carManager->replayDatas;
     p.body = OrnRecords::BuildSubmission(run, error);
     p.raceSeconds = gc->gameTime;
     return p;

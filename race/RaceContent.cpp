@@ -1,5 +1,6 @@
 #include "race/RaceContent.h"
 
+#include "platform/core/OutsideFile.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Template.h"
 #include "platform/services/Digest.h"
@@ -16,14 +17,10 @@
 namespace {
 std::string FileBytes(const std::string& resourcePath, bool& found) {
     const std::string file = Resources::FindFile(typeid(Template), resourcePath);
-    found = !file.empty();
-    if (!found)
-        return {};
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    found = static_cast<bool>(in) || in.eof();
-    return s.str();
+    std::string bytes;
+    found = !file.empty() &&
+            OutsideFile::Read(file, OutsideFile::kContentBytes, &bytes, nullptr) == OutsideFile::Status::Ok;
+    return bytes;
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "race/RunInputs.h"
 
 #include "platform/core/AtomicFile.h"
+#include "platform/core/OutsideFile.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,7 +14,7 @@
 
 namespace {
 // Far more than the text of the longest run can take: [60000,-0.123456789,-0.123456789,1] a step.
-constexpr std::uintmax_t kMaxFileBytes = 4u * 1024 * 1024;
+constexpr std::size_t kMaxFileBytes = 4u * 1024 * 1024;
 
 // The shortest text that reads back as exactly this float, also through a reader that takes
 // every number as a double first (as JSON readers do).
@@ -191,24 +192,12 @@ bool RunInputs::SaveFile(const std::string& path, std::string& error) const {
 
 bool RunInputs::LoadFile(const std::string& path, std::string& error) {
     Clear();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        error = path + ": not a file";
+    std::string text, why;
+    if (OutsideFile::Read(path, kMaxFileBytes, &text, &why) != OutsideFile::Status::Ok) {
+        error = path + ": " + why;
         return false;
     }
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxFileBytes) {
-        error = path + ": larger than " + std::to_string(kMaxFileBytes) + " bytes";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in && !in.eof()) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    if (!Parse(text.str(), error)) {
+    if (!Parse(text, error)) {
         error = path + ": " + error;
         return false;
     }

@@ -6,9 +6,11 @@
 #include "foundation/OrnGameConfig.h"
 #include "foundation/OwnLevels.h"
 #include "foundation/PrefKeys.h"
+#include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Reflector.h"
+#include "platform/core/SaveWriter.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/ui/Image.h"
@@ -38,6 +40,7 @@ void GameOverUICon::Reflect(Reflector& r) {
     r.Field("medalAni", &GameOverUICon::medalAni);
     r.Field("isNewTime", &GameOverUICon::isNewTime);
     r.Field("bestTime", &GameOverUICon::bestTime);
+    r.Field("savedMark", &GameOverUICon::savedMark);
     r.Method("OnClickNextLevel", &GameOverUICon::OnClickNextLevel);
     r.Method("OnClickReplay", &GameOverUICon::OnClickReplay);
     r.Method("OnClickBack", &GameOverUICon::OnClickBack);
@@ -233,6 +236,21 @@ void GameOverUICon::OnClickEvalution() {
         n->AppEvalution(OrnGameConfig::android_AppID());
     if (OrnAnalysis* a = OrnAnalysis::Instance())
         a->EventCustom("Click_Review_GameOver");
+}
+
+void GameOverUICon::WatchSaves(std::uint64_t ticket) {
+    savesTicket = ticket;
+    savesSafe = false;
+    SetActive(savedMark, false);
+    Update();
+}
+
+void GameOverUICon::Update() {
+    if (savesSafe || savesTicket == 0 || !SaveWriter::IsDone(savesTicket))
+        return;
+    savesSafe = true;
+    SetActive(savedMark, true);
+    Debug::Log("Results: the run is saved");
 }
 
 void GameOverUICon::OnDestroy() {

@@ -175,7 +175,7 @@ Verdict RunVerifier::Drive(const NewRun& run, int chapter, int level) const {
     v.stars = driven.stars;
     const MapInfo* info = gc->groundManager->GetMapInfo();
     v.medal = driven.stars > 2 && info ? info->GetMedalLevel(driven.time) : 0;
-    if (!JSONBinary::SaveToBinary(manager->BuildReplay(), &v.replay, &error))
+    if (!CarManager::ReplayBytes(manager->replayData, manager->replayDatas, driven.time, v.replay, error))
         return Rejected("the replay could not be written: " + error);
     return v;
 }

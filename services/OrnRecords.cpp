@@ -12,6 +12,7 @@
 #include "platform/core/Template.h"
 #include "platform/services/Digest.h"
 #include "platform/services/RecordsClient.h"
+#include "race/CarManager.h"
 #include "race/HeadlessRace.h"
 #include "race/RaceContent.h"
 #include "race/RunInputs.h"
@@ -32,6 +33,7 @@ struct Statics {
     std::function<std::unique_ptr<HttpTransport>()> makeTransport;
     std::string serverThisRun;
     std::map<std::string, std::string> digests; // resource path -> SHA-256 of its file
+    std::map<std::string, int> maxSteps;        // "C-L" -> the longest run that is sent
 };
 
 Statics& S() {
@@ -157,49 +159,56 @@ void OrnRecords::Apply() {
     Debug::LogDeveloper("Records: online with " + url);
 }
 
-std::string OrnRecords::BuildSubmission(const FinishedRun& run, std::string& why) {
-    if (!run.inputs || !run.replay) {
-        why = "no inputs or no replay";
-        return "";
-    }
-    const int maxSteps = RaceContent::MaxSteps(run.chapter, run.level);
-    if (run.inputs->StepCount() < 1 || run.inputs->StepCount() > maxSteps) {
+OrnRecords::ContentFacts OrnRecords::FactsOf(int chapter, int level, int car) {
+    ContentFacts f;
+    f.mapDigest = CachedDigest(HeadlessRace::MapPath(chapter, level));
+    f.carDigest = CachedDigest(HeadlessRace::CarPath(car));
+    // The map's medal times do not change while the game runs: read them once a level.
+    auto& steps = S().maxSteps;
+    const std::string key = LevelKey(chapter, level);
+    auto it = steps.find(key);
+    if (it == steps.end())
+        it = steps.emplace(key, RaceContent::MaxSteps(chapter, level)).first;
+    f.maxSteps = it->second;
+    return f;
+}
+
+std::string OrnRecords::BuildSubmission(const FinishedRun& run, const ContentFacts& facts, std::string& why) {
+    if (run.inputs.StepCount() < 1 || run.inputs.StepCount() > facts.maxSteps) {
         why =
             "the run is longer than the longest run of " + LevelKey(run.chapter, run.level) + " that is kept";
         return "";
     }
+    if (facts.mapDigest.empty() || facts.carDigest.empty()) {
+        why = "not a shipped level and car";
+        return "";
+    }
     std::string replay;
-    if (!JSONBinary::SaveToBinary(*run.replay, &replay, &why))
+    if (!CarManager::ReplayBytes(run.root, run.samples, run.time, replay, why))
         return "";
     if (replay.size() > static_cast<size_t>(RaceContent::kMaxReplayBytes)) {
         why = "the replay is larger than " + std::to_string(RaceContent::kMaxReplayBytes) + " bytes";
         return "";
     }
-    const std::string& map = CachedDigest(HeadlessRace::MapPath(run.chapter, run.level));
-    const std::string& car = CachedDigest(HeadlessRace::CarPath(run.car));
-    if (map.empty() || car.empty()) {
-        why = "not a shipped level and car";
-        return "";
-    }
     nlohmann::json j{{"level", LevelKey(run.chapter, run.level)},
                      {"car", run.car},
                      {"game", GHOSTRIDGE_VERSION},
-                     {"physics", run.inputs->physics},
-                     {"map", map},
-                     {"carTemplate", car},
+                     {"physics", run.inputs.physics},
+                     {"map", facts.mapDigest},
+                     {"carTemplate", facts.carDigest},
                      // The time as the replay keeps it, seven significant digits.
                      {"time", std::stod(JSONNode::Float(run.time).AsString())},
                      {"stars", run.stars},
-                     {"steps", run.inputs->StepCount()},
+                     {"steps", run.inputs.StepCount()},
                      {"replay", Digest::Base64(replay)}};
     std::string body = j.dump();
     // The inputs go in as their own exact text (a float a JSON writer would print as a double).
     body.pop_back();
-    body += ",\"inputs\":" + run.inputs->SpansJson() + "}";
+    body += ",\"inputs\":" + run.inputs.SpansJson() + "}";
     return body;
 }
 
-void OrnRecords::OfferRun(const FinishedRun& run) {
+void OrnRecords::OfferRun(FinishedRun run) {
     if (!online())
         return;
     // Only the shipped levels are ranked: a level of one's own is never sent.
@@ -210,14 +219,17 @@ void OrnRecords::OfferRun(const FinishedRun& run) {
         Debug::LogDeveloper("Records: a play-test is not sent");
         return;
     }
-    std::string why;
-    std::string body = BuildSubmission(run, why);
-    if (body.empty()) {
-        Debug::Log("Records: the run of " + LevelKey(run.chapter, run.level) + " is not sent: " + why);
-        return;
-    }
-    m_client->Submit(LevelKey(run.chapter, run.level), std::move(body));
-    Debug::LogDeveloper("Records: the run of " + LevelKey(run.chapter, run.level) + " is on its way");
+    const std::string key = LevelKey(run.chapter, run.level);
+    // What needs the engine is read here; the rest (the replay's bytes, Base64, the JSON) is
+    // made on the worker.
+    ContentFacts facts = FactsOf(run.chapter, run.level, run.car);
+    m_client->Submit(key, [run = std::move(run), facts = std::move(facts), key](std::string& why) {
+        std::string body = BuildSubmission(run, facts, why);
+        if (body.empty())
+            why = "the run of " + key + " is not sent: " + why;
+        return body;
+    });
+    Debug::LogDeveloper("Records: the run of " + key + " is on its way");
 }
 
 void OrnRecords::FetchBoard(const std::string& board) {

@@ -10,18 +10,20 @@
 // the server's address (http://host:port), missing = "".
 
 #include "foundation/OrnSingletonMono.h"
+#include "platform/core/JSONNode.h"
 #include "platform/services/RecordsAnswers.h"
+#include "race/ReplayData.h"
+#include "race/RunInputs.h"
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class HttpTransport;
-class JSONNode;
 class RecordsClient;
 class Reflector;
-class RunInputs;
 
 class OrnRecords : public OrnSingletonMono<OrnRecords> {
 public:
@@ -51,19 +53,33 @@ public:
     void Rename(const std::string& name);
     const std::string& server() const { return m_server; }
 
-    // A finished run that became the player's best on a shipped level: sent when online.
+    // A finished run that became the player's best on a shipped level: sent when online. It
+    // holds its own copies, so its submission is made on the records worker, not at the finish.
     struct FinishedRun {
         int chapter = 0;
         int level = 0;
         int car = 0;
         int stars = 0;
         float time = 0;
-        const RunInputs* inputs = nullptr;
-        const JSONNode* replay = nullptr;
+        RunInputs inputs;
+        JSONNode root;                   // the replay's root before its samples ("CarID")
+        std::vector<ReplayData> samples; // one a physics step
     };
-    void OfferRun(const FinishedRun& run);
-    // The body of POST /v1/runs for a run ("" with a reason when it cannot be sent).
-    static std::string BuildSubmission(const FinishedRun& run, std::string& why);
+    void OfferRun(FinishedRun run);
+    // What a submission is checked against, read from the game's assets (on the frame thread).
+    struct ContentFacts {
+        std::string mapDigest;
+        std::string carDigest;
+        int maxSteps = 0;
+    };
+    static ContentFacts FactsOf(int chapter, int level, int car);
+    // The body of POST /v1/runs for a run ("" with a reason when it cannot be sent). Touches
+    // nothing of the engine: safe on any thread.
+    static std::string BuildSubmission(const FinishedRun& run, const ContentFacts& facts, std::string& why);
+    // The same with the facts read now (the frame thread).
+    static std::string BuildSubmission(const FinishedRun& run, std::string& why) {
+        return BuildSubmission(run, FactsOf(run.chapter, run.level, run.car), why);
+    }
 
     enum class State { None, Loading, Ready, Failed };
     struct BoardState {

@@ -2,6 +2,7 @@
 
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Debug.h"
+#include "platform/core/OutsideFile.h"
 #include "platform/services/RecordsAnswers.h"
 
 #include <nlohmann/json.hpp>
@@ -23,16 +24,8 @@ double SteadySeconds() {
 
 // A plain file of at most maxBytes, whole; false otherwise.
 bool ReadSmallFile(const std::string& path, std::uintmax_t maxBytes, std::string& out) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec) || std::filesystem::file_size(path, ec) > maxBytes || ec)
-        return false;
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (!in && !in.eof())
-        return false;
-    out = s.str();
-    return out.size() <= maxBytes;
+    return OutsideFile::Read(path, static_cast<std::size_t>(maxBytes), &out, nullptr) ==
+           OutsideFile::Status::Ok;
 }
 } // namespace
 
@@ -96,7 +89,7 @@ void RecordsClient::Start(const std::string& server, const std::string& folder,
     {
         const std::lock_guard lock(m_mutex);
         // Whatever an earlier run could not send goes first.
-        m_jobs.push_back({Job::Kind::Retry, 0, {}, {}, {}, 0});
+        m_jobs.push_back({Job::Kind::Retry, 0, {}, {}, {}, 0, {}});
     }
     m_worker = std::thread([this] { Run(); });
 }
@@ -116,10 +109,14 @@ void RecordsClient::Stop() {
     m_busy = false;
 }
 
-void RecordsClient::Submit(const std::string& key, std::string body) {
+void RecordsClient::Submit(const std::string& key, BodyMaker make) {
     {
         const std::lock_guard lock(m_mutex);
-        m_jobs.push_back({Job::Kind::Submit, 0, SafeKey(key), std::move(body), {}, 0});
+        Job job;
+        job.kind = Job::Kind::Submit;
+        job.key = SafeKey(key);
+        job.make = std::move(make);
+        m_jobs.push_back(std::move(job));
     }
     m_wake.notify_one();
 }
@@ -127,7 +124,7 @@ void RecordsClient::Submit(const std::string& key, std::string body) {
 uint64_t RecordsClient::Get(const std::string& path, size_t maxBytes) {
     const std::lock_guard lock(m_mutex);
     const uint64_t ticket = m_nextTicket++;
-    m_jobs.push_back({Job::Kind::Get, ticket, {}, path, {}, maxBytes});
+    m_jobs.push_back({Job::Kind::Get, ticket, {}, path, {}, maxBytes, {}});
     m_wake.notify_one();
     return ticket;
 }
@@ -135,7 +132,7 @@ uint64_t RecordsClient::Get(const std::string& path, size_t maxBytes) {
 uint64_t RecordsClient::Download(const std::string& path, const std::string& file, size_t maxBytes) {
     const std::lock_guard lock(m_mutex);
     const uint64_t ticket = m_nextTicket++;
-    m_jobs.push_back({Job::Kind::Download, ticket, {}, path, file, maxBytes});
+    m_jobs.push_back({Job::Kind::Download, ticket, {}, path, file, maxBytes, {}});
     m_wake.notify_one();
     return ticket;
 }
@@ -143,7 +140,7 @@ uint64_t RecordsClient::Download(const std::string& path, const std::string& fil
 void RecordsClient::Rename(const std::string& name) {
     const std::lock_guard lock(m_mutex);
     m_playerName = name;
-    m_jobs.push_back({Job::Kind::Rename, 0, {}, name, {}, 0});
+    m_jobs.push_back({Job::Kind::Rename, 0, {}, name, {}, 0, {}});
     m_wake.notify_one();
 }
 
@@ -239,7 +236,12 @@ void RecordsClient::Do(const Job& job) {
         std::filesystem::create_directories(QueueFolder(), ec);
         const std::string file = QueueFolder() + "/" + job.key + ".json";
         std::string error;
-        if (!AtomicFile::Write(file, job.text, &error)) {
+        const std::string body = job.make ? job.make(error) : std::string();
+        if (body.empty()) {
+            Emit({Event::Kind::SubmissionDropped, 0, job.key, 0, {}, error, 0, {}});
+            return;
+        }
+        if (!AtomicFile::Write(file, body, &error)) {
             Emit({Event::Kind::SubmissionDropped,
                   0,
                   job.key,
@@ -451,7 +453,7 @@ bool RecordsClient::SaveProfile() {
     std::string error;
     if (!AtomicFile::Write(ProfileFile(),
                            doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", &error,
-                           0600)) {
+                           true, 0600)) {
         Debug::Log("Records: the profile could not be saved: " + error);
         return false;
     }

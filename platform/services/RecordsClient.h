@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -56,8 +57,13 @@ public:
     const std::string& server() const { return m_server; }
 
     // Queues a run's submission body under a key ("1-3": a newer run of the same key replaces
-    // one not yet sent) and sends it when it can.
-    void Submit(const std::string& key, std::string body);
+    // one not yet sent) and sends it when it can. The maker runs on the worker ("" with a reason:
+    // nothing to send).
+    using BodyMaker = std::function<std::string(std::string& why)>;
+    void Submit(const std::string& key, BodyMaker make);
+    void Submit(const std::string& key, std::string body) {
+        Submit(key, [body = std::move(body)](std::string&) { return body; });
+    }
     // GET server + path; the answer comes back as an Answer event with this ticket.
     uint64_t Get(const std::string& path, size_t maxBytes = 1u << 20);
     // The same, writing a 200 answer's bytes atomically to `file` (the event's body is empty).
@@ -82,6 +88,7 @@ private:
         std::string text; // body, path or name
         std::string file;
         size_t maxBytes = 0;
+        BodyMaker make; // Submit
     };
     struct Profile {
         std::string player, token, name;

@@ -5,6 +5,7 @@
 #include "RaceFixture.h"
 
 #include "platform/core/JSONBinary.h"
+#include "platform/core/SaveWriter.h"
 #include "race/HeadlessRace.h"
 #include "race/RunInputs.h"
 #include "screens/BattleUICon.h"
@@ -108,7 +109,8 @@ TEST_F(RunInputsTest, ARecordedRunDrivenAgainInAFreshRaceIsTheSameRun) {
         braked += s.input.brake ? s.steps : 0;
     EXPECT_EQ(braked, 6);
 
-    // Saved beside the replay, and read back to the same values.
+    // Saved beside the replay (on the writer thread), and read back to the same values.
+    ASSERT_TRUE(SaveWriter::Flush(std::chrono::seconds(10)));
     const std::string inputsFile = dataDir + "/Editor/Replay/Replay_1_1.inputs";
     RunInputs saved;
     std::string error;

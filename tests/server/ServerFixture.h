@@ -164,15 +164,15 @@ inline RecordedRun DriveLevel(int chapter, int level,
     r.stars = gc->starNumber;
     r.time = gc->gameTime;
     r.inputs = cm->runInputs;
-    const JSONNode replay = cm->BuildReplay();
     OrnRecords::FinishedRun run;
     run.chapter = chapter;
     run.level = level;
     run.car = 6;
     run.stars = r.stars;
     run.time = r.time;
-    run.inputs = &r.inputs;
-    run.replay = &replay;
+    run.inputs = r.inputs;
+    run.root = cm->replayData;
+    run.samples = cm->replayDatas;
     r.body = OrnRecords::BuildSubmission(run, error);
     EXPECT_FALSE(r.body.empty()) << error;
     return r;
