@@ -9,8 +9,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 // Far more than the text of the longest run can take: [60000,-0.123456789,-0.123456789,1] a step.

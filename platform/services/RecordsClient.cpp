@@ -11,8 +11,6 @@
 #include <charconv>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 constexpr std::uintmax_t kMaxQueuedBytes = 4u << 20;
