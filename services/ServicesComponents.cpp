@@ -11,6 +11,7 @@
 #include "services/PelNative.h"
 #include "services/PlayerNameField.h"
 #include "services/RaceRecordButton.h"
+#include "services/RecordsServerField.h"
 #include "services/ServiceSwitch.h"
 #include "services/ToastUI.h"
 #include "services/WorldBoardUICon.h"
@@ -24,6 +25,7 @@ void RegisterServicesComponents() {
     ComponentRegistry::Register<WorldBoardUICon>("WorldBoardUICon");
     ComponentRegistry::Register<WorldRecordTag>("WorldRecordTag");
     ComponentRegistry::Register<RaceRecordButton>("RaceRecordButton");
+    ComponentRegistry::Register<RecordsServerField>("RecordsServerField");
     ComponentRegistry::Register<PelNative>("PelNative");
     ComponentRegistry::Register<HouseBannerUI>("HouseBannerUI");
     ComponentRegistry::Register<HouseInterstitialUI>("HouseInterstitialUI");

@@ -12,6 +12,7 @@
 #include "platform/ui/Text.h"
 #include "race/HeadlessRace.h"
 #include "services/OrnRecords.h"
+#include "services/RecordsServerField.h"
 #include "services/ScreenText.h"
 
 #include <cstdio>
@@ -52,33 +53,6 @@ bool SplitLevel(const std::string& level, int& c, int& l) {
     return c > 0 && l > 0;
 }
 
-// What an address is typed with; Up and Down walk the last character through it.
-constexpr std::string_view kAddressCharacters = "abcdefghijklmnopqrstuvwxyz0123456789.:-";
-
-void EditAddress(std::string& draft) {
-    for (int k = 0; k < 26; ++k)
-        if (Input::GetKeyDown(static_cast<KeyCode>(static_cast<int>(KeyCode::A) + k)))
-            draft += static_cast<char>('a' + k);
-    for (int k = 0; k < 10; ++k)
-        if (Input::GetKeyDown(static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + k)))
-            draft += static_cast<char>('0' + k);
-    if ((Input::GetKeyDown(KeyCode::Backspace) || Input::GetKeyDown(KeyCode::LeftArrow)) && !draft.empty())
-        draft.pop_back();
-    if (Input::GetKeyDown(KeyCode::RightArrow))
-        draft += kAddressCharacters.front();
-    const bool up = Input::GetKeyDown(KeyCode::UpArrow), down = Input::GetKeyDown(KeyCode::DownArrow);
-    if (up != down) {
-        const size_t n = kAddressCharacters.size();
-        const size_t at = draft.empty() ? std::string_view::npos : kAddressCharacters.find(draft.back());
-        const size_t next =
-            at == std::string_view::npos ? (up ? 0 : n - 1) : (up ? (at + 1) % n : (at + n - 1) % n);
-        if (!draft.empty())
-            draft.pop_back();
-        draft += kAddressCharacters[next];
-    }
-    if (draft.size() > 120)
-        draft.resize(120);
-}
 } // namespace
 
 void WorldBoardUICon::Reflect(Reflector& r) {
@@ -194,23 +168,16 @@ void WorldBoardUICon::OnClickEditServer() {
         return;
     }
     m_editing = true;
-    std::string url = OrnRecords::StoredServer();
-    for (const char* scheme : {"http://", "https://"})
-        if (url.rfind(scheme, 0) == 0)
-            url = url.substr(std::string(scheme).size());
-    // An empty address starts from the one scripts/server answers on.
-    m_draft = url.empty() ? "127.0.0.1:8620" : url;
+    m_draft = RecordsServerField::StartDraft();
     Refresh();
 }
 
 void WorldBoardUICon::CommitServer() {
-    const std::string url = m_draft.rfind("http", 0) == 0 ? m_draft : "http://" + m_draft;
-    if (!RecordsClient::IsServerUrl(url)) {
-        Set(statusText, TextFormat::Fill(Words("WorldFailed"), {url}));
+    if (!RecordsServerField::Commit(m_draft)) {
+        Set(statusText, TextFormat::Fill(Words("WorldFailed"), {m_draft}));
         return; // stays in the edit
     }
     m_editing = false;
-    OrnRecords::SetStoredServer(url);
     Fetch();
     Refresh();
 }
@@ -311,7 +278,7 @@ void WorldBoardUICon::Update() {
             m_editing = false;
             Refresh();
         } else {
-            EditAddress(m_draft);
+            RecordsServerField::EditAddress(m_draft);
         }
         return;
     }

@@ -81,8 +81,15 @@ TEST_F(RecordsGameTest, AGameRunIsSubmittedRankedRacedAsTheGhostAndShownOnThePag
     // player's rank, and the record on the level grid, which races it.
     const std::string board = "WorldBoard/Screen/Panel";
     const std::string menus =
-        "wait 10\nclick CarUI/Settings\nwait 3\nclick SetUI/Panel/Rank\nwait 3\n"
-        "click Leaderboard/Screen/Panel/Tab3\nwait 3\nexpect-active WorldBoard/Screen\n"
+        "wait 10\nclick CarUI/Corner/Settings\nwait 3\n"
+        // the settings' own switch and address, stored for later runs
+        "expect-active SetUI/Panel/Services/Records/Off\n"
+        "click SetUI/Panel/Services/Records/Off\nwait 2\nexpect-pref int OnlineRecords 1\n"
+        "expect-text SetUI/Panel/Services/Server/Value \"none set\"\n"
+        "click SetUI/Panel/Services/Server/Edit\nwait 2\ntap Return\nwait 2\n"
+        "expect-pref string RecordsServer http://127.0.0.1:8620\nexpect-layout\n"
+        "click SetUI/Panel/Links/Rank\nwait 3\n"
+        "click Leaderboard/Screen/Panel/Tabs/Tab3\nwait 3\nexpect-active WorldBoard/Screen\n"
         "click " +
         board +
         "/Tabs/Tab3\nwait 2\nrecords-wait 10\nwait 2\n"
@@ -100,7 +107,7 @@ TEST_F(RecordsGameTest, AGameRunIsSubmittedRankedRacedAsTheGhostAndShownOnThePag
         "/PlayerLine \"Your world rank: 1   25.68s\"\n"
         "expect-inactive " +
         board +
-        "/Rows/Row1\n"
+        "/Rows/Row1\nexpect-layout\n"
         "click " +
         board +
         "/Tabs/Tab1\nwait 2\nrecords-wait 10\nwait 2\n"
@@ -109,16 +116,17 @@ TEST_F(RecordsGameTest, AGameRunIsSubmittedRankedRacedAsTheGhostAndShownOnThePag
         "/Rows/Row0/Score 3\n"
         "click " +
         board +
-        "/Header/Close\nwait 2\nclick Leaderboard/Screen/Panel/Close\n"
-        "wait 2\nclick SetUI/Panel/Back\nwait 3\nclick CarUI/Play\nwait 5\n"
+        "/Header/Close\nwait 2\nclick Leaderboard/Screen/Panel/Top/Close\n"
+        "wait 2\nclick SetUI/Panel/Back\nwait 3\nclick CarUI/Body/Action/Play\nwait 5\n"
         "click LevelUI/BigLevel/Items/Chapter1\nwait 5\nrecords-wait 10\nwait 3\n"
         "expect-text LevelUI/SmallLevel/Items/Level1/LevelRecord/Strip/Label \"WR 25.68s\"\n"
-        "expect-inactive LevelUI/SmallLevel/Items/Level2/LevelRecord/Strip\n"
+        "expect-inactive LevelUI/SmallLevel/Items/Level2/LevelRecord/Strip\nexpect-layout\n"
         "click LevelUI/SmallLevel/Items/Level1/LevelRecord/Strip\nwait 2\nrecords-wait 10\n"
         "wait 5\nclick HelpUI/Panel/Close\nwait 10\nexpect-scene Game1\n"
         "expect-log the ghost is the world record of 1-1\n"
         // and the results screen offers the record again
-        "keydown Up\nwait 1700\nkeyup Up\nexpect-active GameOverUI/Panel/RaceRecord\n";
+        "keydown Up\nwait 1700\nkeyup Up\nwait 60\nexpect-active "
+        "GameOverUI/Panel/RaceRecord\nexpect-layout\n";
     const CommandResult played = Game(menus, server.url(), "Ada", "");
     ASSERT_EQ(played.exitCode, 0) << OutputTail(played.output);
     // The ghost the game raced is the server's copy of its own run, kept for the next time.
