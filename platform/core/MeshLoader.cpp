@@ -206,7 +206,8 @@ bool Prism(Builder& b, const Vector3 c, const json& p) { // c by value: b.partCe
     const Vector3 saved = b.partCenter;
     b.partCenter = Vector3(c.x, c.y + middle.y, c.z + middle.x);
     for (size_t i = 0; i < n; ++i) {
-        b.FlatQuad(at(i, -outer, false), at(i + 1, -outer, false), at(i + 1, outer, false), at(i, outer, false));
+        b.FlatQuad(at(i, -outer, false), at(i + 1, -outer, false), at(i + 1, outer, false),
+                   at(i, outer, false));
         if (bevel > 0)
             for (float sx : {-1.0f, 1.0f})
                 b.FlatQuad(at(i, sx * outer, false), at(i + 1, sx * outer, false),
@@ -439,10 +440,11 @@ std::shared_ptr<Mesh> MeshLoader::FromJson(std::string_view text, const std::str
                  Number(s, "depth", 0.2f), axis);
         } else if (part.contains("prism")) {
             if (!part["prism"].is_object() || !Prism(b, b.partCenter, part["prism"]))
-                ContentError::Report(file, at + ".prism",
-                                     "{\"profile\": [[z, y], ...], \"width\": w} with a convex profile of 3 to 64 "
-                                     "points",
-                                     part["prism"].dump().substr(0, 120));
+                ContentError::Report(
+                    file, at + ".prism",
+                    "{\"profile\": [[z, y], ...], \"width\": w} with a convex profile of 3 to 64 "
+                    "points",
+                    part["prism"].dump().substr(0, 120));
         } else if (part.contains("sphere") && part["sphere"].is_object()) {
             Sphere(b, b.partCenter, part["sphere"]);
         } else if (part.contains("polygon")) {
@@ -463,7 +465,8 @@ std::shared_ptr<Mesh> MeshLoader::FromJson(std::string_view text, const std::str
                     "and colors",
                     part["grid"].dump().substr(0, 120));
         } else {
-            ContentError::Report(file, at, "a box, cylinder, star, ridge, prism, sphere, polygon or grid part", part.dump());
+            ContentError::Report(
+                file, at, "a box, cylinder, star, ridge, prism, sphere, polygon or grid part", part.dump());
         }
     }
     // Baked light: lightmap coordinates, one [u, v] per vertex in the order the parts make them.

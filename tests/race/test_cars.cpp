@@ -35,7 +35,8 @@ TEST_P(CarCrashTest, TheBodyPiecesFlyApart) {
             if (GameObject* go = carRoot->GetChild(i)->gameObject(); go->layer() == carBoom)
                 pieces.push_back(go->GetComponent<Rigidbody>());
     }
-    ASSERT_GE(pieces.size(), 7u) << "car " << carId << ": hood, rear, doors, cabin, bumpers and driver at least";
+    ASSERT_GE(pieces.size(), 7u) << "car " << carId
+                                 << ": hood, rear, doors, cabin, bumpers and driver at least";
     const auto driver = std::find_if(pieces.begin(), pieces.end(), [](Rigidbody* rb) {
         return rb && rb->gameObject()->name() == "Driver";
     });

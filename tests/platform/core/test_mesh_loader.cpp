@@ -100,8 +100,9 @@ void ExpectClosedOutward(const Mesh& mesh, const Vector3& inside) {
         EXPECT_GT(n.magnitude(), 1e-7f) << "triangle " << i / 3 << " is degenerate";
         // Clockwise seen from outside in this left-handed world: the cross product points out.
         EXPECT_GT(Vector3::Dot(n, (a + b + c) / 3.0f - inside), 0) << "triangle " << i / 3 << " faces in";
-        EXPECT_GT(Vector3::Dot(mesh.normals[static_cast<size_t>(mesh.triangles[i])], (a + b + c) / 3.0f - inside),
-                  0)
+        EXPECT_GT(
+            Vector3::Dot(mesh.normals[static_cast<size_t>(mesh.triangles[i])], (a + b + c) / 3.0f - inside),
+            0)
             << "normal of triangle " << i / 3;
     }
 }
@@ -146,7 +147,7 @@ TEST(MeshLoader, ABevelTooBigForItsProfileIsCutBackAndABadProfileIsReported) {
     ExpectClosedOutward(*thin, Vector3(0, 0.025f, 0.05f));
     for (const char* part : {
              R"({"prism": {"profile": [[0, 0], [2, 0], [1, 0.2], [2, 1], [0, 1]]}})", // not convex
-             R"({"prism": {"profile": [[0, 0], [1, 0], [2, 0]]}})",                    // no area
+             R"({"prism": {"profile": [[0, 0], [1, 0], [2, 0]]}})",                   // no area
              R"({"prism": {"profile": [[0, 0], [1, 0]]}})",
              R"({"prism": {"profile": [[0, 0], [1, 0], [1]]}})",
              R"({"prism": [1, 2]})",
