@@ -3,6 +3,7 @@
 #include "foundation/GameData.h"
 #include "foundation/OrnEvents.h"
 #include "foundation/OrnGameConfig.h"
+#include "foundation/OwnLevels.h"
 #include "foundation/PrefKeys.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
@@ -38,12 +39,16 @@ std::string CarManager::DefaultFilePath() {
 
 std::string CarManager::CurLvReplayJsonPath() const {
     const GameData& d = GameData::Instance();
+    if (d.IsOwnLevel())
+        return OwnLevels::GhostFile(d.ownLevel);
     return FilePath() + "Replay_" + std::to_string(d.battleBigLv) + "_" + std::to_string(d.battleSmallLv) +
            ".json";
 }
 
 std::string CarManager::DefaultLvReplayJsonPath() const {
     const GameData& d = GameData::Instance();
+    if (d.IsOwnLevel())
+        return OwnLevels::DefaultGhostFile(d.ownLevel);
     return DefaultFilePath() + "Replay_" + std::to_string(d.battleBigLv) + "_" +
            std::to_string(d.battleSmallLv) + ".json";
 }
@@ -322,12 +327,12 @@ void CarManager::SaveReplayFile() {
         // The file keeps the time rounded to 7 significant digits: compare the clock as it
         // would be stored, or a run of the same step count would count as faster.
         if (JSONNode::Float(clock).AsFloat() < oldReplayData["GameTime"].AsFloat()) {
-            Debug::Log("新的记录~~~~");
+            Debug::LogDeveloper("新的记录~~~~");
             SaveJson();
         }
         return;
     }
-    Debug::Log("保存记录~~~~");
+    Debug::LogDeveloper("保存记录~~~~");
     SaveJson();
 }
 

@@ -80,8 +80,8 @@ void GameCon::Start() {
 
 void GameCon::AbandonRace(const std::string& reason) {
     GameData& data = GameData::Instance();
-    Debug::Log("GameCon: level " + std::to_string(data.battleBigLv) + "-" +
-               std::to_string(data.battleSmallLv) + " cannot be raced: " + reason + "; back to the menu");
+    Debug::Log("GameCon: level " + data.RaceKeys().label + " cannot be raced: " + reason +
+               "; back to the menu");
     // The player sees a toast over the menu; the reason is for the log, not for them.
     std::string tip = OrnLocalizedString::Instance().LocalizedString("LevelCannotLoad");
     OsBridge::Current().Toast(tip.empty() ? "This level could not be loaded." : tip, ToastLength::Long);
@@ -147,7 +147,8 @@ void GameCon::StartGame() {
     if (Time::inFixedTimeStep() && lastFixedStep == Time::timeAsDouble())
         TickClock();
     OrnEvents::Instance().PostEvent(OrnGameConfig::N_StartGame);
-    if (OrnAnalysis* a = OrnAnalysis::Instance())
+    // The analytics count the shipped levels by number; a level of the player's own has none.
+    if (OrnAnalysis* a = OrnAnalysis::Instance(); a && !GameData::Instance().IsOwnLevel())
         a->EventLevelStart(GameData::Instance().battleBigLv, GameData::Instance().battleSmallLv);
 }
 
@@ -169,7 +170,7 @@ void GameCon::GameComplete() {
     isStartGame = false;
     if (OrnAudioManager* audio = OrnAudioManager::Instance())
         audio->PlayEffect(OrnGameConfig::E_LevelComplete, 1.0f);
-    if (data.battleBigLv == 1 && data.battleSmallLv == 2 &&
+    if (!data.IsOwnLevel() && data.battleBigLv == 1 && data.battleSmallLv == 2 &&
         PlayerPrefs::GetInt(PrefKeys::UserEvalution, 0) <= 0) {
         if (PelNative* native = PelNative::Instance())
             native->ShowRateInApp();
@@ -182,6 +183,9 @@ void GameCon::GameComplete() {
         carManager->GapAtFinish();
         carManager->SaveReplayFile();
     }
+    // A level of the player's own unlocks nothing: its grid is always open.
+    if (data.IsOwnLevel())
+        return;
     if (OrnAnalysis* a = OrnAnalysis::Instance())
         a->EventLevelComplete(data.battleBigLv, data.battleSmallLv, starNumber, curMedal);
     if (data.battleSmallLv <= 7)
@@ -218,7 +222,7 @@ void GameCon::GameFailure() {
     isStartGame = false;
     if (carManager)
         carManager->GameFailure();
-    if (OrnAnalysis* a = OrnAnalysis::Instance())
+    if (OrnAnalysis* a = OrnAnalysis::Instance(); a && !GameData::Instance().IsOwnLevel())
         a->EventLevelFailure(GameData::Instance().battleBigLv, GameData::Instance().battleSmallLv);
 }
 
