@@ -76,17 +76,7 @@ protected:
     // A player's game: music and sound on, mixed by the loopback device, everything recorded.
     void SetUp() override {
         RaceTest::SetUp();
-        engine.reset();
-        EngineOptions o;
-        o.assetsPath = GHOSTRIDGE_SOURCE_ASSETS;
-        o.dataPath = dataDir;
-        o.openLogFile = false;
-        engine = std::make_unique<Engine>(o);
-        engine->AddModule(std::make_unique<InputModule>());
-        engine->AddModule(std::make_unique<UIModule>());
-        engine->AddModule(std::make_unique<PhysicsModule>());
-        engine->AddModule(AudioModule::Create(AudioModule::Mode::Loopback));
-        GameData::Instance();
+        NewEngine(false, AudioModule::Mode::Loopback);
         if (AudioModule::Current()->mode() != AudioModule::Mode::Loopback)
             GTEST_SKIP() << "OpenAL has no loopback device here";
         AudioModule::Current()->backend().Record(&recording);
