@@ -188,8 +188,9 @@ std::shared_ptr<Mesh> RoadTheme::BuildGround(const Mesh& src, float backX, float
             mesh->colors.push_back(c[i]);
             mesh->uv.push_back(uv[i]);
         }
-        // Clockwise seen from where the normal points, as every face here.
-        const Vector3 face = Vector3::Cross(p[1] - p[0], p[2] - p[0]);
+        // Clockwise seen from where the normal points, as every face here. The diagonals give the
+        // quad's facing even where a slope has closed one of its edges to a point.
+        const Vector3 face = Vector3::Cross(p[2] - p[0], p[3] - p[1]);
         if (Vector3::Dot(face, n) > 0)
             mesh->triangles.insert(mesh->triangles.end(), {k, k + 1, k + 2, k, k + 2, k + 3});
         else
@@ -213,7 +214,8 @@ std::shared_ptr<Mesh> RoadTheme::BuildGround(const Mesh& src, float backX, float
         const float last = bandDepth * static_cast<float>(std::max<size_t>(fillColors.size(), 1)) + 1.0f;
         float d0 = 0; // depth under each edge's top, going down together
         for (int guard = 0; guard < 4096; ++guard) {
-            const float y0 = top0 - d0, y1 = top1 - d0;
+            // On a slope one edge reaches the floor first: it stays there while the other goes on.
+            const float y0 = std::max(floor0, top0 - d0), y1 = std::max(floor1, top1 - d0);
             if (y0 <= floor0 && y1 <= floor1)
                 break;
             const float below = d0 >= last ? 1e9f : step;
