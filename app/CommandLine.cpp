@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "app/ScriptRunner.h"
+
 #include <charconv>
 
 namespace {
@@ -101,7 +103,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(v) || !ParseInt(v, o.car, 1, 999))
                 return fail("--car needs a car number, for example 6");
         } else {
-            return fail("unknown option '" + a + "' (try --help)");
+            // Echoed with its control bytes escaped: a terminal must not act on them.
+            return fail("unknown option '" +
+                        ScriptRunner::Escaped(a.size() > 200 ? a.substr(0, 200) + "..." : a) +
+                        "' (try --help)");
         }
     }
     if (!o.editor.empty() && o.chapter > 0)

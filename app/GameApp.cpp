@@ -66,16 +66,16 @@ int RunGame(const LaunchOptions& o) {
         }
     }
 
-    // A data folder that is a file would be taken for a damaged store and the run would go on
-    // saving nothing: stop before anything starts.
-    if (!o.dataDir.empty()) {
-        std::error_code ec;
-        const auto status = std::filesystem::status(o.dataDir, ec);
-        if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
-            std::cerr << "ghostridge: --data-dir " << ScriptRunner::Escaped(o.dataDir)
-                      << " is not a folder (it names an existing file)\n";
-            return 2;
-        }
+    // A data folder the game cannot write (a file, under a file, a symlink loop, read-only, a path
+    // too long) would let the run go on saving nothing and end as if all were well: stop before
+    // anything starts, with one line saying which folder and why.
+    const std::string dataFolder = o.dataDir.empty() ? Application::DefaultPersistentDataPath() : o.dataDir;
+    if (std::string why; !Application::UsableDataFolder(dataFolder, &why)) {
+        std::cerr << "ghostridge: " << (o.dataDir.empty() ? "the data folder " : "--data-dir ")
+                  << ScriptRunner::Escaped(dataFolder.size() > 200 ? dataFolder.substr(0, 200) + "..."
+                                                                   : dataFolder)
+                  << ": " << why << (o.dataDir.empty() ? " (choose another with --data-dir DIR)\n" : "\n");
+        return 2;
     }
 
     Debug::SetVerbose(o.verbose);
@@ -86,7 +86,7 @@ int RunGame(const LaunchOptions& o) {
     // fixed 1/60 s so they are the same every time.
     const bool interactive = !o.headless && !o.offscreen && !script && o.frames < 0;
     EngineOptions eo;
-    eo.dataPath = o.dataDir.empty() ? Application::DefaultPersistentDataPath() : o.dataDir;
+    eo.dataPath = dataFolder;
     eo.waitForBackgroundLoads = !interactive;
     eo.drawsNothing = o.headless;
     Engine engine(eo);

@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Reflector.h"
+#include "platform/core/SaveWriter.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Template.h"
@@ -181,15 +182,23 @@ void GameCon::GameComplete() {
     if (carManager) {
         carManager->isStartGame = false;
         carManager->GapAtFinish();
-        carManager->SaveReplayFile();
     }
-    // A level of the player's own unlocks nothing: its grid is always open.
-    if (data.IsOwnLevel())
-        return;
-    if (OrnAnalysis* a = OrnAnalysis::Instance())
-        a->EventLevelComplete(data.battleBigLv, data.battleSmallLv, starNumber, curMedal);
-    if (data.battleSmallLv <= 7)
-        PlayerPrefs::SetInt(PrefKeys::UnlockLevel(data.battleBigLv, data.battleSmallLv + 1), 1);
+    // A level of the player's own unlocks nothing (its grid is always open) and counts nowhere.
+    if (!data.IsOwnLevel()) {
+        if (OrnAnalysis* a = OrnAnalysis::Instance())
+            a->EventLevelComplete(data.battleBigLv, data.battleSmallLv, starNumber, curMedal);
+        if (data.battleSmallLv <= 7)
+            PlayerPrefs::SetInt(PrefKeys::UnlockLevel(data.battleBigLv, data.battleSmallLv + 1), 1);
+    }
+    // The saves go to the writer thread in this order: the records (the leaderboard entry went
+    // with the results screen's reports), then the replay. A kill between the two leaves the
+    // records with an older ghost, never a ghost faster than the records know of. The frame
+    // itself waits for no disk; the results screen shows when everything is on disk.
+    PlayerPrefs::SaveIfDirty();
+    if (carManager)
+        carManager->SaveReplayFile();
+    if (gameOverUI)
+        gameOverUI->WatchSaves(SaveWriter::LastQueued());
 }
 
 void GameCon::OnCarCrash() {

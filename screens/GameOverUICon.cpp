@@ -6,9 +6,11 @@
 #include "foundation/OrnGameConfig.h"
 #include "foundation/OwnLevels.h"
 #include "foundation/PrefKeys.h"
+#include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Reflector.h"
+#include "platform/core/SaveWriter.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/ui/Image.h"
@@ -31,6 +33,7 @@ void GameOverUICon::Reflect(Reflector& r) {
     r.Field("medals", &GameOverUICon::medals);
     r.Field("curMedal", &GameOverUICon::curMedal);
     r.Field("nextMedal", &GameOverUICon::nextMedal);
+    r.Field("nextMedalObj", &GameOverUICon::nextMedalObj);
     r.Field("curMedalTime", &GameOverUICon::curMedalTime);
     r.Field("nextMedalTime", &GameOverUICon::nextMedalTime);
     r.Field("medalTipObj", &GameOverUICon::medalTipObj);
@@ -38,6 +41,7 @@ void GameOverUICon::Reflect(Reflector& r) {
     r.Field("medalAni", &GameOverUICon::medalAni);
     r.Field("isNewTime", &GameOverUICon::isNewTime);
     r.Field("bestTime", &GameOverUICon::bestTime);
+    r.Field("savedMark", &GameOverUICon::savedMark);
     r.Method("OnClickNextLevel", &GameOverUICon::OnClickNextLevel);
     r.Method("OnClickReplay", &GameOverUICon::OnClickReplay);
     r.Method("OnClickBack", &GameOverUICon::OnClickBack);
@@ -73,18 +77,16 @@ void GameOverUICon::GameOver(int _starNum, bool isMedal, float lvTime, int curM,
             curMedal->sprite = medals[static_cast<size_t>(curM)];
         RaceScreens::SetText(curMedalTime.Get(), RaceScreens::Fixed(lvTime, 1) + "s");
         if (nextM >= 0 && static_cast<size_t>(nextM) < medals.size()) {
-            if (nextMedal) {
+            if (nextMedal)
                 nextMedal->sprite = medals[static_cast<size_t>(nextM)];
-                nextMedal->gameObject()->SetActive(true);
-            }
+            SetActive(NextMedalGroup(), true);
             RaceScreens::SetText(nextMedalTime.Get(), RaceScreens::Fixed(nextTime, 1) + "s");
-        } else if (nextMedal) {
-            nextMedal->gameObject()->SetActive(false);
+        } else {
+            SetActive(NextMedalGroup(), false);
         }
         SaveLevelMedal(curM);
     } else {
-        if (nextMedal)
-            nextMedal->gameObject()->SetActive(false);
+        SetActive(NextMedalGroup(), false);
         RaceScreens::SetText(curMedalTime.Get(), RaceScreens::Fixed(lvTime, 1) + "s");
         SetActive(medalTipObj, true);
         const std::string& key = keys.medal;
@@ -110,6 +112,12 @@ void GameOverUICon::GameOver(int _starNum, bool isMedal, float lvTime, int curM,
     }
     RaceScreens::SetText(bestTime.Get(), RaceScreens::Fixed(shown, 1) + "s");
     CheckLevelComplete();
+}
+
+Ref<GameObject> GameOverUICon::NextMedalGroup() const {
+    if (nextMedalObj)
+        return nextMedalObj;
+    return nextMedal ? Ref<GameObject>(nextMedal->gameObject()) : Ref<GameObject>();
 }
 
 void GameOverUICon::SaveLevelMedal(int newMedal) {
@@ -233,6 +241,21 @@ void GameOverUICon::OnClickEvalution() {
         n->AppEvalution(OrnGameConfig::android_AppID());
     if (OrnAnalysis* a = OrnAnalysis::Instance())
         a->EventCustom("Click_Review_GameOver");
+}
+
+void GameOverUICon::WatchSaves(std::uint64_t ticket) {
+    savesTicket = ticket;
+    savesSafe = false;
+    SetActive(savedMark, false);
+    Update();
+}
+
+void GameOverUICon::Update() {
+    if (savesSafe || savesTicket == 0 || !SaveWriter::IsDone(savesTicket))
+        return;
+    savesSafe = true;
+    SetActive(savedMark, true);
+    Debug::Log("Results: the run is saved");
 }
 
 void GameOverUICon::OnDestroy() {

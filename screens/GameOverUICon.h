@@ -6,6 +6,7 @@
 #include "platform/core/Ref.h"
 #include "screens/CanvasCon.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ public:
     std::vector<std::shared_ptr<UISprite>> medals;
     Ref<Image> curMedal;
     Ref<Image> nextMedal;
+    // What is shown or hidden with the next medal (its label, picture and time); the picture's
+    // own object when not set.
+    Ref<GameObject> nextMedalObj;
     Ref<Text> curMedalTime;
     Ref<Text> nextMedalTime;
     Ref<GameObject> medalTipObj;
@@ -32,6 +36,11 @@ public:
     std::string medalAniName;
     Ref<GameObject> isNewTime;
     Ref<Text> bestTime;
+    std::uint64_t savesTicket = 0;
+    // Shown once this run's records and replay are on disk (optional; the saves are written on
+    // the writer thread after the finish frame).
+    Ref<GameObject> savedMark;
+    bool savesSafe = false;
 
     void GameOver(int _starNum, bool isMedal, float lvTime, int curM, int nextM, float nextTime);
     void SaveLevelStarNumber(int starNumber);
@@ -44,6 +53,13 @@ public:
     void OnClickShare();
     void OnClickEvalution();
 
+    // The saves of this finish end with `ticket` (SaveWriter): savesSafe turns true, and
+    // savedMark shows, once it is done.
+    void WatchSaves(std::uint64_t ticket);
+    void Update() override;
     void OnDestroy() override;
     static void Reflect(Reflector& r);
+
+private:
+    Ref<GameObject> NextMedalGroup() const;
 };

@@ -47,6 +47,12 @@ TEST(CommandLineTest, BadInputGetsAClearMessage) {
         {{"--size", "10x10"}, "--size needs"},
         {{"--data-dir"}, "--data-dir needs"},
         {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--b\x1b[2Jogus\x07"}, "unknown option '--b\\x1b[2Jogus\\x07'"},
+        // A number must be the whole argument.
+        {{"--level", "1-3x"}, "--level needs"},
+        {{"--frames", "10s"}, "--frames needs"},
+        {{"--car", "6 "}, "--car needs"},
+        {{"--size", "800x600px"}, "--size needs"},
         {{"--headless", "--offscreen"}, "exclude each other"},
         {{"--editor"}, "--editor needs"},
         {{"--editor", "1-9"}, "--editor needs"},

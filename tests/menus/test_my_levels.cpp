@@ -180,6 +180,7 @@ TEST_F(MyLevelsTest, AnOwnLevelKeepsItsRecordAndGhostApartFromLevelOneOne) {
     EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::TotalStarNum, 0), 1);
     EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::TotalCompleteLvNum, 0), 1);
     EXPECT_FALSE(PlayerPrefs::HasKey(PrefKeys::UnlockLevel(1, 2)));
+    SavesOnDisk();
     EXPECT_EQ(ReadFile(ghost11), ghost11Bytes);
     ASSERT_TRUE(fs::exists(OwnLevels::GhostFile("Flat")));
     EXPECT_EQ(gc()->gameOverUI->levelText->text, "Flat");
