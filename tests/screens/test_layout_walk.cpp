@@ -25,6 +25,7 @@
 #include "platform/services/HouseAdSdk.h"
 #include "platform/services/HttpTransport.h"
 #include "platform/ui/LayoutInspector.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UIModule.h"
 #include "services/DesktopServices.h"
 #include "services/OrnAdmob.h"
@@ -199,6 +200,23 @@ public:
         Frames(5);
     }
     const std::string& dataFolder() const { return m_data; }
+    // `upper` lies wholly above `lower` on the screen (y up), both up.
+    void ExpectAbove(const char* upper, const char* lower) {
+        m_ui->BuildDrawList(); // lays the screens out as drawing would
+        GameObject* a = UIModule::FindObject(upper);
+        GameObject* b = UIModule::FindObject(lower);
+        const RectTransform* ra = a && a->activeInHierarchy() ? a->GetComponent<RectTransform>() : nullptr;
+        const RectTransform* rb = b && b->activeInHierarchy() ? b->GetComponent<RectTransform>() : nullptr;
+        if (!ra || !rb) {
+            m_found.push_back(std::string(upper) + " or " + lower + " is not up");
+            return;
+        }
+        const Rect sa = ra->canvasRect(), sb = rb->canvasRect();
+        if (sa.y < sb.y + sb.height)
+            m_found.push_back(std::string(upper) + " is not above " + lower + ": its bottom at " +
+                              std::to_string(sa.y) + " units, the other's top at " +
+                              std::to_string(sb.y + sb.height));
+    }
     void LoadRace(int chapter, int level) {
         GameData& d = GameData::Instance();
         d.battleBigLv = chapter;
@@ -431,7 +449,12 @@ const std::vector<Step>& Walk() {
         {false,
          "results, no star",
          "GameOverUI/Panel/MedalRow/MedalTip",
-         [](LayoutWalk& w) { w.FinishWith(0, 2.4f); },
+         [](LayoutWalk& w) {
+             w.FinishWith(0, 2.4f);
+             // "Race the record" is a row between the ghost's and the buttons.
+             w.ExpectAbove("GameOverUI/Panel/RaceRecord", "GameOverUI/Panel/Buttons");
+             w.ExpectAbove("GameOverUI/Panel/Ghost", "GameOverUI/Panel/RaceRecord");
+         },
          {"GameOverUI/Panel/Ghost/Plot", "GameOverUI/Panel/RaceRecord"}},
         {false, nullptr, nullptr,
          [](LayoutWalk& w) { w.Click("GameOverUI/Panel/Buttons/Replay"), w.Frames(30); }},
