@@ -288,6 +288,18 @@ const std::vector<Step>& Walk() {
         {false, "settings", "SetUI/Panel", [](LayoutWalk& w) { w.Click("CarUI/Corner/Settings"); }},
         {false, "name field", "SetUI/Panel/Name", [](LayoutWalk& w) { w.Click("SetUI/Panel/Name/Edit"); }},
         {false, nullptr, nullptr, [](LayoutWalk& w) { w.Key(KeyCode::Escape); }},
+        // With a pad: up from Back (the first press shows the focus) to the name's Edit, and A.
+        {false, "name picker", "NamePicker/Screen/Panel/Letters/L0",
+         [](LayoutWalk& w) {
+             w.Key(KeyCode::UpArrow), w.Key(KeyCode::UpArrow), w.Key(KeyCode::UpArrow);
+             w.Key(KeyCode::JoystickButton0);
+         }},
+        {false, "name picker, a name written", "NamePicker/Screen/Panel/Draft",
+         [](LayoutWalk& w) {
+             for (int i = 0; i < 24; ++i) // to its 20 characters
+                 w.Key(i % 2 ? KeyCode::DownArrow : KeyCode::JoystickButton0);
+         }},
+        {false, nullptr, nullptr, [](LayoutWalk& w) { w.Key(KeyCode::JoystickButton4); }},
         {false, "leaderboard", "Leaderboard/Screen/Panel",
          [](LayoutWalk& w) { w.Click("SetUI/Panel/Links/Rank"); }},
         {false, "world board, records off", "WorldBoard/Screen/Panel/Online/Off",
