@@ -208,6 +208,16 @@ private:
     uint64_t m_stepCount = 0;
     btVector3 m_gravity{0, 0, 0};
 
+    // Shapes replaced since the structure was last rebuilt. The collision objects and compounds
+    // that used them are re-pointed by the rebuild; until then the old shape must stay alive.
+    struct RetiredShape {
+        std::vector<btScalar> meshVertices;
+        std::vector<int> meshIndices;
+        std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+        std::unique_ptr<btCollisionShape> shape;
+    };
+    std::vector<RetiredShape> m_retired;
+
     std::vector<TouchPair> m_touching, m_prevTouching;
     std::vector<TriggerEvent> m_events, m_enters;
     std::vector<Ref<Component>> m_callTargets;

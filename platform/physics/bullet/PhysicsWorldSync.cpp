@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 using namespace physics_detail;
@@ -24,6 +25,20 @@ namespace {
 bool SameTransform(const btTransform& a, const btTransform& b) {
     return (a.getOrigin() - b.getOrigin()).length2() < btScalar(1e-10) &&
            std::abs(std::abs(a.getRotation().dot(b.getRotation())) - 1) < btScalar(1e-7);
+}
+
+// Unchanged: within the approximate equality, or the very same bits. Only the bits catch a NaN
+// or an infinite size staying as it was; without them such a shape would be rebuilt every step.
+bool Unchanged(float a, float b) {
+    return a == b || std::memcmp(&a, &b, sizeof a) == 0;
+}
+bool Unchanged(const Vector3& a, const Vector3& b) {
+    return a == b || (Unchanged(a.x, b.x) && Unchanged(a.y, b.y) && Unchanged(a.z, b.z));
+}
+bool Unchanged(const ColliderGeometry& a, const ColliderGeometry& b) {
+    return a.kind == b.kind && Unchanged(a.size, b.size) && Unchanged(a.radius, b.radius) &&
+           Unchanged(a.height, b.height) && a.direction == b.direction && a.mesh == b.mesh &&
+           a.meshVersion == b.meshVersion && a.convex == b.convex;
 }
 
 std::string ObjectName(const Component& c) {
@@ -77,6 +92,8 @@ void PhysicsWorld::RebuildStructure() {
         w->owner = FindOwner(w->wheel->transform());
         ComputeWheelMount(*w);
     }
+    // Every object and compound now uses its collider's current shape.
+    m_retired.clear();
 }
 
 bool PhysicsWorld::BuildShape(ColliderState& s) {
@@ -88,6 +105,12 @@ bool PhysicsWorld::BuildShape(ColliderState& s) {
     s.scale = scale;
     s.builtForBody = s.owner != nullptr;
     s.offset = ToBt(Vector3::Scale(col.center, scale));
+    if (s.shape) {
+        // A trigger's or static collider's object and a body's compound still point at the old
+        // shape until RebuildStructure re-points them (callers rebuild the structure after every new shape).
+        m_retired.push_back({std::move(s.meshVertices), std::move(s.meshIndices), std::move(s.meshArray),
+                             std::move(s.shape)});
+    }
     s.shape.reset();
     s.meshArray.reset();
     s.meshVertices.clear();
@@ -408,7 +431,8 @@ void PhysicsWorld::Sync() {
         Transform* t = col.transform();
         const bool moved = t->hasChanged;
         const Vector3 scale = moved ? t->lossyScale() : c.scale;
-        if (!(col.geometry() == c.geometry) || col.center != c.center || scale != c.scale) {
+        if (!Unchanged(col.geometry(), c.geometry) || !Unchanged(col.center, c.center) ||
+            !Unchanged(scale, c.scale)) {
             BuildShape(c);
             m_structureDirty = true;
         }
