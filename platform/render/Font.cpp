@@ -247,10 +247,12 @@ bool Font::Load(std::span<const unsigned char> ttf, std::string* error, const Fo
     const uint32_t question = face->GlyphIndex('?');
     order.push_back(question);
     std::vector<uint32_t> latinIndex(256, 0);
+    std::vector<size_t> latinSlot(256, 0); // where in the order, when it has a glyph
     for (uint32_t cp = 0; cp < 256; ++cp) {
         if (cp < 32 || (cp >= 127 && cp < 160))
             continue; // control characters: the layout handles line breaks and tabs itself
         latinIndex[cp] = face->GlyphIndex(cp);
+        latinSlot[cp] = order.size();
         if (latinIndex[cp])
             order.push_back(latinIndex[cp]);
     }
@@ -296,8 +298,7 @@ bool Font::Load(std::span<const unsigned char> ttf, std::string* error, const Fo
     // Printable ASCII is what every screen writes: a font without all of it, each with a shape to
     // draw, is no use (a damaged location table leaves every glyph empty).
     for (uint32_t cp = 0x21; cp < 0x7F; ++cp) {
-        const auto at = std::find(order.begin() + 2, order.end(), latinIndex[cp]);
-        const Field* f = latinIndex[cp] ? &fields[static_cast<size_t>(at - order.begin())] : nullptr;
+        const Field* f = latinIndex[cp] ? &fields[latinSlot[cp]] : nullptr;
         if (!f || !f->readable || !f->w)
             return fail(std::string("the font has no readable glyph for '") + static_cast<char>(cp) + "'");
     }
@@ -391,9 +392,15 @@ bool Font::Load(std::span<const unsigned char> ttf, std::string* error, const Fo
                             static_cast<size_t>(f.w));
             }
         }
-        if (!options.cacheFile.empty())
-            FontAtlasCache::Store(options.cacheFile, key, kAtlasSize, pixels);
     }
+    // Every printable ASCII glyph has its place in the atlas (its outline read, and room left).
+    for (uint32_t cp = 0x21; cp < 0x7F; ++cp) {
+        if (placeX[latinSlot[cp]] < 0)
+            return fail(std::string("the font's glyph for '") + static_cast<char>(cp) +
+                        "' cannot be baked (its outline cannot be read or does not fit)");
+    }
+    if (!m_atlasFromCache && !options.cacheFile.empty())
+        FontAtlasCache::Store(options.cacheFile, key, kAtlasSize, pixels);
     if (unreadable > 0)
         Debug::Log("Font: " + options.label + ": " + std::to_string(unreadable) +
                    " glyphs cannot be read; those characters draw as the missing glyph");
