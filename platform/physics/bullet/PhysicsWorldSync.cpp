@@ -67,7 +67,7 @@ void PhysicsWorld::RebuildStructure() {
             ++b->depth;
     }
     for (auto& c : m_colliders) {
-        c->owner = FindOwner(c->collider->transform());
+        c->owner = FindOwner(c->transform);
         c->childIndex = -1;
         c->isTrigger = c->collider->isTrigger;
         const bool meshNeedsHull = c->geometry.kind == ColliderGeometry::Kind::Mesh && !c->geometry.convex;
@@ -99,7 +99,7 @@ void PhysicsWorld::RebuildStructure() {
 bool PhysicsWorld::BuildShape(ColliderState& s) {
     Collider& col = *s.collider;
     const ColliderGeometry g = col.geometry();
-    const Vector3 scale = col.transform()->lossyScale();
+    const Vector3 scale = s.transform->lossyScale();
     s.geometry = g;
     s.center = col.center;
     s.scale = scale;
@@ -231,6 +231,7 @@ void PhysicsWorld::UpdateColliderObject(ColliderState& s) {
     } else {
         o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                             (s.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+        o.forceActivationState(ISLAND_SLEEPING);
         SetStaticPose(s);
     }
     o.setInterpolationWorldTransform(o.getWorldTransform());
@@ -241,14 +242,14 @@ void PhysicsWorld::UpdateColliderObject(ColliderState& s) {
 void PhysicsWorld::SetStaticPose(ColliderState& s) {
     if (!s.object)
         return;
-    const Transform* t = s.collider->transform();
+    const Transform* t = s.transform;
     s.object->setWorldTransform(ToBt(t->position(), t->rotation()) * Translation(s.offset));
     if (s.objectInWorld)
         m_world->updateSingleAabb(s.object.get());
 }
 
 void PhysicsWorld::ComputeInBody(ColliderState& s, btTransform& out) const {
-    const Transform* ct = s.collider->transform();
+    const Transform* ct = s.transform;
     const Transform* bt = s.owner->rigidbody->transform();
     btTransform rel = btTransform::getIdentity();
     if (ct != bt) {
@@ -269,7 +270,7 @@ void PhysicsWorld::ComputeWheelMount(WheelState& w) const {
 }
 
 void PhysicsWorld::UpdateLayers(ColliderState& s) {
-    const int layer = s.collider->gameObject()->layer();
+    const int layer = s.gameObject->layer();
     const uint32_t mask = layer >= 0 && layer < 32 ? ProjectSettings::CollisionMask(layer) : 0u;
     if (layer == s.layer && mask == s.collideMask)
         return;
@@ -428,7 +429,7 @@ void PhysicsWorld::Sync() {
         Collider& col = *c.collider;
         if (col.isTrigger != c.isTrigger)
             m_structureDirty = true;
-        Transform* t = col.transform();
+        Transform* t = c.transform;
         const bool moved = t->hasChanged;
         const Vector3 scale = moved ? t->lossyScale() : c.scale;
         if (!Unchanged(col.geometry(), c.geometry) || !Unchanged(col.center, c.center) ||
@@ -484,7 +485,7 @@ void PhysicsWorld::Sync() {
     for (auto& b : m_bodies)
         b->rigidbody->transform()->hasChanged = false;
     for (auto& c : m_colliders)
-        c->collider->transform()->hasChanged = false;
+        c->transform->hasChanged = false;
     for (auto& w : m_wheels)
         w->wheel->transform()->hasChanged = false;
 }
