@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "platform/render/RenderQuality.h"
+
 #include <charconv>
 
 namespace {
@@ -35,6 +37,8 @@ std::string UsageText() {
            "  --screenshot FILE  write a PNG of the last frame\n"
            "  --script FILE      run an automation script (see docs/automation.md)\n"
            "  --data-dir DIR     keep settings, progress, replays and the log in DIR\n"
+           "  --quality Q        auto (the default: drops post-processing and resolution when\n"
+           "                     frames draw too slowly), full or low\n"
            "  --help             show this text\n";
 }
 
@@ -79,6 +83,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--data-dir") {
             if (!value(o.dataDir) || o.dataDir.empty())
                 return fail("--data-dir needs a folder");
+        } else if (a == "--quality") {
+            RenderQuality::Mode mode;
+            if (!value(o.quality) || !RenderQuality::ParseMode(o.quality, mode))
+                return fail("--quality needs auto, full or low");
         } else if (a == "--level") {
             if (!value(v) || !ParsePair(v, '-', o.chapter, o.level, 1, 1) || o.level > 8)
                 return fail("--level needs chapter-level, for example 1-3 (levels run 1 to 8)");
@@ -86,8 +94,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             int c = 0, l = 0;
             if (!value(o.editor) || o.editor.empty() ||
                 (o.editor.find('-') != std::string::npos && o.editor.find('/') == std::string::npos &&
-                 o.editor.find('.') == std::string::npos &&
-                 (!ParsePair(o.editor, '-', c, l, 1, 1) || l > 8)))
+                 o.editor.find('.') == std::string::npos && (!ParsePair(o.editor, '-', c, l, 1, 1) || l > 8)))
                 return fail("--editor needs chapter-level (for example 1-3) or a map file");
         } else if (a == "--car") {
             if (!value(v) || !ParseInt(v, o.car, 1, 999))

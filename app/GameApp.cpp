@@ -133,6 +133,8 @@ int RunGame(const LaunchOptions& o) {
         auto sdlInput = std::make_unique<SdlInputModule>();
         auto render = std::make_unique<RenderModule>(std::move(device));
         renderer = render.get();
+        if (RenderQuality::Mode mode; RenderQuality::ParseMode(o.quality, mode))
+            renderer->quality().SetMode(mode);
         sdlInput->SetEventListener([renderer](const SDL_Event& e) { renderer->HandleEvent(e); });
         // What the developer GUI takes (a click on a panel, typing in a field) is not the game's.
         sdlInput->SetEventFilter([renderer](const SDL_Event& e) { return renderer->GuiCaptures(e); });

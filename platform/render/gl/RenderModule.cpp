@@ -29,8 +29,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -104,6 +107,17 @@ RenderModule::RenderModule(std::unique_ptr<GLDevice> device) : m_device(std::mov
     m_gui = ImGuiLayer::Create(*m_device);
     m_screenTarget = {m_device->screenFramebuffer(), Rect(0, 0, static_cast<float>(m_device->width()),
                                                           static_cast<float>(m_device->height()))};
+    // Where vsync paces the frames, a frame that fits still takes a whole refresh.
+    if (m_device->vsync())
+        m_quality.SetBudget(RenderQuality::kBudgetMs * 1.25);
+    if (const char* pinned = std::getenv("GHOSTRIDGE_QUALITY"); pinned && *pinned) {
+        RenderQuality::Mode mode;
+        if (RenderQuality::ParseMode(pinned, mode))
+            m_quality.SetMode(mode);
+        else
+            Debug::Log(std::string("renderer: GHOSTRIDGE_QUALITY=") + pinned +
+                       " is not auto, full or low; the quality is chosen automatically");
+    }
     GraphicsBackend::SetCurrent(this);
 }
 
@@ -403,9 +417,38 @@ void RenderModule::CollectObjects() {
     }
 }
 
+void RenderModule::MeasureFrame() {
+    // The time from one frame's drawing to the next's, counted when drawing and presenting took at
+    // least half of it: then a cheaper picture makes the frames quicker. When the game's own work
+    // took most of the frame, drawing less would not help, and the frame counts as quick.
+    const auto now = std::chrono::steady_clock::now();
+    if (m_lastRenderStart.time_since_epoch().count() != 0) {
+        const double interval = std::chrono::duration<double, std::milli>(now - m_lastRenderStart).count();
+        m_quality.AddFrame(m_lastRenderMs >= 0.5 * interval ? interval : 0.0);
+    }
+    m_lastRenderStart = now;
+}
+
+Rect RenderModule::DrawRect(const Camera& camera) const {
+    const Rect px = camera.pixelRect();
+    if (!m_drawScaled || camera.targetTexture)
+        return px;
+    return Rect(std::round(px.x * m_drawScaleX), std::round(px.y * m_drawScaleY),
+                std::round(px.width * m_drawScaleX), std::round(px.height * m_drawScaleY));
+}
+
 void RenderModule::OnRender() {
     ++m_frame;
     m_stats = {};
+    // The level the measured frames allow (a test's stand-in clock speaks for the GL's).
+    const int steps = m_quality.steps();
+    if (m_drawTimeSource)
+        m_quality.AddFrame(m_drawTimeSource());
+    else
+        MeasureFrame();
+    const RenderQuality::Level level = m_quality.level();
+    m_stats.renderScale = level.scale;
+    m_stats.postProcessing = level.postProcessing;
     m_settings = &RenderSettings::Active();
     m_time = static_cast<float>(std::fmod(Time::timeAsDouble(), 3600.0));
     for (size_t id = 0; id < m_variantOn.size(); ++id) {
@@ -445,18 +488,33 @@ void RenderModule::OnRender() {
     // before it draw into one offscreen image, and a single pass takes that image to the screen.
     // No copy of the screen, nothing read back.
     Camera* post = nullptr;
-    for (Camera* cam : m_cameras)
-        if (cam->isActiveAndEnabled() && !cam->isDestroying() && PostProcessesWholeScreen(*cam))
-            post = cam;
-    // That image borrows the screen's depth buffer, which nothing else uses while the cameras draw
-    // into the image (3.7 MB at 1280x720 not spent twice).
-    RenderTexture* frame =
-        post ? RenderTexture::GetTemporary(m_device->width(), m_device->height(), 0) : nullptr;
+    if (level.postProcessing)
+        for (Camera* cam : m_cameras)
+            if (cam->isActiveAndEnabled() && !cam->isDestroying() && PostProcessesWholeScreen(*cam))
+                post = cam;
+    // At a lower internal resolution every screen camera draws into an image of that size with a
+    // depth buffer of its own, taken up to the window by one pass at the end (or by the
+    // post-processing layer's, which scales as it samples). At full size, that image borrows the
+    // screen's depth buffer, which nothing else uses while the cameras draw into the image (3.7 MB
+    // at 1280x720 not spent twice).
+    const int fullW = m_device->width(), fullH = m_device->height();
+    const int drawW = std::max(1, static_cast<int>(std::lround(fullW * level.scale)));
+    const int drawH = std::max(1, static_cast<int>(std::lround(fullH * level.scale)));
+    m_drawScaled = drawW < fullW || drawH < fullH;
+    m_drawScaleX = static_cast<float>(drawW) / static_cast<float>(fullW);
+    m_drawScaleY = static_cast<float>(drawH) / static_cast<float>(fullH);
+    const bool scaled = m_drawScaled;
+    RenderTexture* frame = scaled ? RenderTexture::GetTemporary(drawW, drawH, 24)
+                           : post ? RenderTexture::GetTemporary(fullW, fullH, 0)
+                                  : nullptr;
     m_screenFramebuffer = frame ? m_resources->Framebuffer(*frame) : m_device->screenFramebuffer();
     if (frame) {
         glBindFramebuffer(GL_FRAMEBUFFER, m_screenFramebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                  m_device->screenDepthBuffer());
+        if (!scaled)
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                      m_device->screenDepthBuffer());
+        glViewport(0, 0, frame->width(), frame->height());
+        glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
     for (Camera* cam : m_cameras) {
@@ -468,10 +526,12 @@ void RenderModule::OnRender() {
         }
         ++m_stats.cameras;
         const Rect px = cam->pixelRect();
-        DrawScene(*cam, {m_screenFramebuffer, px});
-        ReturnScreenDepth(m_screenFramebuffer);
+        DrawScene(*cam, {m_screenFramebuffer, DrawRect(*cam)});
+        if (!scaled)
+            ReturnScreenDepth(m_screenFramebuffer);
         m_screenFramebuffer = m_device->screenFramebuffer();
         m_screenTarget = {m_screenFramebuffer, px};
+        m_drawScaled = false; // the cameras after this one draw at the window's resolution
         // The cameras drawn before this one collected their own effects (the background's
         // blur behind the map view): this camera's layer is looked up again.
         if (PostProcessesWholeScreen(*cam))
@@ -481,10 +541,20 @@ void RenderModule::OnRender() {
         RenderTexture::ReleaseTemporary(frame);
         frame = nullptr;
     }
-    if (frame) { // the camera went away during the pass
+    if (frame && scaled) {
+        // Up to the window, filtered.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_resources->Framebuffer(*frame));
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_device->screenFramebuffer());
+        glDisable(GL_SCISSOR_TEST);
+        glBlitFramebuffer(0, 0, drawW, drawH, 0, 0, fullW, fullH, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_device->screenFramebuffer());
+        ++m_stats.blits;
+        RenderTexture::ReleaseTemporary(frame);
+    } else if (frame) { // the camera went away during the pass
         ReturnScreenDepth(m_resources->Framebuffer(*frame));
         RenderTexture::ReleaseTemporary(frame);
     }
+    m_drawScaled = false;
     m_screenFramebuffer = m_device->screenFramebuffer();
     DrawGizmos();
 
@@ -501,7 +571,19 @@ void RenderModule::OnRender() {
         m_currentProgram = nullptr;
     }
     glBindVertexArray(0);
+    if (m_quality.steps() != steps) {
+        const RenderQuality::Level& now = m_quality.level();
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "renderer: frames take too long to draw; the cameras now draw at %d %% of the window%s",
+                      static_cast<int>(std::lround(now.scale * 100)),
+                      now.postProcessing ? "" : ", without post-processing");
+        Debug::Log(line);
+    }
     m_device->Present();
+    m_lastRenderMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_lastRenderStart)
+            .count();
 }
 
 void RenderModule::ReturnScreenDepth(unsigned frameFramebuffer) {
@@ -531,8 +613,12 @@ RenderModule::Target RenderModule::ResolveTarget(RenderTexture* destination) con
 
 void RenderModule::CollectEffects(const Camera& camera) {
     m_effects.clear();
+    // A post-processing layer's pass is left out where the frames cannot afford it.
+    const bool post = m_quality.level().postProcessing;
     for (const auto& c : camera.gameObject()->components())
-        if (auto* e = dynamic_cast<ImageEffect*>(c.get()); e && e->isActiveAndEnabled() && !e->isDestroying())
+        if (auto* e = dynamic_cast<ImageEffect*>(c.get()); e && e->isActiveAndEnabled() &&
+                                                           !e->isDestroying() &&
+                                                           (post || !dynamic_cast<PostProcessLayer*>(e)))
             m_effects.push_back(e);
 }
 
@@ -548,7 +634,7 @@ bool RenderModule::PostProcessesWholeScreen(const Camera& camera) {
 }
 
 void RenderModule::RenderCamera(Camera& camera) {
-    const Rect px = camera.pixelRect();
+    const Rect px = DrawRect(camera);
     if (px.width < 1 || px.height < 1)
         return;
     ++m_stats.cameras;

@@ -9,7 +9,9 @@
 #include "platform/render/Gizmos.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/OverlayRenderer.h"
+#include "platform/render/RenderQuality.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -63,9 +65,17 @@ public:
         int cameras = 0;
         int drawCalls = 0;
         int blits = 0;
-        int depthTextures = 0; // cameras whose depth was kept for their shaders this frame
+        int depthTextures = 0;      // cameras whose depth was kept for their shaders this frame
+        float renderScale = 1;      // of the cameras' resolution this frame
+        bool postProcessing = true; // whether a post-processing layer may draw its pass
     };
     const Stats& lastFrameStats() const { return m_stats; }
+
+    // What the renderer may afford, measured from the frames' GL draw times (RenderQuality).
+    // Starts in the mode GHOSTRIDGE_QUALITY names ("auto", "full", "low"), else automatic.
+    RenderQuality& quality() { return m_quality; }
+    // Tests stand in for the measured frames: each frame's time in milliseconds comes from here.
+    void SetDrawTimeSource(std::function<double()> source) { m_drawTimeSource = std::move(source); }
 
     void Blit(Texture* source, RenderTexture* destination, const Material* material, int pass) override;
 
@@ -118,6 +128,11 @@ private:
     // Takes the screen's depth buffer back from a post-processed frame's image and clears it.
     void ReturnScreenDepth(unsigned frameFramebuffer);
     void DrawScene(Camera& camera, const Target& target);
+    // A screen camera's rectangle where it draws this frame: its pixel rect, scaled to the
+    // internal resolution while the cameras draw into the smaller image.
+    Rect DrawRect(const Camera& camera) const;
+    // Hands the last frame's time to the quality when drawing held it up.
+    void MeasureFrame();
     void DrawSky(const Camera& camera);
     void DrawItem(const Item& item, const Shader* replacement);
     // The renderer's lightmap when it draws with baked light (Lit, a map at its index, a second
@@ -209,4 +224,12 @@ private:
 
     uint64_t m_frame = 0;
     Stats m_stats;
+
+    RenderQuality m_quality;
+    std::function<double()> m_drawTimeSource;
+    // While set, screen cameras draw into an image of the internal resolution: their rects scale by it.
+    float m_drawScaleX = 1, m_drawScaleY = 1;
+    bool m_drawScaled = false;
+    std::chrono::steady_clock::time_point m_lastRenderStart;
+    double m_lastRenderMs = 0; // drawing and presenting the last frame
 };
