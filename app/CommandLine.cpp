@@ -39,6 +39,8 @@ std::string UsageText() {
            "  --data-dir DIR     keep settings, progress, replays and the log in DIR\n"
            "  --quality Q        auto (the default: drops post-processing and resolution when\n"
            "                     frames draw too slowly), full or low\n"
+           "  --verbose          print the developer log lines too (they always go to\n"
+           "                     ghostridge.log in the data folder)\n"
            "  --help             show this text\n";
 }
 
@@ -68,6 +70,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.touch = true;
         } else if (a == "--no-ads") {
             o.noAds = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--size") {
             if (!value(v) || !ParsePair(v, 'x', o.width, o.height, 64, 64))
                 return fail("--size needs WxH, both at least 64, for example 1280x720");

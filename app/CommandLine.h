@@ -12,6 +12,7 @@ struct LaunchOptions {
     bool windowed = false;
     bool touch = false;
     bool noAds = false;
+    bool verbose = false; // developer log lines on the console too
     int width = 1280;
     int height = 720;
     int frames = -1; // run until quit

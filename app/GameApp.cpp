@@ -1,8 +1,8 @@
 #include "app/GameApp.h"
 
 #include "app/ScriptRunner.h"
+#include "app/components/GameComponents.h"
 #include "foundation/ClearSceneData.h"
-#include "foundation/GameComponents.h"
 #include "foundation/GameData.h"
 #include "foundation/OrnGameConfig.h"
 #include "foundation/OrnGlobal.h"
@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -79,7 +80,20 @@ void LogShown(RenderModule& renderer, const char* what) {
     std::snprintf(line, sizeof line,
                   "start-up: %s shown at real time %.6f s, %.3f s after the process started", what,
                   RealTimeSeconds(), SecondsSinceProcessStart());
-    Debug::Log(line);
+    Debug::LogDeveloper(line);
+}
+
+const char* SignalName(int signal) {
+    switch (signal) {
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "a signal";
+    }
 }
 } // namespace
 
@@ -106,6 +120,9 @@ int RunGame(const LaunchOptions& o) {
         }
     }
 
+    Debug::SetVerbose(o.verbose);
+    // From here a SIGTERM or a Ctrl+C ends the loop below like the window's close button does.
+    Application::InstallQuitSignals();
     RegisterAllComponents();
     // An interactive window runs on the wall clock; offscreen, scripted and counted runs step a
     // fixed 1/60 s so they are the same every time.
@@ -197,7 +214,6 @@ int RunGame(const LaunchOptions& o) {
     DesktopServices::InstallBackends(o.noAds);
     if (renderer) {
         OsServices::Install(std::make_unique<SdlOsServices>());
-        Application::SetUrlOpener([](const std::string& url) { return OsServices::Current().OpenURL(url); });
     }
     DesktopServices::AttachUI();
 
@@ -280,6 +296,8 @@ int RunGame(const LaunchOptions& o) {
             std::this_thread::sleep_until(next);
         }
     }
+    if (const int signal = Application::quitSignal())
+        Debug::LogDeveloper(std::string("ghostridge: quitting on ") + SignalName(signal));
     if (renderer && !o.screenshot.empty()) {
         std::string error;
         if (!renderer->SaveScreenshot(o.screenshot, error)) {

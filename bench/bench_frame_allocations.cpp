@@ -5,7 +5,7 @@
 // Prints allocations per steady frame (after the first 5 seconds) on the game's thread and in
 // the whole process, and the top call sites where that is not 0.
 
-#include "foundation/GameComponents.h"
+#include "app/components/GameComponents.h"
 #include "foundation/GameData.h"
 #include "foundation/OrnGameConfig.h"
 #include "platform/audio/AudioModule.h"

@@ -33,7 +33,7 @@ GameData::GameData() {
     if (OrnAnalysis* an = OrnAnalysis::Instance())
         an->Initial();
 
-    Debug::Log("游戏gamedata初始化~~~~~~~~~~~~~~~~~~");
+    Debug::LogDeveloper("游戏gamedata初始化~~~~~~~~~~~~~~~~~~");
 }
 
 void GameData::SetBattleCar(int v) {

@@ -2,7 +2,7 @@
 // reading them as a template with every game component known, placing the copy in a race-ready
 // world with physics, stepping it and taking it down again must not crash. Seeded with the
 // shipped maps.
-#include "foundation/GameComponents.h"
+#include "app/components/GameComponents.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"

@@ -8,7 +8,6 @@
 #include "menus/CarUICon.h"
 #include "menus/CarUIDot.h"
 #include "menus/CarUILight.h"
-#include "menus/FocusPanel.h"
 #include "menus/HelpUICon.h"
 #include "menus/LevelUICon.h"
 #include "menus/MainCon.h"
@@ -31,6 +30,5 @@ void RegisterMenusComponents() {
     ComponentRegistry::Register<CarUIDot>("CarUIDot");
     ComponentRegistry::Register<CarUICon>("CarUICon");
     ComponentRegistry::Register<CarUILight>("CarUILight");
-    ComponentRegistry::Register<FocusPanel>("FocusPanel");
     ComponentRegistry::Register<CarShowcase>("CarShowcase");
 }

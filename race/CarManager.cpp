@@ -18,6 +18,7 @@
 #include "race/CarController.h"
 #include "race/CarReplay.h"
 #include "race/GameCon.h"
+#include "race/GhostTag.h"
 #include "race/GroundManager.h"
 #include "race/MapInfo.h"
 
@@ -80,6 +81,12 @@ void CarManager::InitData() {
             carReplay = Ref<CarReplay>(ghost->AddComponent<CarReplay>());
             if (roleCar)
                 carReplay->UpdatePosition(roleCar->CarPosition());
+            GameObject* tag = GameObject::Create("GhostTag", transform());
+            tag->SetLayer(ghost->layer());
+            ghostTag = Ref<GhostTag>(tag->AddComponent<GhostTag>());
+            ghostTag->target = Ref<Transform>(ghost->transform());
+            ghostTag->text = GhostTag::TextFor(isUserReplayExists, oldReplayData["GameTime"].AsFloat());
+            ghostGap.SetGhost(oldReplayDatas, roleCar ? roleCar->CarPosition() : oldReplayDatas.front().pos);
         } else {
             // No template for the recorded car: race without a ghost rather than half of one.
             isReplayExists = false;
@@ -88,6 +95,12 @@ void CarManager::InitData() {
         oldReplayIndex = 0;
     }
     bus.AddAction(OrnGameConfig::N_ChangeCar_InGame, this, &CarManager::OnChangeCar);
+    bus.AddAction(OrnGameConfig::N_EatStar, this, &CarManager::OnEatStar);
+}
+
+void CarManager::OnEatStar() {
+    if (GameCon* gc = GameCon::Instance(); gc && roleCar && ghostGap.HasGhost())
+        ghostGap.AtStar(gc->GameTime(), roleCar->CarPosition());
 }
 
 bool CarManager::ReadReplay(const std::string& path) {
@@ -228,8 +241,14 @@ void CarManager::OnChangeCar() {
     replayData.Add("CarID", JSONNode::Int(GameData::Instance().battleCar));
 }
 
+void CarManager::GapAtFinish() {
+    if (GameCon* gc = GameCon::Instance(); gc && roleCar && ghostGap.HasGhost())
+        ghostGap.AtFinish(gc->GameTime(), roleCar->CarPosition());
+}
+
 void CarManager::GameCompelete() {
     isStartGame = false;
+    GapAtFinish();
     SaveReplayFile();
 }
 
@@ -267,6 +286,7 @@ void CarManager::StepRace() {
         s.pos = roleCar->CarPosition();
         s.rotation = roleCar->CarRotation();
         replayDatas.push_back(s);
+        ghostGap.Step(clock, s.pos);
     }
     if (!isReplayExists || !carReplay || carReplay->isFinish || oldReplayDatas.empty())
         return;
@@ -302,12 +322,12 @@ void CarManager::SaveReplayFile() {
         // The file keeps the time rounded to 7 significant digits: compare the clock as it
         // would be stored, or a run of the same step count would count as faster.
         if (JSONNode::Float(clock).AsFloat() < oldReplayData["GameTime"].AsFloat()) {
-            Debug::Log("新的记录~~~~");
+            Debug::LogDeveloper("新的记录~~~~");
             SaveJson();
         }
         return;
     }
-    Debug::Log("保存记录~~~~");
+    Debug::LogDeveloper("保存记录~~~~");
     SaveJson();
 }
 

@@ -45,6 +45,9 @@ void GameCon::Awake() {
 }
 
 void GameCon::Start() {
+    // Heard before the car hears it (the car subscribes as it is made, below) and posts the
+    // failure, so the failure knows it came from a crash.
+    OrnEvents::Instance().AddAction(OrnGameConfig::N_CarCollisionGround, this, &GameCon::OnCarCrash);
     InitUI();
     if (groundManager) {
         groundManager->InitData();
@@ -176,6 +179,7 @@ void GameCon::GameComplete() {
     }
     if (carManager) {
         carManager->isStartGame = false;
+        carManager->GapAtFinish();
         carManager->SaveReplayFile();
     }
     if (OrnAnalysis* a = OrnAnalysis::Instance())
@@ -184,11 +188,31 @@ void GameCon::GameComplete() {
         PlayerPrefs::SetInt(PrefKeys::UnlockLevel(data.battleBigLv, data.battleSmallLv + 1), 1);
 }
 
+void GameCon::OnCarCrash() {
+    if (isStartGame)
+        m_crashed = true;
+}
+
+Coroutine GameCon::CrashThenFailure() {
+    Time::SetTimeScale(kCrashTimeScale);
+    if (cameraFllow)
+        cameraFllow->Shake(kCrashSlowMotionSeconds, kCrashShake);
+    co_await WaitForSecondsRealtime{kCrashSlowMotionSeconds};
+    // A pause in the meantime keeps its own time scale.
+    if (Time::timeScale() == kCrashTimeScale)
+        Time::SetTimeScale(1);
+    if (failureUICon)
+        failureUICon->ShowUI(true);
+}
+
 void GameCon::GameFailure() {
+    const bool crash = m_crashed && !isFailed;
     isFailed = true;
     if (battleUI)
         battleUI->HideUI();
-    if (failureUICon)
+    if (crash)
+        StartCoroutine(CrashThenFailure());
+    else if (failureUICon)
         failureUICon->ShowUI(true);
     StopCameraFollow();
     isStartGame = false;

@@ -2,6 +2,7 @@
 
 #include "platform/input/InputAxis.h"
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <cstddef>
@@ -12,6 +13,8 @@ namespace {
 using KeyBits = std::bitset<kKeyCodeCount>;
 
 constexpr int kMouseButtonCount = 3;
+// More than anyone types in a frame; a paste through an input method past it is cut off.
+constexpr std::size_t kMaxTextPerFrame = 4096;
 // Enough for any phone screen; the lists only grow past this, never shrink.
 constexpr std::size_t kReservedTouches = 16;
 
@@ -74,6 +77,14 @@ struct InputState {
 
     std::vector<TrackedTouch> trackedTouches;
     std::vector<Touch> touches;
+
+    std::string pendingText;
+    std::string text;
+    std::string pendingComposition;
+    std::string composition;
+    int pendingBackspaces = 0;
+    int backspaces = 0;
+    bool textInputActive = false;
 };
 
 InputState& State() {
@@ -258,6 +269,12 @@ void Input::BeginFrame(float unscaledDeltaTime) {
     state.acceleration = state.pendingAcceleration;
     state.accelerationAvailable = state.pendingAccelerationAvailable;
     PublishTouches(state);
+    // Swapped, not copied: the buffers keep their capacity and a frame allocates nothing.
+    state.text.swap(state.pendingText);
+    state.pendingText.clear();
+    state.composition = state.pendingComposition;
+    state.backspaces = state.pendingBackspaces;
+    state.pendingBackspaces = 0;
 }
 
 void Input::PressKey(KeyCode key) {
@@ -269,7 +286,50 @@ void Input::PressKey(KeyCode key) {
     if (!state.live.test(index)) {
         state.live.set(index);
         state.pendingDown.set(index);
+        if (key == KeyCode::Backspace)
+            ++state.pendingBackspaces;
     }
+}
+
+void Input::RepeatKey(KeyCode key) {
+    InputState& state = State();
+    if (key == KeyCode::Backspace && Test(state.live, key))
+        ++state.pendingBackspaces;
+}
+
+void Input::TypeText(std::string_view utf8) {
+    std::string& pending = State().pendingText;
+    const std::size_t room = kMaxTextPerFrame - std::min(pending.size(), kMaxTextPerFrame);
+    pending.append(utf8.substr(0, std::min(room, utf8.size())));
+    // Typed text ends the composition it came from.
+    State().pendingComposition.clear();
+}
+
+void Input::SetComposition(std::string_view utf8) {
+    State().pendingComposition.assign(utf8.substr(0, std::min(utf8.size(), kMaxTextPerFrame)));
+}
+
+const std::string& Input::inputString() {
+    return State().text;
+}
+
+const std::string& Input::compositionString() {
+    return State().composition;
+}
+
+int Input::backspaceCount() {
+    return State().backspaces;
+}
+
+bool Input::textInputActive() {
+    return State().textInputActive;
+}
+
+void Input::SetTextInputActive(bool active) {
+    InputState& state = State();
+    state.textInputActive = active;
+    if (!active)
+        state.pendingComposition.clear();
 }
 
 void Input::ReleaseKey(KeyCode key) {

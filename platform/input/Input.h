@@ -5,6 +5,7 @@
 #include "platform/input/PointerPosition.h"
 #include "platform/input/Touch.h"
 
+#include <string>
 #include <string_view>
 
 // The input state game code reads, fed by a backend (SDL on desktop, a script in headless runs).
@@ -56,6 +57,19 @@ public:
     static int touchCount();
     static Touch GetTouch(int index);
 
+    // Text typed among this frame's events, UTF-8, with the keyboard layout, Shift, dead and compose
+    // keys and the input method already applied ("" when none). Fields read this, not letter keys.
+    static const std::string& inputString();
+    // What an input method is still composing (shown at a field's caret, not yet typed).
+    static const std::string& compositionString();
+    // Backspace presses among this frame's events, the keyboard's own repeat included: a text
+    // field erases this many characters.
+    static int backspaceCount();
+    // A field that edits asks for text while it does; the backend delivers text (and opens the
+    // input method) only then. Off by default.
+    static bool textInputActive();
+    static void SetTextInputActive(bool active);
+
     // (0, 0, 0) and unavailable until the backend first reports the sensor.
     static Acceleration acceleration();
     static bool accelerationAvailable();
@@ -68,6 +82,12 @@ public:
 
     static void PressKey(KeyCode key);
     static void ReleaseKey(KeyCode key);
+    // The keyboard repeating a held key: only text editing counts it (Backspace).
+    static void RepeatKey(KeyCode key);
+    // Text committed by the keyboard or an input method (UTF-8, kept as given; a frame keeps at most
+    // 4 KB of it) and the composition in progress, which replaces the last one.
+    static void TypeText(std::string_view utf8);
+    static void SetComposition(std::string_view utf8);
     // Lets go of every key and button, cancels every touch and centres the analog axes, as when the
     // window loses focus. Game code sees the releases as GetKeyUp in the next frame.
     static void ReleaseAll();

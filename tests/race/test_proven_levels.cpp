@@ -15,7 +15,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <cstdio>
 #include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,7 +86,6 @@ TEST_P(EveryLevel, TheProvenRunFinishesWithThreeStars) {
     ASSERT_GT(track.FrameCount(), 0);
     EXPECT_EQ(track.carId, 6) << "the proven runs drive the default car";
     const Drive d = Play(l, track);
-    std::printf("[fingerprint] %d-%d %016llx %.9g\n", l.chapter, l.level, (unsigned long long)d.fingerprint, d.time);
     // A failure here after a change to the physics or a car means the stored run no longer
     // fits the race: find a new one with scripts/prove-levels C-L, or mend the change.
     EXPECT_TRUE(d.finished) << l.chapter << "-" << l.level << " stopped after " << d.time << " s";

@@ -1,6 +1,6 @@
 #include "tools/autopilot/AutopilotRace.h"
 
-#include "foundation/GameComponents.h"
+#include "app/components/GameComponents.h"
 #include "foundation/GameData.h"
 #include "foundation/OrnGameConfig.h"
 #include "platform/audio/AudioModule.h"

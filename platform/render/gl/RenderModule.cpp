@@ -582,7 +582,7 @@ void RenderModule::OnRender() {
                       "renderer: frames take too long to draw; the cameras now draw at %d %% of the window%s",
                       static_cast<int>(std::lround(now.scale * 100)),
                       now.postProcessing ? "" : ", without post-processing");
-        Debug::Log(line);
+        Debug::LogDeveloper(line);
     }
     m_device->Present();
     m_lastRenderMs =
@@ -848,6 +848,10 @@ void RenderModule::ApplyDefaults(GLProgram& p, const Shader& shader) {
         if (p.uShadowStrength >= 0)
             glUniform1f(p.uShadowStrength, 0.6f);
         break;
+    case BuiltinShader::Ghost:
+        glUniform4f(p.Location("_RimColor"), 1, 1, 1, 0.9f);
+        glUniform1f(p.Location("_RimPower"), 2.0f);
+        break;
     case BuiltinShader::Water:
         glUniform4f(p.Location("_ShallowColor"), 0.45f, 0.78f, 0.80f, 0.35f);
         glUniform4f(p.Location("_FoamColor"), 1, 1, 1, 0.9f);
@@ -936,6 +940,12 @@ void RenderModule::DrawItem(const Item& item, const Shader* replacement) {
         break;
     case BuiltinShader::Particle:
         SetState(mat.GetFloat("_Additive") > 0.5f ? kBlendAdd : kBlendAlpha, false, true, false);
+        break;
+    case BuiltinShader::Ghost:
+        // Blended, but writing depth and culling back faces: drawn back to front, each piece
+        // shows its near side only, and whatever opaque stands in front of it (the player's car)
+        // hides it.
+        SetState(blended ? kBlendAlpha : kBlendOff, true, true, true);
         break;
     default:
         SetState(blended ? kBlendAlpha : kBlendOff, !blended, true, !blended);
