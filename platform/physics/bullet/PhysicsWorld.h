@@ -122,6 +122,7 @@ struct TyreContact {
     RaycastWheel* wheel = nullptr;
     btRigidBody* car = nullptr;
     btScalar r = 0, inertia = 0;
+    btScalar rollMass = 0; // r² / inertia + invMassForward: how rolling shares an impulse
     // The velocity the coming step's forces add to the car and the ground body.
     btVector3 carLinear{0, 0, 0}, carAngular{0, 0, 0}, groundLinear{0, 0, 0}, groundAngular{0, 0, 0};
 };

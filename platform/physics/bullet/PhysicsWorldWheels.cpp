@@ -280,6 +280,7 @@ void PhysicsWorld::SolveTyres(float dt) {
         c.car = w.owner->body.get();
         c.r = WheelRadius(*w.wheel);
         c.inertia = WheelInertia(*w.wheel);
+        c.rollMass = c.r * c.r / c.inertia + w.invMassForward;
         GainOf(*c.car, dt, c.carLinear, c.carAngular);
         if (w.ground)
             GainOf(*w.ground, dt, c.groundLinear, c.groundAngular);
@@ -315,7 +316,7 @@ void PhysicsWorld::SolveTyres(float dt) {
             } else {
                 newB = std::clamp(stopB, -Bmax, Bmax);
                 const btScalar braked = spin + (newB - B) / inertia;
-                const btScalar rollP = P + (braked * r - v) / (r * r / inertia + w.invMassForward);
+                const btScalar rollP = P + (braked * r - v) / c.rollMass;
                 if (std::abs(stopB) > Bmax && std::abs(rollP) <= Pmax) {
                     newP = rollP; // the brake gives: the wheel rolls
                 } else {
