@@ -58,5 +58,6 @@ void RenderQuality::AddFrame(double drawMs) {
         return;
     ++m_level;
     ++m_steps;
+    m_lastMedian = median;
     m_settle = kSettleFrames;
 }

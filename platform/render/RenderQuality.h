@@ -1,12 +1,13 @@
 #pragma once
-// How much the renderer may draw a frame, chosen by measuring the frames. A GPU draws this game's
-// frame in a millisecond or two and keeps full quality; a software rasteriser (Mesa's llvmpipe)
-// pays for every pixel on the CPU, so when the frames that drawing holds up stay slower than the
-// budget the renderer steps down: first the full-screen post-processing pass goes, then the
-// cameras draw at a lower internal resolution, scaled up to the window (the UI is always drawn at
-// the window's own resolution). The renderer's name is never looked at: only the measured times
-// decide. A setting pins it (full for picture tests, low to try the floor). It only ever steps
-// down, so a picture never flickers between levels.
+// How much the renderer may draw a frame, chosen by measuring what the GL takes to draw one (its
+// own clock: a timer query around each frame). A GPU draws this game's frame in a millisecond or
+// two and keeps full quality; a software rasteriser (Mesa's llvmpipe) pays for every pixel on the
+// CPU, so when the measured draw time of the frames stays above the budget the renderer steps
+// down: first the full-screen post-processing pass goes, then the cameras draw at a lower internal
+// resolution, scaled up to the window (the UI is always drawn at the window's own resolution).
+// The renderer's name is never looked at: only the measured times decide. A setting pins it (full
+// for picture tests, low to try the floor). It only ever steps down, so a picture never flickers
+// between levels.
 
 #include <cstdint>
 #include <string>
@@ -24,9 +25,9 @@ public:
     static constexpr Level kLevels[] = {{1.0f, true}, {1.0f, false}, {0.75f, false}, {0.5f, false}};
     static constexpr int kLevelCount = 4;
 
-    // A frame held up by drawing may take this long before quality steps down: a 60 Hz frame. The
-    // renderer widens it where vsync paces the frames (a frame that fits then still takes 16.7 ms).
-    static constexpr double kBudgetMs = 1000.0 / 60.0;
+    // A frame's drawing may take this long on the GL's clock before quality steps down: it leaves
+    // the rest of a 60 Hz frame (16.7 ms) to the game's own work.
+    static constexpr double kBudgetMs = 12.0;
     // Frames not counted after a start or a change (the first draws compile shaders), and frames
     // whose median decides.
     static constexpr int kSettleFrames = 20;
@@ -42,14 +43,14 @@ public:
     void SetBudget(double ms);
     double budget() const { return m_budgetMs; }
 
-    // One frame's measured time at the current level, in milliseconds: how long it took when
-    // drawing held it up, 0 when something else did (the game's own work, a load).
+    // One frame's measured GL draw time at the current level, in milliseconds.
     void AddFrame(double drawMs);
 
     int levelIndex() const { return m_level; }
     const Level& level() const { return kLevels[m_level]; }
-    // Changes made so far, for the log and the tests.
+    // Changes made so far, for the log and the tests; the median that made the last one.
     int steps() const { return m_steps; }
+    double lastMedian() const { return m_lastMedian; }
 
 private:
     Mode m_mode = Mode::Auto;
@@ -57,5 +58,6 @@ private:
     int m_steps = 0;
     int m_settle = kSettleFrames;
     double m_budgetMs = kBudgetMs;
+    double m_lastMedian = 0;
     std::vector<double> m_window;
 };

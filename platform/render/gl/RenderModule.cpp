@@ -29,7 +29,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -107,9 +106,7 @@ RenderModule::RenderModule(std::unique_ptr<GLDevice> device) : m_device(std::mov
     m_gui = ImGuiLayer::Create(*m_device);
     m_screenTarget = {m_device->screenFramebuffer(), Rect(0, 0, static_cast<float>(m_device->width()),
                                                           static_cast<float>(m_device->height()))};
-    // Where vsync paces the frames, a frame that fits still takes a whole refresh.
-    if (m_device->vsync())
-        m_quality.SetBudget(RenderQuality::kBudgetMs * 1.25);
+    glGenQueries(kTimeQueries, m_timeQueries);
     if (const char* pinned = std::getenv("GHOSTRIDGE_QUALITY"); pinned && *pinned) {
         RenderQuality::Mode mode;
         if (RenderQuality::ParseMode(pinned, mode))
@@ -132,6 +129,7 @@ RenderModule::~RenderModule() {
     glDeleteVertexArrays(1, &m_gizmoVao);
     glDeleteBuffers(1, &m_gizmoVbo);
     m_gui.reset();
+    glDeleteQueries(kTimeQueries, m_timeQueries);
     RenderTexture::SetSupportsDepthTextures(false);
     if (m_depthFramebuffer)
         glDeleteFramebuffers(1, &m_depthFramebuffer);
@@ -417,16 +415,31 @@ void RenderModule::CollectObjects() {
     }
 }
 
-void RenderModule::MeasureFrame() {
-    // The time from one frame's drawing to the next's, counted when drawing and presenting took at
-    // least half of it: then a cheaper picture makes the frames quicker. When the game's own work
-    // took most of the frame, drawing less would not help, and the frame counts as quick.
-    const auto now = std::chrono::steady_clock::now();
-    if (m_lastRenderStart.time_since_epoch().count() != 0) {
-        const double interval = std::chrono::duration<double, std::milli>(now - m_lastRenderStart).count();
-        m_quality.AddFrame(m_lastRenderMs >= 0.5 * interval ? interval : 0.0);
+void RenderModule::BeginDrawTimer() {
+    // The GL's own clock: a timer query around each frame's drawing, read back a few frames later
+    // when it is ready, never waited for (a slot still pending skips a frame's measure).
+    const int slot = m_timeQueryNext;
+    if (m_timeQueryPending[slot]) {
+        GLint ready = 0;
+        glGetQueryObjectiv(m_timeQueries[slot], GL_QUERY_RESULT_AVAILABLE, &ready);
+        if (!ready)
+            return;
+        GLuint64 ns = 0;
+        glGetQueryObjectui64v(m_timeQueries[slot], GL_QUERY_RESULT, &ns);
+        m_timeQueryPending[slot] = false;
+        m_quality.AddFrame(static_cast<double>(ns) * 1e-6);
     }
-    m_lastRenderStart = now;
+    glBeginQuery(GL_TIME_ELAPSED, m_timeQueries[slot]);
+    m_timeQueryPending[slot] = true;
+    m_timeQueryActive = true;
+}
+
+void RenderModule::EndDrawTimer() {
+    if (!m_timeQueryActive)
+        return;
+    glEndQuery(GL_TIME_ELAPSED);
+    m_timeQueryActive = false;
+    m_timeQueryNext = (m_timeQueryNext + 1) % kTimeQueries;
 }
 
 Rect RenderModule::DrawRect(const Camera& camera) const {
@@ -445,7 +458,7 @@ void RenderModule::OnRender() {
     if (m_drawTimeSource)
         m_quality.AddFrame(m_drawTimeSource());
     else
-        MeasureFrame();
+        BeginDrawTimer();
     const RenderQuality::Level level = m_quality.level();
     m_stats.renderScale = level.scale;
     m_stats.postProcessing = level.postProcessing;
@@ -575,19 +588,19 @@ void RenderModule::OnRender() {
         m_currentProgram = nullptr;
     }
     glBindVertexArray(0);
+    EndDrawTimer();
     if (m_quality.steps() != steps) {
         const RenderQuality::Level& now = m_quality.level();
-        char line[160];
-        std::snprintf(line, sizeof line,
-                      "renderer: frames take too long to draw; the cameras now draw at %d %% of the window%s",
-                      static_cast<int>(std::lround(now.scale * 100)),
-                      now.postProcessing ? "" : ", without post-processing");
+        char line[200];
+        std::snprintf(
+            line, sizeof line,
+            "renderer: frames take %.1f ms to draw (more than %.1f); the cameras now draw at %d %% of the "
+            "window%s",
+            m_quality.lastMedian(), m_quality.budget(), static_cast<int>(std::lround(now.scale * 100)),
+            now.postProcessing ? "" : ", without post-processing");
         Debug::LogDeveloper(line);
     }
     m_device->Present();
-    m_lastRenderMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_lastRenderStart)
-            .count();
 }
 
 void RenderModule::ReturnScreenDepth(unsigned frameFramebuffer) {

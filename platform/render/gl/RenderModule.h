@@ -11,7 +11,6 @@
 #include "platform/render/OverlayRenderer.h"
 #include "platform/render/RenderQuality.h"
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -74,7 +73,7 @@ public:
     // What the renderer may afford, measured from the frames' GL draw times (RenderQuality).
     // Starts in the mode GHOSTRIDGE_QUALITY names ("auto", "full", "low"), else automatic.
     RenderQuality& quality() { return m_quality; }
-    // Tests stand in for the measured frames: each frame's time in milliseconds comes from here.
+    // Tests stand in for the GL's clock: each frame's draw time in milliseconds comes from here.
     void SetDrawTimeSource(std::function<double()> source) { m_drawTimeSource = std::move(source); }
 
     void Blit(Texture* source, RenderTexture* destination, const Material* material, int pass) override;
@@ -131,8 +130,9 @@ private:
     // A screen camera's rectangle where it draws this frame: its pixel rect, scaled to the
     // internal resolution while the cameras draw into the smaller image.
     Rect DrawRect(const Camera& camera) const;
-    // Hands the last frame's time to the quality when drawing held it up.
-    void MeasureFrame();
+    // The frame's GL draw time: a timer query around the frame, read back a few frames later.
+    void BeginDrawTimer();
+    void EndDrawTimer();
     void DrawSky(const Camera& camera);
     void DrawItem(const Item& item, const Shader* replacement);
     // The renderer's lightmap when it draws with baked light (Lit, a map at its index, a second
@@ -230,6 +230,9 @@ private:
     // While set, screen cameras draw into an image of the internal resolution: their rects scale by it.
     float m_drawScaleX = 1, m_drawScaleY = 1;
     bool m_drawScaled = false;
-    std::chrono::steady_clock::time_point m_lastRenderStart;
-    double m_lastRenderMs = 0; // drawing and presenting the last frame
+    static constexpr int kTimeQueries = 4;
+    unsigned m_timeQueries[kTimeQueries] = {};
+    bool m_timeQueryPending[kTimeQueries] = {};
+    int m_timeQueryNext = 0;
+    bool m_timeQueryActive = false;
 };
