@@ -14,8 +14,9 @@
 #include "platform/physics/bullet/PhysicsWorldDetail.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <string>
 
 using namespace physics_detail;
@@ -27,18 +28,25 @@ bool SameTransform(const btTransform& a, const btTransform& b) {
            std::abs(std::abs(a.getRotation().dot(b.getRotation())) - 1) < btScalar(1e-7);
 }
 
-// Unchanged: within the approximate equality, or the very same bits. Only the bits catch a NaN
-// or an infinite size staying as it was; without them such a shape would be rebuilt every step.
-bool Unchanged(float a, float b) {
-    return a == b || std::memcmp(&a, &b, sizeof a) == 0;
+// Unchanged: the very same bits, or within the approximate equality. The bits come first: they
+// are the common case and the cheap test, and they alone catch a NaN or an infinite size staying
+// as it was (without them such a shape would be rebuilt every step).
+inline bool SameBits(float a, float b) {
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
 }
-bool Unchanged(const Vector3& a, const Vector3& b) {
-    return a == b || (Unchanged(a.x, b.x) && Unchanged(a.y, b.y) && Unchanged(a.z, b.z));
+inline bool SameBits(const Vector3& a, const Vector3& b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
 }
-bool Unchanged(const ColliderGeometry& a, const ColliderGeometry& b) {
-    return a.kind == b.kind && Unchanged(a.size, b.size) && Unchanged(a.radius, b.radius) &&
-           Unchanged(a.height, b.height) && a.direction == b.direction && a.mesh == b.mesh &&
-           a.meshVersion == b.meshVersion && a.convex == b.convex;
+inline bool Unchanged(float a, float b) {
+    return SameBits(a, b) || a == b;
+}
+inline bool Unchanged(const Vector3& a, const Vector3& b) {
+    return SameBits(a, b) || a == b || (Unchanged(a.x, b.x) && Unchanged(a.y, b.y) && Unchanged(a.z, b.z));
+}
+inline bool Unchanged(const ColliderGeometry& a, const ColliderGeometry& b) {
+    return a.kind == b.kind && a.direction == b.direction && a.mesh == b.mesh &&
+           a.meshVersion == b.meshVersion && a.convex == b.convex && Unchanged(a.size, b.size) &&
+           Unchanged(a.radius, b.radius) && Unchanged(a.height, b.height);
 }
 
 std::string ObjectName(const Component& c) {
