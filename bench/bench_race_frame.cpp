@@ -299,6 +299,9 @@ void BM_FramePacing(benchmark::State& state) {
     state.counters["worst_after_first_ms"] = worstAfterFirst;
     state.counters["worst_after_first_at"] = worstAfterFirstIndex;
     state.counters["p99_over_median"] = s.p99 / s.median; // goal: 1.5 or less on an idle machine
+    // Where the automatic quality ended (GHOSTRIDGE_QUALITY=full pins the first level).
+    state.counters["render_scale"] = render->lastFrameStats().renderScale;
+    state.counters["post_processing"] = render->lastFrameStats().postProcessing ? 1 : 0;
 }
 BENCHMARK(BM_FramePacing)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -25,9 +25,11 @@ public:
     static constexpr Level kLevels[] = {{1.0f, true}, {1.0f, false}, {0.75f, false}, {0.5f, false}};
     static constexpr int kLevelCount = 4;
 
-    // A frame's drawing may take this long on the GL's clock before quality steps down: it leaves
-    // the rest of a 60 Hz frame (16.7 ms) to the game's own work.
-    static constexpr double kBudgetMs = 12.0;
+    // A frame's drawing may take this long on the GL's clock before quality steps down. On a
+    // software rasteriser that clock sees about 60 % of a frame's wall time (the game thread's own
+    // share of the drawing is not on it), so 8 ms keeps the frame inside a 60 Hz frame's 16.7 ms;
+    // a GPU draws this game's frame in 1-2 ms.
+    static constexpr double kBudgetMs = 8.0;
     // Frames not counted after a start or a change (the first draws compile shaders), and frames
     // whose median decides.
     static constexpr int kSettleFrames = 20;
