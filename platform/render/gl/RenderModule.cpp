@@ -171,45 +171,38 @@ void RenderModule::BuildPrograms() {
             m_programs[id].push_back(std::move(p));
             if (shader->variantKeyword().empty())
                 continue;
-            // Variants are always built here: whether a draw reads the camera's depth is decided
-            // from the variant's uniforms before it is drawn.
+            // A variant is built when a draw first asks whether it reads the camera's depth.
             const GLShaderSource variant = BuiltinShaderVariantSource(shader->id(), pass);
             auto v = std::make_unique<GLProgram>();
-            v->Begin(name + " " + shader->variantKeyword(), variant.vertex, variant.fragment, cache);
+            v->Defer(name + " " + shader->variantKeyword(), variant.vertex, variant.fragment, cache);
             m_variantPrograms[id].push_back(std::move(v));
         }
     }
     m_skyProgram = std::make_unique<GLProgram>();
     const GLShaderSource sky = SkyShaderSource();
-    m_skyProgram->Begin("sky", sky.vertex, sky.fragment, cache);
+    m_skyProgram->Defer("sky", sky.vertex, sky.fragment, cache);
     m_litLightmapProgram = std::make_unique<GLProgram>();
     const GLShaderSource baked = LitLightmapShaderSource();
-    m_litLightmapProgram->Begin("Lit (lightmap)", baked.vertex, baked.fragment, cache);
+    m_litLightmapProgram->Defer("Lit (lightmap)", baked.vertex, baked.fragment, cache);
     for (auto* set : {&m_programs, &m_variantPrograms})
         for (auto& passes : *set)
             for (auto& p : passes)
                 if (!p->deferred())
                     p->Finish();
-    m_skyProgram->Finish();
-    m_litLightmapProgram->Finish();
 }
 
-bool RenderModule::BuiltAtStartup(const Shader& shader, int pass) {
-    // The driver keeps about a megabyte for each linked program (llvmpipe: 0.5 to 1.6 MB), so
-    // what only some screens draw is built at its first draw instead (a few milliseconds once,
-    // less with the program cache): the blur behind the menus, the plain copy, the post-processing
-    // layer's FXAA-only and grade-only passes (the layer draws its one combined pass), the
-    // water's plain form (drawn only where the depth variant cannot be), and Unlit, the default of
-    // a material made in code.
+bool RenderModule::BuiltAtStartup(const Shader& shader, int /*pass*/) {
+    // Only what the first frame draws is built at start: the loading ring and its label are UI
+    // (Sprite and Text). Everything else is built at its first draw: the first frame comes sooner
+    // (on a first start a program's compile is several milliseconds), and a program a screen never
+    // draws costs nothing, where the driver keeps about a megabyte for each linked one (llvmpipe:
+    // 0.5 to 1.6 MB). A build at the first draw takes 0.1 to 0.5 ms with the program cache warm.
     switch (shader.id()) {
-    case BuiltinShader::RapidBlur:
-    case BuiltinShader::BlitCopy:
-    case BuiltinShader::Unlit:
-        return false;
-    case BuiltinShader::PostProcess:
-        return pass == 2;
+    case BuiltinShader::Sprite:
+    case BuiltinShader::Text:
+        return true;
     default:
-        return shader.variantKeyword().empty();
+        return false;
     }
 }
 
@@ -281,7 +274,7 @@ bool RenderModule::ReadsDepth(const Item& item, const Shader* replacement) const
         return false;
     const Shader* shader = m_objects[item.object].renderer->materials[item.material]->shader().get();
     const auto id = static_cast<size_t>(shader->id());
-    return m_variantOn[id] && !m_variantPrograms[id].empty() && m_variantPrograms[id].front()->valid() &&
+    return m_variantOn[id] && !m_variantPrograms[id].empty() && m_variantPrograms[id].front()->Ready() &&
            m_variantPrograms[id].front()->uCameraDepthTexture >= 0;
 }
 
@@ -334,7 +327,7 @@ GLProgram* RenderModule::DrawProgram(const Shader& shader) {
     if (m_variantOn[id] && !m_variantPrograms[id].empty()) {
         GLProgram* v = m_variantPrograms[id].front().get();
         // A variant that reads the camera's depth is drawn only where that depth can be given.
-        if (v->valid() && (v->uCameraDepthTexture < 0 || (m_transparentPass && KeepCameraDepth())))
+        if (v->Ready() && (v->uCameraDepthTexture < 0 || (m_transparentPass && KeepCameraDepth())))
             return v;
     }
     return Program(shader, 0);
@@ -719,7 +712,7 @@ void RenderModule::SetCameraUniforms(GLProgram& p) {
 }
 
 void RenderModule::DrawSky(const Camera&) {
-    if (!m_skyProgram->valid())
+    if (!m_skyProgram->Ready())
         return;
     SetState(kBlendOff, false, false, false);
     glUseProgram(m_skyProgram->id());
@@ -933,7 +926,7 @@ void RenderModule::DrawItem(const Item& item, const Shader* replacement) {
     const Shader& shader = replacement ? *replacement : *mat.shader();
     Texture* lightmap = replacement ? nullptr : BakedLightmap(o, shader);
     GLProgram* p = lightmap ? m_litLightmapProgram.get() : DrawProgram(shader);
-    if (!p || !p->valid())
+    if (!p || !p->Ready())
         return;
     const GLResources::GLMesh* gm = m_resources->Mesh(*o.mesh, m_frame);
     if (!gm)
