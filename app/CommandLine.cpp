@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/ScriptRunner.h"
 #include "platform/render/RenderQuality.h"
 
 #include <charconv>
@@ -26,6 +27,8 @@ std::string UsageText() {
            "  --level C-L        start chapter C, level L (1-8) directly\n"
            "  --car N            race with car N (default: the car chosen in the menu)\n"
            "  --editor C-L|FILE  open the level editor on the map of level C-L or a map file\n"
+           "  --editor new       open the level editor on a new level (saved in My levels)\n"
+           "  --play FILE        copy a map file into My levels and race it\n"
            "  --windowed         play in a window (the default)\n"
            "  --fullscreen       play full screen (F11 toggles)\n"
            "  --size WxH         window size in pixels (default 1280x720)\n"
@@ -100,15 +103,23 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 (o.editor.find('-') != std::string::npos && o.editor.find('/') == std::string::npos &&
                  o.editor.find('.') == std::string::npos && (!ParsePair(o.editor, '-', c, l, 1, 1) || l > 8)))
                 return fail("--editor needs chapter-level (for example 1-3) or a map file");
+        } else if (a == "--play") {
+            if (!value(o.play) || o.play.empty())
+                return fail("--play needs a map file");
         } else if (a == "--car") {
             if (!value(v) || !ParseInt(v, o.car, 1, 999))
                 return fail("--car needs a car number, for example 6");
         } else {
-            return fail("unknown option '" + a + "' (try --help)");
+            // Echoed with its control bytes escaped: a terminal must not act on them.
+            return fail("unknown option '" +
+                        ScriptRunner::Escaped(a.size() > 200 ? a.substr(0, 200) + "..." : a) +
+                        "' (try --help)");
         }
     }
     if (!o.editor.empty() && o.chapter > 0)
         return fail("--editor and --level exclude each other (play-test from the editor with F5)");
+    if (!o.play.empty() && (o.chapter > 0 || !o.editor.empty()))
+        return fail("--play races a map file: it excludes --level and --editor");
     if (o.headless && o.offscreen)
         return fail("--headless and --offscreen exclude each other");
     if (o.fullscreen && o.windowed)

@@ -22,8 +22,9 @@ struct LaunchOptions {
     std::string quality; // --quality auto|full|low ("" = the renderer's own choice)
     int chapter = 0; // --level C-L
     int level = 0;
-    int car = 0;     // --car N (0 = the stored choice)
-    std::string editor; // --editor C-L or FILE: the level editor on that map
+    int car = 0;        // --car N (0 = the stored choice)
+    std::string editor; // --editor C-L, FILE or new: the level editor on that map
+    std::string play;   // --play FILE: a map of the player's own, copied into Levels/ and raced
     bool help = false;
 };
 

@@ -6,6 +6,7 @@
 #include "foundation/GameData.h"
 #include "foundation/OrnGameConfig.h"
 #include "foundation/OrnGlobal.h"
+#include "menus/OwnLevelImporter.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Application.h"
@@ -108,16 +109,16 @@ int RunGame(const LaunchOptions& o) {
         }
     }
 
-    // A data folder that is a file would be taken for a damaged store and the run would go on
-    // saving nothing: stop before anything starts.
-    if (!o.dataDir.empty()) {
-        std::error_code ec;
-        const auto status = std::filesystem::status(o.dataDir, ec);
-        if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
-            std::cerr << "ghostridge: --data-dir " << ScriptRunner::Escaped(o.dataDir)
-                      << " is not a folder (it names an existing file)\n";
-            return 2;
-        }
+    // A data folder the game cannot write (a file, under a file, a symlink loop, read-only, a path
+    // too long) would let the run go on saving nothing and end as if all were well: stop before
+    // anything starts, with one line saying which folder and why.
+    const std::string dataFolder = o.dataDir.empty() ? Application::DefaultPersistentDataPath() : o.dataDir;
+    if (std::string why; !Application::UsableDataFolder(dataFolder, &why)) {
+        std::cerr << "ghostridge: " << (o.dataDir.empty() ? "the data folder " : "--data-dir ")
+                  << ScriptRunner::Escaped(dataFolder.size() > 200 ? dataFolder.substr(0, 200) + "..."
+                                                                   : dataFolder)
+                  << ": " << why << (o.dataDir.empty() ? " (choose another with --data-dir DIR)\n" : "\n");
+        return 2;
     }
 
     Debug::SetVerbose(o.verbose);
@@ -128,7 +129,7 @@ int RunGame(const LaunchOptions& o) {
     // fixed 1/60 s so they are the same every time.
     const bool interactive = !o.headless && !o.offscreen && !script && o.frames < 0;
     EngineOptions eo;
-    eo.dataPath = o.dataDir.empty() ? Application::DefaultPersistentDataPath() : o.dataDir;
+    eo.dataPath = dataFolder;
     eo.waitForBackgroundLoads = !interactive;
     eo.drawsNothing = o.headless;
     Engine engine(eo);
@@ -216,6 +217,10 @@ int RunGame(const LaunchOptions& o) {
         OsServices::Install(std::make_unique<SdlOsServices>());
     }
     DesktopServices::AttachUI();
+    // Maps brought in by --play or dropped onto the window; the editor opens maps its own way.
+    if (o.editor.empty())
+        if (GameObject* importer = InstantiatePath("UI/Menu/LevelImport"))
+            DontDestroyOnLoad(importer);
 
     if (!o.screenshot.empty() && !renderer)
         Debug::Log("--screenshot: a headless run draws nothing; no picture is written");
@@ -256,6 +261,14 @@ int RunGame(const LaunchOptions& o) {
         started = loadFirst(OrnGameConfig::RaceSceneOfChapter(o.chapter));
     } else {
         started = loadFirst(OrnGameConfig::S_Main);
+        // --play: the menu stands behind the map's race (or its question, or the toast of a map
+        // that cannot be raced).
+        if (started && !o.play.empty()) {
+            if (OwnLevelImporter* importer = OwnLevelImporter::Instance())
+                importer->Import(o.play);
+            else
+                Debug::Log("--play: the level import overlay is missing; " + o.play + " is not raced");
+        }
     }
     if (!started) {
         std::cerr << "ghostridge: the first scene could not be loaded (see the log)\n";

@@ -6,6 +6,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/OutsideFile.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
@@ -20,8 +21,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -91,6 +90,7 @@ constexpr Verb kVerbs[] = {
     {"post", 1, 1},
     {"type", 1, -1},
     {"expect-text-part", 2, -1},
+    {"drop", 1, -1},
 };
 } // namespace
 
@@ -102,28 +102,19 @@ std::string ScriptRunner::Escaped(std::string_view text) {
 
 bool ScriptRunner::Load(const std::string& path, std::string& error) {
     // A folder reads as nothing and a FIFO blocks for ever: only a plain file is a script.
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::exists(status)) {
-        error = Escaped(path) + ": cannot be read";
+    std::string text;
+    std::string why;
+    switch (OutsideFile::Read(path, OutsideFile::kScriptBytes, &text, &why)) {
+    case OutsideFile::Status::Ok:
+        return LoadText(text, path, error);
+    case OutsideFile::Status::NotAFile:
+        error = Escaped(path) + (why == "is a folder, not a file" ? ": is a folder, not a script file"
+                                                                  : ": is not a regular file");
+        return false;
+    default:
+        error = Escaped(path) + ": cannot be read (" + why + ")";
         return false;
     }
-    if (std::filesystem::is_directory(status)) {
-        error = Escaped(path) + ": is a folder, not a script file";
-        return false;
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        error = Escaped(path) + ": is not a regular file";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = Escaped(path) + ": cannot be read";
-        return false;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return LoadText(ss.str(), path, error);
 }
 
 bool ScriptRunner::LoadText(const std::string& text, const std::string& name, std::string& error) {
@@ -466,6 +457,11 @@ bool ScriptRunner::Execute(const Command& c) {
     }
     if (c.verb == "log") {
         Debug::Log(c.rest);
+        return true;
+    }
+    if (c.verb == "drop") {
+        // A file dropped onto the window, as the desktop sends it.
+        Input::DropFile(c.rest);
         return true;
     }
     if (c.verb == "type") {

@@ -36,6 +36,10 @@ GameData::GameData() {
     Debug::LogDeveloper("游戏gamedata初始化~~~~~~~~~~~~~~~~~~");
 }
 
+PrefKeys::LevelKeys GameData::RaceKeys() const {
+    return IsOwnLevel() ? PrefKeys::ForOwnLevel(ownLevel) : PrefKeys::ForLevel(battleBigLv, battleSmallLv);
+}
+
 void GameData::SetBattleCar(int v) {
     battleCar = v;
     PlayerPrefs::SetInt(PrefKeys::BattleCarID, v);

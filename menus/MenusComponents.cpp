@@ -11,6 +11,7 @@
 #include "menus/HelpUICon.h"
 #include "menus/LevelUICon.h"
 #include "menus/MainCon.h"
+#include "menus/OwnLevelImporter.h"
 #include "menus/SetUICon.h"
 #include "menus/SmallLevelCon.h"
 #include "menus/SmallLevelItem.h"
@@ -25,6 +26,7 @@ void RegisterMenusComponents() {
     ComponentRegistry::Register<BigLevelItem>("BigLevelItem");
     ComponentRegistry::Register<SmallLevelCon>("SmallLevelCon");
     ComponentRegistry::Register<SmallLevelItem>("SmallLevelItem");
+    ComponentRegistry::Register<OwnLevelImporter>("OwnLevelImporter");
     ComponentRegistry::Register<CarContent>("CarContent");
     ComponentRegistry::Register<CarItem>("CarItem");
     ComponentRegistry::Register<CarUIDot>("CarUIDot");

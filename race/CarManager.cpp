@@ -3,28 +3,34 @@
 #include "foundation/GameData.h"
 #include "foundation/OrnEvents.h"
 #include "foundation/OrnGameConfig.h"
+#include "foundation/OwnLevels.h"
 #include "foundation/PrefKeys.h"
 #include "platform/core/Application.h"
+#include "platform/core/AtomicFile.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/JSONBinary.h"
 #include "platform/core/Reflector.h"
 #include "platform/core/Resources.h"
+#include "platform/core/SaveWriter.h"
 #include "platform/core/Template.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Rigidbody.h"
 #include "race/CarController.h"
 #include "race/CarReplay.h"
+#include "race/FinishPointCon.h"
 #include "race/GameCon.h"
 #include "race/GhostTag.h"
 #include "race/GroundManager.h"
 #include "race/MapInfo.h"
+#include "race/ReplayCheck.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 
 void CarManager::Reflect(Reflector& /*r*/) {}
 
@@ -38,12 +44,16 @@ std::string CarManager::DefaultFilePath() {
 
 std::string CarManager::CurLvReplayJsonPath() const {
     const GameData& d = GameData::Instance();
+    if (d.IsOwnLevel())
+        return OwnLevels::GhostFile(d.ownLevel);
     return FilePath() + "Replay_" + std::to_string(d.battleBigLv) + "_" + std::to_string(d.battleSmallLv) +
            ".json";
 }
 
 std::string CarManager::DefaultLvReplayJsonPath() const {
     const GameData& d = GameData::Instance();
+    if (d.IsOwnLevel())
+        return OwnLevels::DefaultGhostFile(d.ownLevel);
     return DefaultFilePath() + "Replay_" + std::to_string(d.battleBigLv) + "_" +
            std::to_string(d.battleSmallLv) + ".json";
 }
@@ -114,15 +124,8 @@ bool CarManager::ReadReplay(const std::string& path) {
         Debug::Log("CarManager: replay not used: " + path + " holds no samples");
         return false;
     }
-    // A finishing time that no run can beat (missing, text, 0, negative, not a number) would
-    // keep a broken file as the best run for ever: such a file counts as absent too.
-    const float gameTime = r.node["GameTime"].AsFloat();
-    if (!std::isfinite(gameTime) || gameTime <= 0.0f) {
-        Debug::Log("CarManager: replay not used: " + path + " has no usable \"GameTime\"");
-        return false;
-    }
-    oldReplayDatas.clear();
-    oldReplayDatas.reserve(static_cast<size_t>(samples.Count()));
+    std::vector<ReplayData> read;
+    read.reserve(static_cast<size_t>(samples.Count()));
     for (int i = 0; i < samples.Count(); ++i) {
         const JSONNode& s = samples[i];
         ReplayData d;
@@ -130,8 +133,24 @@ bool CarManager::ReadReplay(const std::string& path) {
         d.rotation = Vector3(s["rot_x"].AsFloat(), s["rot_y"].AsFloat(), s["rot_z"].AsFloat());
         d.showTail = s["showTail"].AsBool();
         d.time = s["time"].AsFloat();
-        oldReplayDatas.push_back(d);
+        read.push_back(d);
     }
+    // A run that cannot have happened on this level (a finishing time no run can beat, NaN
+    // positions, a clock running backwards) would be kept as the best run for ever: such a file
+    // counts as absent too, and the next finish replaces it.
+    GameCon* gc = GameCon::Instance();
+    const MapInfo* map = gc && gc->groundManager ? gc->groundManager->GetMapInfo() : nullptr;
+    float finishZ = std::numeric_limits<float>::quiet_NaN();
+    if (gc && gc->groundManager && gc->groundManager->firstRoad)
+        if (const auto* finish = gc->groundManager->firstRoad->GetComponentInChildren<FinishPointCon>(true))
+            finishZ = finish->transform()->position().z;
+    std::string why;
+    if (!ReplayCheck::Plausible(read, r.node["GameTime"].AsFloat(), Time::fixedDeltaTime(), map, finishZ,
+                                &why)) {
+        Debug::Log("CarManager: replay not used: " + path + ": " + why);
+        return false;
+    }
+    oldReplayDatas = std::move(read);
     oldReplayData = std::move(r.node);
     return true;
 }
@@ -331,10 +350,12 @@ void CarManager::SaveReplayFile() {
     SaveJson();
 }
 
-void CarManager::SaveJson() {
-    JSONNode samples = JSONNode::Array();
-    samples.Reserve(static_cast<int>(replayDatas.size()));
-    for (const ReplayData& d : replayDatas) {
+bool CarManager::ReplayBytes(const JSONNode& root, const std::vector<ReplayData>& samples, float gameTime,
+                             std::string& bytes, std::string& error) {
+    JSONNode file = root;
+    JSONNode list = JSONNode::Array();
+    list.Reserve(static_cast<int>(samples.size()));
+    for (const ReplayData& d : samples) {
         JSONNode s = JSONNode::Object();
         s.Reserve(8);
         s.AppendEntry("pos_x", JSONNode::Float(d.pos.x));
@@ -345,12 +366,26 @@ void CarManager::SaveJson() {
         s.AppendEntry("rot_z", JSONNode::Float(d.rotation.z));
         s.AppendEntry("showTail", JSONNode::Bool(d.showTail));
         s.AppendEntry("time", JSONNode::Float(d.time));
-        samples.Append(std::move(s));
+        list.Append(std::move(s));
     }
+    file.Add("PosData", std::move(list));
+    file.Add("GameTime", JSONNode::Float(gameTime));
+    return JSONBinary::SaveToBinary(file, &bytes, &error);
+}
+
+void CarManager::SaveJson() {
     GameCon* gc = GameCon::Instance();
-    replayData.Add("PosData", std::move(samples));
-    replayData.Add("GameTime", JSONNode::Float(gc ? gc->GameTime() : 0.0f));
-    std::string error;
-    if (!JSONBinary::SaveFile(CurLvReplayJsonPath(), replayData, &error))
-        Debug::Log("CarManager: the replay could not be saved: " + error);
+    const float gameTime = gc ? gc->GameTime() : 0.0f;
+    // The file is made and written on the writer thread, after the records this finish queued:
+    // the finish frame hands over a copy of the samples and goes on (a long run is thousands of
+    // samples, each seven numbers formatted to their stored precision).
+    const std::string path = CurLvReplayJsonPath();
+    JSONNode root = replayData;
+    std::vector<ReplayData> samples = replayDatas;
+    replayData.Add("GameTime", JSONNode::Float(gameTime));
+    AtomicFile::RemoveStaleTemps(path);
+    SaveWriter::QueueMade(path, [root = std::move(root), samples = std::move(samples),
+                                 gameTime](std::string& bytes, std::string& error) {
+        return ReplayBytes(root, samples, gameTime, bytes, error);
+    });
 }

@@ -48,7 +48,11 @@ public:
     // The last gap to the ghost, taken at the finish line.
     void GapAtFinish();
     void SaveReplayFile();
+    // Queues the run as the level's replay file on the writer thread (SaveWriter).
     void SaveJson();
+    // The replay file of `samples` under `root` (which holds "CarID"): "PosData", then "GameTime".
+    static bool ReplayBytes(const JSONNode& root, const std::vector<ReplayData>& samples, float gameTime,
+                            std::string& bytes, std::string& error);
 
     float RoleSpeed() const;
     Vector3 RolePosition() const;

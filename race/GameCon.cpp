@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Reflector.h"
+#include "platform/core/SaveWriter.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Template.h"
@@ -80,8 +81,8 @@ void GameCon::Start() {
 
 void GameCon::AbandonRace(const std::string& reason) {
     GameData& data = GameData::Instance();
-    Debug::Log("GameCon: level " + std::to_string(data.battleBigLv) + "-" +
-               std::to_string(data.battleSmallLv) + " cannot be raced: " + reason + "; back to the menu");
+    Debug::Log("GameCon: level " + data.RaceKeys().label + " cannot be raced: " + reason +
+               "; back to the menu");
     // The player sees a toast over the menu; the reason is for the log, not for them.
     std::string tip = OrnLocalizedString::Instance().LocalizedString("LevelCannotLoad");
     OsBridge::Current().Toast(tip.empty() ? "This level could not be loaded." : tip, ToastLength::Long);
@@ -147,7 +148,8 @@ void GameCon::StartGame() {
     if (Time::inFixedTimeStep() && lastFixedStep == Time::timeAsDouble())
         TickClock();
     OrnEvents::Instance().PostEvent(OrnGameConfig::N_StartGame);
-    if (OrnAnalysis* a = OrnAnalysis::Instance())
+    // The analytics count the shipped levels by number; a level of the player's own has none.
+    if (OrnAnalysis* a = OrnAnalysis::Instance(); a && !GameData::Instance().IsOwnLevel())
         a->EventLevelStart(GameData::Instance().battleBigLv, GameData::Instance().battleSmallLv);
 }
 
@@ -169,7 +171,7 @@ void GameCon::GameComplete() {
     isStartGame = false;
     if (OrnAudioManager* audio = OrnAudioManager::Instance())
         audio->PlayEffect(OrnGameConfig::E_LevelComplete, 1.0f);
-    if (data.battleBigLv == 1 && data.battleSmallLv == 2 &&
+    if (!data.IsOwnLevel() && data.battleBigLv == 1 && data.battleSmallLv == 2 &&
         PlayerPrefs::GetInt(PrefKeys::UserEvalution, 0) <= 0) {
         if (PelNative* native = PelNative::Instance())
             native->ShowRateInApp();
@@ -180,12 +182,23 @@ void GameCon::GameComplete() {
     if (carManager) {
         carManager->isStartGame = false;
         carManager->GapAtFinish();
-        carManager->SaveReplayFile();
     }
-    if (OrnAnalysis* a = OrnAnalysis::Instance())
-        a->EventLevelComplete(data.battleBigLv, data.battleSmallLv, starNumber, curMedal);
-    if (data.battleSmallLv <= 7)
-        PlayerPrefs::SetInt(PrefKeys::UnlockLevel(data.battleBigLv, data.battleSmallLv + 1), 1);
+    // A level of the player's own unlocks nothing (its grid is always open) and counts nowhere.
+    if (!data.IsOwnLevel()) {
+        if (OrnAnalysis* a = OrnAnalysis::Instance())
+            a->EventLevelComplete(data.battleBigLv, data.battleSmallLv, starNumber, curMedal);
+        if (data.battleSmallLv <= 7)
+            PlayerPrefs::SetInt(PrefKeys::UnlockLevel(data.battleBigLv, data.battleSmallLv + 1), 1);
+    }
+    // The saves go to the writer thread in this order: the records (the leaderboard entry went
+    // with the results screen's reports), then the replay. A kill between the two leaves the
+    // records with an older ghost, never a ghost faster than the records know of. The frame
+    // itself waits for no disk; the results screen shows when everything is on disk.
+    PlayerPrefs::SaveIfDirty();
+    if (carManager)
+        carManager->SaveReplayFile();
+    if (gameOverUI)
+        gameOverUI->WatchSaves(SaveWriter::LastQueued());
 }
 
 void GameCon::OnCarCrash() {
@@ -218,7 +231,7 @@ void GameCon::GameFailure() {
     isStartGame = false;
     if (carManager)
         carManager->GameFailure();
-    if (OrnAnalysis* a = OrnAnalysis::Instance())
+    if (OrnAnalysis* a = OrnAnalysis::Instance(); a && !GameData::Instance().IsOwnLevel())
         a->EventLevelFailure(GameData::Instance().battleBigLv, GameData::Instance().battleSmallLv);
 }
 

@@ -20,8 +20,9 @@ bool FirstRaceHint::Wanted(bool touch, int chapter, int level, bool levelComplet
 void FirstRaceHint::Start() {
     const GameData& data = GameData::Instance();
     const OrnGlobal* global = OrnGlobal::Instance();
-    const bool show = Wanted(global && global->isMobile, data.battleBigLv, data.battleSmallLv,
-                             PlayerPrefs::GetInt(PrefKeys::LvComplete(1, 1), 0) > 0);
+    const bool show =
+        !data.IsOwnLevel() && Wanted(global && global->isMobile, data.battleBigLv, data.battleSmallLv,
+                                     PlayerPrefs::GetInt(PrefKeys::LvComplete(1, 1), 0) > 0);
     if (GameObject* o = overlay.Get())
         o->SetActive(show);
     if (show)

@@ -6,6 +6,7 @@
 #include "platform/core/Ref.h"
 #include "screens/CanvasCon.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,11 @@ public:
     std::string medalAniName;
     Ref<GameObject> isNewTime;
     Ref<Text> bestTime;
+    std::uint64_t savesTicket = 0;
+    // Shown once this run's records and replay are on disk (optional; the saves are written on
+    // the writer thread after the finish frame).
+    Ref<GameObject> savedMark;
+    bool savesSafe = false;
 
     void GameOver(int _starNum, bool isMedal, float lvTime, int curM, int nextM, float nextTime);
     void SaveLevelStarNumber(int starNumber);
@@ -44,6 +50,10 @@ public:
     void OnClickShare();
     void OnClickEvalution();
 
+    // The saves of this finish end with `ticket` (SaveWriter): savesSafe turns true, and
+    // savedMark shows, once it is done.
+    void WatchSaves(std::uint64_t ticket);
+    void Update() override;
     void OnDestroy() override;
     static void Reflect(Reflector& r);
 };

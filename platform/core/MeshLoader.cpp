@@ -1,7 +1,9 @@
 #include "platform/core/MeshLoader.h"
 
 #include "platform/core/ContentError.h"
+#include "platform/core/ContentJson.h"
 #include "platform/core/Mesh.h"
+#include "platform/core/OutsideFile.h"
 #include "platform/core/Resources.h"
 #include "platform/math/Color.h"
 #include "platform/math/Mathf.h"
@@ -10,20 +12,34 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 using json = nlohmann::json;
 
 namespace {
-// Numbers of a part, as written or their default when missing or not a number; kept within
-// bounds a mesh can use, so no conversion overflows.
+constexpr double kMaxCoordinate = 1e6;
+// A mesh of more is no prop of this game: the rest of its parts are left out (and said so).
+constexpr size_t kMaxVertices = size_t{1} << 20;
+
+// What went wrong with the numbers of the part being built, reported once per part: a number out
+// of range is kept within bounds a mesh can use (so no conversion overflows) and a value that is
+// not a number takes the default, but neither goes by in silence.
+struct PartNumbers {
+    bool outOfRange = false;
+    bool wrongKind = false;
+};
+thread_local PartNumbers* t_part = nullptr;
+
 float Clamped(const json& number) {
-    return static_cast<float>(std::clamp(number.get<double>(), -1e6, 1e6));
+    const double d = number.get<double>();
+    if (!(d >= -kMaxCoordinate && d <= kMaxCoordinate) && t_part != nullptr)
+        t_part->outOfRange = true;
+    return static_cast<float>(std::clamp(std::isfinite(d) ? d : 0.0, -kMaxCoordinate, kMaxCoordinate));
 }
 float Number(const json& o, const char* key, float fallback) {
     const auto it = o.find(key);
+    if (it != o.end() && !it->is_number() && t_part != nullptr)
+        t_part->wrongKind = true;
     return it == o.end() || !it->is_number() ? fallback : Clamped(*it);
 }
 int Count(const json& o, const char* key, int fallback) {
@@ -31,6 +47,8 @@ int Count(const json& o, const char* key, int fallback) {
 }
 std::string Text(const json& o, const char* key, const char* fallback) {
     const auto it = o.find(key);
+    if (it != o.end() && !it->is_string() && t_part != nullptr)
+        t_part->wrongKind = true;
     return it != o.end() && it->is_string() ? it->get<std::string>() : std::string(fallback);
 }
 
@@ -226,9 +244,10 @@ bool Grid(Builder& b, const Vector3& c, const json& g, const Color* bottom) {
         !(*size)[1].is_number() || !cells->is_array() || cells->size() != 2 ||
         !(*cells)[0].is_number_integer() || !(*cells)[1].is_number_integer())
         return false;
-    const int nx = (*cells)[0].get<int>(), nz = (*cells)[1].get<int>();
-    if (nx < 1 || nz < 1 || nx > 512 || nz > 512)
+    const int64_t cx = (*cells)[0].get<int64_t>(), cz = (*cells)[1].get<int64_t>();
+    if (cx < 1 || cz < 1 || cx > 512 || cz > 512)
         return false;
+    const int nx = static_cast<int>(cx), nz = static_cast<int>(cz);
     const float sx = Clamped((*size)[0]), sz = Clamped((*size)[1]);
     const size_t count = static_cast<size_t>(nx + 1) * static_cast<size_t>(nz + 1);
     std::vector<float> h(count, 0.0f);
@@ -284,36 +303,21 @@ bool Grid(Builder& b, const Vector3& c, const json& g, const Color* bottom) {
         }
     return true;
 }
-} // namespace
-
-std::shared_ptr<Mesh> MeshLoader::FromJson(std::string_view text, const std::string& file) {
-    const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("parts") || !doc["parts"].is_array()) {
-        ContentError::Report(file, "", "an object with \"parts\"",
-                             doc.is_discarded() ? "text that is not JSON" : "something else");
-        return nullptr;
-    }
-    auto mesh = std::make_shared<Mesh>();
-    for (size_t i = 0; i < doc["parts"].size(); ++i) {
-        const json& part = doc["parts"][i];
-        const std::string at = "parts[" + std::to_string(i) + "]";
-        if (!part.is_object()) {
-            ContentError::Report(file, at, "an object", "something else");
-            continue;
-        }
-        Builder b{*mesh, Vector3::zero, Color::white};
+void BuildPart(Mesh& mesh, const json& part, const std::string& file, const std::string& at) {
+    {
+        Builder b{mesh, Vector3::zero, Color::white};
         if (part.contains("center") && !ReadVec(part["center"], b.partCenter))
-            ContentError::Report(file, at + ".center", "[x, y, z]", part["center"].dump());
+            ContentError::Report(file, at + ".center", "[x, y, z]", ContentJson::Describe(part["center"]));
         if (part.contains("color") &&
             !(part["color"].is_string() && Color::FromHex(part["color"].get<std::string>(), b.color)))
-            ContentError::Report(file, at + ".color", "\"#RRGGBB\"", part["color"].dump());
+            ContentError::Report(file, at + ".color", "\"#RRGGBB\"", ContentJson::Describe(part["color"]));
         const std::string axis = Text(part, "axis", "z");
         Vector3 size;
         if (part.contains("box")) {
             if (ReadVec(part["box"], size))
                 Box(b, b.partCenter, size);
             else
-                ContentError::Report(file, at + ".box", "[x, y, z]", part["box"].dump());
+                ContentError::Report(file, at + ".box", "[x, y, z]", ContentJson::Describe(part["box"]));
         } else if (part.contains("cylinder") && part["cylinder"].is_object()) {
             const json& c = part["cylinder"];
             const float radius = Number(c, "radius", 0.5f);
@@ -334,7 +338,7 @@ std::shared_ptr<Mesh> MeshLoader::FromJson(std::string_view text, const std::str
                                 Color::FromHex(part["colorBottom"].get<std::string>(), bottom);
             if (!Polygon(b, b.partCenter, part["polygon"], shaded ? &bottom : nullptr))
                 ContentError::Report(file, at + ".polygon", "at least three [z, y] points",
-                                     part["polygon"].dump());
+                                     ContentJson::Describe(part["polygon"]));
         } else if (part.contains("grid")) {
             Color bottom;
             const bool shaded = part.contains("colorBottom") && part["colorBottom"].is_string() &&
@@ -344,42 +348,81 @@ std::shared_ptr<Mesh> MeshLoader::FromJson(std::string_view text, const std::str
                     file, at + ".grid",
                     "{\"size\": [x, z], \"cells\": [nx, nz]} with (nx + 1) * (nz + 1) heights "
                     "and colors",
-                    part["grid"].dump().substr(0, 120));
+                    ContentJson::Describe(part["grid"]));
         } else {
-            ContentError::Report(file, at, "a box, cylinder, star, ridge, polygon or grid part", part.dump());
+            ContentError::Report(file, at, "a box, cylinder, star, ridge, polygon or grid part",
+                                 ContentJson::Describe(part));
         }
     }
+}
+
+void FinishUv2(Mesh& mesh, const json& doc, const std::string& file) {
     // Baked light: lightmap coordinates, one [u, v] per vertex in the order the parts make them.
     if (doc.contains("uv2")) {
         const json& uv2 = doc["uv2"];
-        bool ok = uv2.is_array() && uv2.size() == mesh->vertices.size();
+        bool ok = uv2.is_array() && uv2.size() == mesh.vertices.size();
         for (size_t i = 0; ok && i < uv2.size(); ++i) {
             const json& t = uv2[i];
             ok = t.is_array() && t.size() == 2 && t[0].is_number() && t[1].is_number();
             if (ok)
-                mesh->uv2.emplace_back(Clamped(t[0]), Clamped(t[1]));
+                mesh.uv2.emplace_back(Clamped(t[0]), Clamped(t[1]));
         }
         if (!ok) {
-            mesh->uv2.clear();
-            ContentError::Report(file, "uv2", std::to_string(mesh->vertices.size()) + " [u, v] pairs",
+            mesh.uv2.clear();
+            ContentError::Report(file, "uv2", std::to_string(mesh.vertices.size()) + " [u, v] pairs",
                                  uv2.is_array() ? std::to_string(uv2.size()) + " entries or a bad one"
                                                 : "something else");
         }
     }
+}
+} // namespace
+
+std::shared_ptr<Mesh> MeshLoader::FromJson(std::string_view text, const std::string& file) {
+    std::string syntax;
+    const json doc = ContentJson::Parse(text, &syntax);
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("parts") || !doc["parts"].is_array()) {
+        ContentError::Report(file, "", "an object with \"parts\"",
+                             doc.is_discarded() ? "text that is not JSON (" + syntax + ")"
+                                                : ContentJson::Describe(doc));
+        return nullptr;
+    }
+    auto mesh = std::make_shared<Mesh>();
+    for (size_t i = 0; i < doc["parts"].size(); ++i) {
+        const json& part = doc["parts"][i];
+        const std::string at = "parts[" + std::to_string(i) + "]";
+        if (mesh->vertices.size() > kMaxVertices) {
+            ContentError::Report(file, at, "at most " + std::to_string(kMaxVertices) + " vertices in a mesh",
+                                 std::to_string(mesh->vertices.size()) +
+                                     " before this part; it and the rest are left out");
+            break;
+        }
+        if (!part.is_object()) {
+            ContentError::Report(file, at, "an object", ContentJson::Describe(part));
+            continue;
+        }
+        PartNumbers numbers;
+        t_part = &numbers;
+        BuildPart(*mesh, part, file, at);
+        t_part = nullptr;
+        if (numbers.outOfRange)
+            ContentError::Report(file, at, "numbers within \u00b11e6",
+                                 "a number out of range (held to the range)");
+        if (numbers.wrongKind)
+            ContentError::Report(file, at, "values of the kinds the part takes",
+                                 "another kind (its default used)");
+    }
+    FinishUv2(*mesh, doc, file);
     mesh->MarkChanged();
     return mesh;
 }
 
 void MeshLoader::RegisterLoader() {
-    Resources::RegisterLoader(typeid(Mesh), {".mesh.json"},
-                              [](const std::string& file, const std::string&) -> std::shared_ptr<Asset> {
-                                  std::ifstream in(file, std::ios::binary);
-                                  if (!in) {
-                                      ContentError::ReportMessage(file, "cannot be read");
-                                      return nullptr;
-                                  }
-                                  std::ostringstream ss;
-                                  ss << in.rdbuf();
-                                  return MeshLoader::FromJson(ss.str(), file);
-                              });
+    Resources::RegisterLoader(
+        typeid(Mesh), {".mesh.json"},
+        [](const std::string& file, const std::string&) -> std::shared_ptr<Asset> {
+            std::string text;
+            if (!OutsideFile::ReadContent(file, file, OutsideFile::kContentBytes, &text))
+                return nullptr;
+            return MeshLoader::FromJson(text, file);
+        });
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <bitset>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace {
@@ -52,6 +53,9 @@ struct InputState {
     KeyBits live;
     KeyBits pendingDown;
     KeyBits pendingUp;
+    // Released before the frame that saw them pressed: the release waits one frame, so a tap
+    // shorter than a frame still reads as held for that frame (a quick Ctrl of Ctrl+Z).
+    KeyBits releaseNextFrame;
     // What this frame reports.
     KeyBits held;
     KeyBits down;
@@ -69,6 +73,8 @@ struct InputState {
     PointerPosition mouse;
     bool pendingFocusLost = false;
     bool focusLost = false;
+    std::vector<std::string> pendingDrops;
+    std::vector<std::string> drops;
 
     Acceleration pendingAcceleration;
     Acceleration acceleration;
@@ -145,6 +151,10 @@ void PublishKeys(InputState& state) {
     state.up = state.pendingUp;
     state.pendingDown.reset();
     state.pendingUp.reset();
+    // Taps this frame reported as held are let go for the next one.
+    state.live &= ~state.releaseNextFrame;
+    state.pendingUp |= state.releaseNextFrame;
+    state.releaseNextFrame.reset();
 }
 
 void AdvanceAxes(InputState& state, float deltaTime) {
@@ -266,6 +276,8 @@ void Input::BeginFrame(float unscaledDeltaTime) {
     state.pendingScroll = 0;
     state.focusLost = state.pendingFocusLost;
     state.pendingFocusLost = false;
+    state.drops.clear();
+    state.drops.swap(state.pendingDrops);
     state.acceleration = state.pendingAcceleration;
     state.accelerationAvailable = state.pendingAccelerationAvailable;
     PublishTouches(state);
@@ -283,6 +295,10 @@ void Input::PressKey(KeyCode key) {
     }
     InputState& state = State();
     const auto index = static_cast<std::size_t>(key);
+    if (state.releaseNextFrame.test(index)) {
+        state.releaseNextFrame.reset(index); // down again before its tap was reported: still held
+        return;
+    }
     if (!state.live.test(index)) {
         state.live.set(index);
         state.pendingDown.set(index);
@@ -338,16 +354,21 @@ void Input::ReleaseKey(KeyCode key) {
     }
     InputState& state = State();
     const auto index = static_cast<std::size_t>(key);
-    if (state.live.test(index)) {
-        state.live.reset(index);
-        state.pendingUp.set(index);
+    if (!state.live.test(index))
+        return;
+    if (state.pendingDown.test(index)) {
+        state.releaseNextFrame.set(index);
+        return;
     }
+    state.live.reset(index);
+    state.pendingUp.set(index);
 }
 
 void Input::ReleaseAll() {
     InputState& state = State();
     state.pendingUp |= state.live;
     state.live.reset();
+    state.releaseNextFrame.reset();
     for (InputAxis& axis : state.axes) {
         axis.SetAnalog(0.0f);
     }
@@ -418,6 +439,17 @@ void Input::SetAnalogAxis(std::string_view axisName, float value) {
     if (InputAxis* axis = FindAxis(axisName)) {
         axis->SetAnalog(value);
     }
+}
+
+const std::vector<std::string>& Input::droppedFiles() {
+    return State().drops;
+}
+
+void Input::DropFile(std::string path) {
+    // A desktop drops what the user picked; a flood of events must not grow without bound.
+    constexpr std::size_t kMaxDropsPerFrame = 256;
+    if (State().pendingDrops.size() < kMaxDropsPerFrame)
+        State().pendingDrops.push_back(std::move(path));
 }
 
 bool Input::focusLost() {

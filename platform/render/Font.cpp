@@ -2,6 +2,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
+#include "platform/core/OutsideFile.h"
 #include "platform/core/Resources.h"
 #include "platform/render/DistanceField.h"
 #include "platform/render/FontAtlasCache.h"
@@ -14,57 +15,32 @@
 #include <thread>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
 // Symbols the screens draw beyond Latin-1, and the typographic marks text tends to carry.
-constexpr uint32_t kExtraCodepoints[] = {0x25B6, 0x25C0, 0x2302, 0x2605, 0x2606, 0x2190, 0x2192, 0x2013,
-                                         0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2212};
+constexpr uint32_t kExtraCodepoints[] = {0x25B6, 0x25C0, 0x2302, 0x2605, 0x2606, 0x2190,
+                                         0x2192, 0x2013, 0x2014, 0x2018, 0x2019, 0x201C,
+                                         0x201D, 0x2022, 0x2026, 0x20AC, 0x2212};
 // No font file of ours is near this; a bigger one is not a font worth reading at start.
-constexpr off_t kMaxFontBytes = 64 << 20;
+constexpr size_t kMaxFontBytes = OutsideFile::kMiB * 64;
 // A glyph's field larger than this (a damaged or absurd outline) is not baked.
 constexpr int kMaxFieldSide = 256;
 constexpr size_t kMaxSegments = 1 << 16;
 
 bool ReadFile(const std::string& path, std::vector<unsigned char>& bytes, std::string& why) {
-    // Non-blocking so a FIFO under the name cannot hang the start; a regular file only, read at its
-    // size (the bytes are dropped once the atlas is baked).
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        why = "cannot be read (" + std::string(std::strerror(errno)) + ")";
+    // Through the one reader of outside files: a regular file only, never blocking on a FIFO,
+    // capped (the bytes are dropped once the atlas is baked).
+    std::string text, error;
+    if (OutsideFile::Read(path, kMaxFontBytes, &text, &error) != OutsideFile::Status::Ok) {
+        why = error;
         return false;
     }
-    struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0;
-    if (!ok || !S_ISREG(info.st_mode))
-        why = "is not a regular file";
-    else if (info.st_size > kMaxFontBytes)
-        why = "is larger than a font can be (" + std::to_string(info.st_size) + " bytes)";
-    else {
-        bytes.resize(static_cast<size_t>(info.st_size));
-        size_t at = 0;
-        while (at < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + at, bytes.size() - at);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            at += static_cast<size_t>(n);
-        }
-        ok = at == bytes.size();
-        if (!ok)
-            why = "cannot be read to its end";
-    }
-    ::close(fd);
-    return ok && S_ISREG(info.st_mode) && info.st_size <= kMaxFontBytes;
+    bytes.assign(text.begin(), text.end());
+    return true;
 }
 } // namespace
 

@@ -1,11 +1,12 @@
 #include "platform/render/FontAtlasCache.h"
 
+#include "platform/core/OutsideFile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -28,19 +29,6 @@ struct Fd {
             ::close(fd);
     }
 };
-
-bool ReadAll(int fd, unsigned char* to, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::read(fd, to, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        to += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
 
 bool WriteAll(int fd, const unsigned char* from, size_t size) {
     while (size > 0) {
@@ -78,22 +66,21 @@ bool FontAtlasCache::Load(const std::string& path, uint64_t key, int side, std::
     if (side <= 0)
         return false;
     const size_t count = static_cast<size_t>(side) * static_cast<size_t>(side);
-    // Non-blocking, then only a regular file of exactly the expected length: a FIFO or a folder
-    // under the name must not hang or fool the start.
-    Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-    struct stat info {};
-    if (f.fd < 0 || ::fstat(f.fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<uint64_t>(info.st_size) != sizeof(Header) + count)
+    // Through the one reader of outside files (a regular file only, never blocking on a FIFO),
+    // capped at what an atlas of this side takes; then only exactly that length is taken.
+    std::string bytes;
+    if (OutsideFile::Read(path, sizeof(Header) + count, &bytes, nullptr) != OutsideFile::Status::Ok ||
+        bytes.size() != sizeof(Header) + count)
         return false;
     Header h{};
-    if (!ReadAll(f.fd, reinterpret_cast<unsigned char*>(&h), sizeof h) ||
-        std::memcmp(h.magic, kMagic, 4) != 0 || h.layout != kLayout || h.key != key ||
+    std::memcpy(&h, bytes.data(), sizeof h);
+    if (std::memcmp(h.magic, kMagic, 4) != 0 || h.layout != kLayout || h.key != key ||
         h.width != static_cast<uint32_t>(side) || h.height != static_cast<uint32_t>(side))
         return false;
-    std::vector<uint8_t> bytes(count);
-    if (!ReadAll(f.fd, bytes.data(), count) || Hash(bytes, key) != h.checksum)
+    const auto* body = reinterpret_cast<const uint8_t*>(bytes.data()) + sizeof h;
+    if (Hash({body, count}, key) != h.checksum)
         return false;
-    pixels = std::move(bytes);
+    pixels.assign(body, body + count);
     return true;
 }
 

@@ -21,11 +21,19 @@ TEST(CommandLineTest, ValidOptions) {
 }
 
 TEST(CommandLineTest, EditorTakesALevelOrAMapFile) {
-    for (const std::string arg : {"1-3", "maps/Map2_1.json", "my-level.json"}) {
+    for (const std::string arg : {"1-3", "maps/Map2_1.json", "my-level.json", "new"}) {
         const auto r = ParseCommandLine({"--editor", arg});
         ASSERT_TRUE(r.options) << r.error;
         EXPECT_EQ(r.options->editor, arg);
     }
+}
+
+TEST(CommandLineTest, PlayTakesAMapFile) {
+    const auto r = ParseCommandLine({"--play", "some folder/Hill.json"});
+    ASSERT_TRUE(r.options) << r.error;
+    EXPECT_EQ(r.options->play, "some folder/Hill.json");
+    EXPECT_NE(UsageText().find("--play FILE"), std::string::npos);
+    EXPECT_NE(UsageText().find("--editor new"), std::string::npos);
 }
 
 TEST(CommandLineTest, BadInputGetsAClearMessage) {
@@ -43,10 +51,19 @@ TEST(CommandLineTest, BadInputGetsAClearMessage) {
         {{"--quality", "fast"}, "--quality needs"},
         {{"--quality"}, "--quality needs"},
         {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--b\x1b[2Jogus\x07"}, "unknown option '--b\\x1b[2Jogus\\x07'"},
+        // A number must be the whole argument.
+        {{"--level", "1-3x"}, "--level needs"},
+        {{"--frames", "10s"}, "--frames needs"},
+        {{"--car", "6 "}, "--car needs"},
+        {{"--size", "800x600px"}, "--size needs"},
         {{"--headless", "--offscreen"}, "exclude each other"},
         {{"--editor"}, "--editor needs"},
         {{"--editor", "1-9"}, "--editor needs"},
         {{"--editor", "1-2", "--level", "1-2"}, "exclude each other"},
+        {{"--play"}, "--play needs a map file"},
+        {{"--play", "a.json", "--level", "1-2"}, "excludes --level and --editor"},
+        {{"--play", "a.json", "--editor", "new"}, "excludes --level and --editor"},
     };
     for (const auto& [args, message] : table) {
         const auto r = ParseCommandLine(args);

@@ -1,6 +1,7 @@
 // Runs the real ghostridge binary headless with automation scripts.
 
 #include "tests/RunCommand.h"
+#include "tools/editor/LevelDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -127,12 +130,17 @@ TEST_F(GhostridgeBinaryTest, BadCommandLinesAndScriptsExitWithUsageErrors) {
         {"--headless --frames 1 --level 1-1 --car 999", "--car 999: no such car"},
         {"--headless --frames 1 --car 10", "--car 10: no such car"},
         {"--headless --frames 1 --data-dir '" + file.string() + "'", "is not a folder"},
-        {"--headless --frames 1 --script '" + (dir / "a-folder").string() + "'", "is a folder, not a script file"},
+        {"--headless --frames 1 --script '" + (dir / "a-folder").string() + "'",
+         "is a folder, not a script file"},
         {"--headless --frames 1 --script '" + fifo.string() + "'", "is not a regular file"},
         {"--headless --script '" + script("quit256.txt", "quit 256\n") + "'",
          "quit takes an exit code from 0 to 255"},
-        {"--headless --script '" + script("quit-1.txt", "quit -1\n") + "'", "quit takes an exit code from 0 to 255"},
-        {"--headless --script '" + script("junk.txt", "d\x1b[2J\xff\x01" "ance\n") + "'",
+        {"--headless --script '" + script("quit-1.txt", "quit -1\n") + "'",
+         "quit takes an exit code from 0 to 255"},
+        {"--headless --script '" +
+             script("junk.txt", "d\x1b[2J\xff\x01"
+                                "ance\n") +
+             "'",
          "junk.txt:1: unknown command 'd\\x1b[2J\\xff\\x01ance'"},
     };
     for (const Case& c : cases) {
@@ -143,9 +151,65 @@ TEST_F(GhostridgeBinaryTest, BadCommandLinesAndScriptsExitWithUsageErrors) {
     }
 
     EXPECT_EQ(Start("--headless --script '" + (dir / "missing.txt").string() + "'").exitCode, 2);
+    const CommandResult unknown = Start("--headless '--\x1b]0;owned\x07'");
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_NE(unknown.output.find("unknown option '--\\x1b]0;owned\\x07'"), std::string::npos)
+        << unknown.output;
+    EXPECT_EQ(unknown.output.find('\x1b'), std::string::npos) << "raw escape byte echoed";
     const CommandResult r = Start("--headless --script '" + WriteScript("dance\n") + "'");
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.output.find("drive.txt:1: unknown command 'dance'"), std::string::npos) << r.output;
+}
+
+// A data folder the game could not save into is refused at the start with one line and exit code 2,
+// instead of a whole run that saves nothing and ends as if all were well.
+TEST_F(GhostridgeBinaryTest, AnUnusableDataFolderIsRefusedAtTheStart) {
+    std::ofstream(dir / "a-file") << "x";
+    fs::create_symlink(dir / "loop-b", dir / "loop-a");
+    fs::create_symlink(dir / "loop-a", dir / "loop-b");
+    fs::create_directories(dir / "read-only");
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(dir / "read-only", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                           fs::perms::group_exec | fs::perms::others_read |
+                                           fs::perms::others_exec);
+    // Root writes into read-only folders anyway: that case runs as an ordinary user.
+    const std::string asUser = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    struct Case {
+        std::string prefix, folder, says;
+    };
+    const Case cases[] = {
+        {"", (dir / "a-file").string(), "is not a folder"},
+        {"", (dir / "a-file" / "under").string(), "cannot be made"},
+        {"", (dir / "loop-a" / "data").string(), "cannot be made"},
+        {"", (dir / std::string(100000, 'd')).string(), "longer than"},
+        {asUser, (dir / "read-only").string(), "cannot be written"},
+    };
+    for (const Case& c : cases) {
+        const CommandResult r = RunCommand(c.prefix + GHOSTRIDGE_BIN + " --headless --frames 1 --data-dir '" +
+                                           c.folder + "' 2>&1");
+        EXPECT_EQ(r.exitCode, 2) << c.says << ": " << OutputTail(r.output);
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << OutputTail(r.output);
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1)
+            << "one line: " << OutputTail(r.output);
+    }
+}
+
+// Under a file-size limit (ulimit -f) a write past it is an error like a full disk, not the end of
+// the game: SIGXFSZ is ignored, the log keeps whole lines only and the run ends normally.
+TEST_F(GhostridgeBinaryTest, AFileSizeLimitIsAFailedWriteNotACrash) {
+    const std::string data = (dir / "limited").string();
+    const CommandResult r =
+        RunCommand("bash -c 'ulimit -f 1; exec " + std::string(GHOSTRIDGE_BIN) +
+                   " --headless --frames 200 --level 1-1 --data-dir \"" + data + "\"' 2>&1");
+    EXPECT_EQ(r.exitCode, 0) << OutputTail(r.output);
+    EXPECT_NE(r.output.find("the log file cannot be written (File too large)"), std::string::npos)
+        << OutputTail(r.output);
+    std::ifstream in(dir / "limited" / "ghostridge.log", std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(log.empty());
+    EXPECT_LE(log.size(), 1024u);
+    EXPECT_EQ(log.back(), '\n') << "a torn last line";
 }
 
 // With a real audio device asked for (not headless), a machine without a sound card shows our
@@ -160,8 +224,9 @@ TEST_F(GhostridgeBinaryTest, NoSoundCardIsOneLineOfOursAndNoneOfTheLibraries) {
 }
 
 TEST_F(GhostridgeBinaryTest, EditorPlayTestsALevelAndComesBack) {
-    const std::string script = WriteScript("wait 2\nexpect-scene Editor\ntap F5\nwait 30\nexpect-scene Game1\n"
-                                           "tap F5\nwait 5\nexpect-scene Editor\nquit 0\n");
+    const std::string script =
+        WriteScript("wait 2\nexpect-scene Editor\ntap F5\nwait 30\nexpect-scene Game1\n"
+                    "tap F5\nwait 5\nexpect-scene Editor\nquit 0\n");
     const CommandResult r = Start("--headless --editor 1-1 --script '" + script + "'");
     EXPECT_EQ(r.exitCode, 0) << OutputTail(r.output);
     EXPECT_NE(r.output.find("editor: play-testing"), std::string::npos) << r.output;
@@ -248,4 +313,37 @@ TEST_F(GhostridgeBinaryTest, DeveloperLinesGoToTheLogFileAndToTheConsoleOnlyWith
     const CommandResult verbose = Start("--headless --level 1-1 --frames 5 --verbose");
     EXPECT_EQ(verbose.exitCode, 0);
     EXPECT_NE(verbose.output.find(boot), std::string::npos) << OutputTail(verbose.output);
+}
+
+TEST_F(GhostridgeBinaryTest, PlayCopiesAMapIntoMyLevelsAndRacesIt) {
+    const fs::path map = dir / "maps" / "Flat.json";
+    fs::create_directories(map.parent_path());
+    std::ofstream(map) << LevelDocument::NewLevelText("Flat");
+    const std::string script = WriteScript(R"(wait 30
+expect-scene Game1
+expect-text BattleUI/Top/Level Flat
+keydown Up
+wait 20s
+keyup Up
+wait 30
+expect-pref int my/Flat/lvComplete 1
+expect-no-pref lvComplete1_1
+quit 0
+)");
+    const CommandResult r = Start("--headless --play '" + map.string() + "' --script '" + script + "'");
+    EXPECT_EQ(r.exitCode, 0) << OutputTail(r.output);
+    std::ifstream copied(dir / "data" / "Levels" / "Flat.json");
+    std::stringstream bytes;
+    bytes << copied.rdbuf();
+    EXPECT_EQ(bytes.str(), LevelDocument::NewLevelText("Flat"));
+    EXPECT_TRUE(fs::exists(dir / "data" / "Editor" / "Replay" / "Levels" / "Flat.json")) << "its own ghost";
+
+    // A damaged map: the menu, one toast, nothing copied.
+    std::ofstream(dir / "maps" / "Broken.json") << "{\"name\": ";
+    const std::string stay =
+        WriteScript("wait 30\nexpect-scene Main\nexpect-log Broken.json: bad JSON\nquit 0\n");
+    const CommandResult bad =
+        Start("--headless --play '" + (dir / "maps" / "Broken.json").string() + "' --script '" + stay + "'");
+    EXPECT_EQ(bad.exitCode, 0) << OutputTail(bad.output);
+    EXPECT_FALSE(fs::exists(dir / "data" / "Levels" / "Broken.json"));
 }

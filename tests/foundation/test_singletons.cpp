@@ -246,6 +246,7 @@ TEST(LocalizedStringTest, ADamagedTableIsReportedAndLabelsShowTheirKeys) {
          "LocalizedString/English.json: (root): expected an object of texts by key, found another JSON value",
          false},
         {"number", "LocalizedString/English.json: /Home: expected a text, found number", true},
+        {"folder", "LocalizedString/English.json: cannot be read (is a folder, not a file)", false},
     };
     Debug::SetEchoToStderr(false);
     for (const Case& c : cases) {

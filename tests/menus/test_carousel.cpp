@@ -120,6 +120,26 @@ TEST_F(CarouselTest, NextAndPreviousWrapAroundBothEnds) {
     EXPECT_EQ(content->positionIndex, 1);
 }
 
+// Next from the second-to-last car reaches the last one; only next from the last wraps to the
+// first (and previous from the second reaches the first, wrapping only from the first).
+TEST_F(CarouselTest, NextOnTheSecondToLastCarGoesToTheLastAndWrapsOnlyAfterIt) {
+    Build(17);
+    ASSERT_EQ(content->positionIndex, 7);
+    content->NextItem();
+    Settle();
+    EXPECT_EQ(content->positionIndex, 8);
+    EXPECT_EQ(reported.back(), 18);
+    content->NextItem();
+    Settle();
+    EXPECT_EQ(content->positionIndex, 1);
+    content->NextItem();
+    Settle();
+    EXPECT_EQ(content->positionIndex, 2);
+    content->PreItem();
+    Settle();
+    EXPECT_EQ(content->positionIndex, 1);
+}
+
 TEST_F(CarouselTest, ReleasedDragsStepSnapOrStay) {
     struct Case {
         float dx;

@@ -182,6 +182,30 @@ TEST(LevelRaceSceneTest, EachChapterRacesInItsSceneAndChaptersBelowOneInTheFirst
         EXPECT_EQ(LevelUICon::RaceSceneOf(chapter), scene) << "chapter " << chapter;
 }
 
+// A chapter is listed only when all eight of its maps exist: one that lacks only its eighth map is
+// left out like one that lacks them all.
+TEST_F(LevelSelectionTest, AChapterLackingOnlyItsEighthMapIsNotListed) {
+    const std::filesystem::path root = dataDir + "/maps";
+    std::filesystem::create_directories(root / "MapObject" / "Map");
+    std::filesystem::create_directories(root / "Content");
+    for (int level = 1; level <= 8; ++level) {
+        std::ofstream(root / "MapObject" / "Map" / ("Map61_" + std::to_string(level) + ".json")) << "{}";
+        if (level < 8)
+            std::ofstream(root / "MapObject" / "Map" / ("Map62_" + std::to_string(level) + ".json")) << "{}";
+    }
+    std::ofstream(root / "Content" / "EighthChapters.json")
+        << R"({"chapters": [{"bigLevel": 61, "name": "A", "unlockStars": 0, "unlockMedals": 0},
+                           {"bigLevel": 62, "name": "B", "unlockStars": 0, "unlockMedals": 0}]})";
+    std::vector<std::string> roots = Resources::extraRoots();
+    roots.push_back(root.string());
+    Resources::SetExtraRoots(roots);
+    EXPECT_TRUE(ContentTables::ChapterMapsExist(61));
+    EXPECT_FALSE(ContentTables::ChapterMapsExist(62));
+    const std::vector<ChapterEntry> chapters = ContentTables::LoadChapters("Content/EighthChapters");
+    ASSERT_EQ(chapters.size(), 1u);
+    EXPECT_EQ(chapters[0].bigLevel, 61);
+}
+
 TEST_F(LevelSelectionTest, TablesLeaveOutChaptersWithoutMapsAndCarsWithoutTemplatesAndSurviveDamage) {
     const std::filesystem::path root = dataDir + "/tables";
     std::filesystem::create_directories(root / "Content");
@@ -191,7 +215,8 @@ TEST_F(LevelSelectionTest, TablesLeaveOutChaptersWithoutMapsAndCarsWithoutTempla
                            {"bigLevel": 2, "name": "Chapter2", "unlockStars": 5}]})";
     std::ofstream(root / "Content" / "TestCars.json")
         << R"({"cars": [{"carID": 99, "name": "Car99", "unlockStar": 0},
-                       {"carID": 2, "name": "Car2", "parameterStrings": ["a", 3, "b"], "isNeedStar": true, "unlockStar": 4}]})";
+                       {"carID": 2, "name": "Car2", "parameterStrings": ["a", 3, "b"], "isNeedStar": true, "unlockStar": 4},
+                       {"carID": 3, "name": 7, "isNeedStar": "yes", "unlockStar": 1e10}]})";
     std::ofstream(root / "Content" / "Broken.json") << R"({"chapters": [)";
     // Searched after the game's own roots, which keep theirs.
     std::vector<std::string> roots = Resources::extraRoots();
@@ -211,4 +236,14 @@ TEST_F(LevelSelectionTest, TablesLeaveOutChaptersWithoutMapsAndCarsWithoutTempla
     EXPECT_TRUE(ContentTables::LoadCars("Content/NoSuchTable").empty());
     EXPECT_TRUE(Debug::HasLineContaining("Content/TestChapters.json: chapters[2].unlockMedals"));
     EXPECT_TRUE(Debug::HasLineContaining("Content/Broken.json"));
+    // One line for each thing left out or ignored, naming the field: nothing vanishes in silence.
+    for (const char* line :
+         {"Content/TestChapters.json: chapters[1].bigLevel: expected a chapter whose eight maps",
+          "Content/TestCars.json: cars[0].carID: expected a car with a template RoleCar/RoleCar99",
+          "Content/TestCars.json: cars[1].parameterStrings[1]: expected a string-table key, found "
+          "number 3",
+          "Content/TestCars.json: cars[2].unlockStar: expected a whole number",
+          "Content/TestCars.json: cars[2].name: expected a string-table key, found number 7",
+          "Content/TestCars.json: cars[2].isNeedStar: expected true or false"})
+        EXPECT_TRUE(Debug::HasLineContaining(line)) << line;
 }

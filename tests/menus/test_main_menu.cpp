@@ -6,8 +6,10 @@
 #include "foundation/OrnAudioManager.h"
 #include "foundation/OrnGlobal.h"
 #include "foundation/PrefKeys.h"
+#include "menus/CarUILight.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Light.h"
 #include "platform/render/PostProcessLayer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FocusPanel.h"
@@ -220,4 +222,25 @@ TEST_F(MainMenuTest, TheHelpPagesShowTheirKeysAsPictures) {
         help->OnClickClose();
     }
     OrnGlobal::forceTouch = wasTouch;
+}
+
+// The light that shows the cars adapts to the screen's shape: unchanged on 16:9, dimmer on wider
+// screens, brighter on narrower ones, by 16/9 over the width-to-height ratio.
+TEST_F(MainMenuTest, TheCarLightIsDimmerOnWiderScreensAndBrighterOnNarrowerOnes) {
+    OrnGlobal* global = OrnGlobal::Instance();
+    ASSERT_NE(global, nullptr);
+    struct Case {
+        float widthOverHeight, intensity;
+    };
+    for (const Case c : {Case{16.0f / 9.0f, 2.0f}, Case{21.0f / 9.0f, 2.0f * (16.0f / 21.0f)},
+                         Case{4.0f / 3.0f, 2.0f * (16.0f / 12.0f)}}) {
+        global->screenWH = c.widthOverHeight;
+        GameObject* go = GameObject::Create("CarLight");
+        auto* light = go->AddComponent<Light>();
+        light->intensity = 2.0f;
+        go->AddComponent<CarUILight>();
+        engine->RunFrames(1);
+        EXPECT_NEAR(light->intensity, c.intensity, 1e-4f) << c.widthOverHeight;
+        DestroyImmediate(go);
+    }
 }

@@ -9,6 +9,7 @@
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
+#include "platform/core/SaveWriter.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/Input.h"
@@ -30,6 +31,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -82,6 +84,9 @@ protected:
         engine->LoadSceneNow(OrnGameConfig::RaceSceneOfChapter(chapter));
         engine->RunFrames(2);
     }
+
+    // The saves of the frames run so far, on disk (they are written on the writer thread).
+    static void SavesOnDisk() { ASSERT_TRUE(SaveWriter::Flush(std::chrono::seconds(10))); }
 
     GameCon* gc() const { return GameCon::Instance(); }
     CarController* car() const {

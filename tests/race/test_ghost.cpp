@@ -82,19 +82,23 @@ TEST(GhostGapTest, TheLabelShowsTheSignToTheHundredthGreenAheadRedBehind) {
         float gap;
         const char* text;
         bool ahead, behind;
-    } cases[] = {{-0.42f, "\xE2\x88\x92"
-                          "0.42",
+    } cases[] = {{-0.42f,
+                  "\xE2\x88\x92"
+                  "0.42",
                   true, false},
                  {1.1f, "+1.10", false, true},
-                 {-0.004f, "\xC2\xB1"
-                           "0.00",
+                 {-0.004f,
+                  "\xC2\xB1"
+                  "0.00",
                   false, false},
-                 {0.004f, "\xC2\xB1"
-                          "0.00",
+                 {0.004f,
+                  "\xC2\xB1"
+                  "0.00",
                   false, false},
                  {12.345f, "+12.35", false, true},
-                 {-0.995f, "\xE2\x88\x92"
-                           "1.00",
+                 {-0.995f,
+                  "\xE2\x88\x92"
+                  "1.00",
                   true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gap);

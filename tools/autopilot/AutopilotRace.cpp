@@ -3,6 +3,7 @@
 #include "app/components/GameComponents.h"
 #include "foundation/GameData.h"
 #include "foundation/OrnGameConfig.h"
+#include "foundation/OwnLevels.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
@@ -60,6 +61,17 @@ bool AutopilotRace::Open(int chapter, int level, int car, const std::string& dat
     m_engine->AddModule(AudioModule::Create(AudioModule::Mode::Null));
     GameData& d = GameData::Instance();
     const std::string map = "MapObject/Map/Map" + std::to_string(chapter) + "_" + std::to_string(level);
+    if (!s_mapFile.empty()) {
+        std::string text, why;
+        std::shared_ptr<Template> tpl;
+        if (OwnLevels::ReadMap(s_mapFile, text, why) && !(tpl = Template::Parse(text, s_mapFile)))
+            why = "not a map (see the content errors above)";
+        if (!tpl) {
+            error = s_mapFile + ": " + why;
+            return false;
+        }
+        Resources::Override(typeid(Template), map, tpl);
+    }
     if (!Resources::TryLoad<Template>(map)) {
         error =
             "no level " + std::to_string(chapter) + "-" + std::to_string(level) + " (no map \"" + map + "\")";

@@ -3,6 +3,7 @@
 #include "platform/core/Debug.h"
 #include "tools/InputTrack.h"
 #include "tools/autopilot/Autopilot.h"
+#include "tools/autopilot/AutopilotRace.h"
 
 #include <charconv>
 #include <cstdio>
@@ -13,11 +14,13 @@
 
 namespace {
 constexpr std::string_view kUsage =
-    R"(Usage: ghostridge-autopilot --level C-L [--car N] [--budget SECONDS] [--jobs N]
+    R"(Usage: ghostridge-autopilot --level C-L [--map FILE] [--car N] [--budget SECONDS] [--jobs N]
                             [--seed N] [--start FILE] [--out FILE] [--ghost FILE] [--quiet]
-       ghostridge-autopilot --level C-L --play FILE [--ghost FILE]
+       ghostridge-autopilot --level C-L [--map FILE] --play FILE [--ghost FILE]
 Searches the race of level C-L (chapter-level) with car N (default 6) for the fastest run that
 takes all three stars, printing progress, and reports the best time.
+
+  --map FILE        race this map file in the slot (scenery, files) of level C-L
 
   --budget SECONDS  wall time of the search (default 60)
   --jobs N          planners at once, one process each (default: every core this process may use)
@@ -74,6 +77,10 @@ int main(int argc, char** argv) {
                 !ParseInt(v.substr(dash + 1), o.level) || o.chapter < 1 || o.level < 1 || o.level > 8)
                 return Usage("--level needs C-L, a chapter from 1 and a level from 1 to 8");
             haveLevel = true;
+        } else if (a == "--map") {
+            if (!value(v) || v.empty())
+                return Usage("--map needs a map file");
+            AutopilotRace::SetMapFile(std::string(v));
         } else if (a == "--car") {
             if (!value(v) || !ParseInt(v, o.car) || o.car < 1)
                 return Usage("--car needs a car number");

@@ -155,6 +155,8 @@ bool SdlInputModule::OnBeginFrame(float) {
             keepRunning = false;
         if (m_listener)
             m_listener(e);
+        if (e.type == SDL_DROPFILE || e.type == SDL_DROPTEXT)
+            SDL_free(e.drop.file); // SDL hands the name over to whoever reads the event
     }
     return keepRunning;
 }
@@ -272,6 +274,10 @@ bool SdlInputModule::HandleEvent(const SDL_Event& e) {
             Input::ReleaseMouseButton(b);
         break;
     }
+    case SDL_DROPFILE:
+        if (e.drop.file)
+            Input::DropFile(e.drop.file);
+        break;
     case SDL_MOUSEWHEEL:
         if (e.wheel.which == SDL_TOUCH_MOUSEID)
             break;

@@ -368,6 +368,47 @@ GLShaderSource SkyShaderSource() {
     return {kFullscreenVertex, kSkyFragment};
 }
 
+namespace {
+// Editor markers: a solid sphere seen from anywhere is a disc, so each instance is a square of
+// four corners (from gl_VertexID) facing the camera, cut round in the fragment stage. At least
+// uMinPixelRadius pixels across its radius, so a marker never vanishes between pixels when the
+// view is zoomed out.
+constexpr const char* kGizmoSphereVertex = R"(#version 330 core
+layout(location = 5) in vec4 aSphere; // centre, radius
+layout(location = 6) in vec4 aInstanceColor;
+uniform mat4 uView;
+uniform mat4 uProj;
+uniform float uViewportHeight;
+uniform float uMinPixelRadius;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+    vec2 corner = vec2((gl_VertexID & 1) != 0 ? 1.0 : -1.0, (gl_VertexID & 2) != 0 ? 1.0 : -1.0);
+    vec4 eye = uView * vec4(aSphere.xyz, 1.0);
+    float pixel = 2.0 * abs((uProj * eye).w) / (abs(uProj[1][1]) * max(uViewportHeight, 1.0));
+    eye.xy += corner * max(aSphere.w, uMinPixelRadius * pixel);
+    vCorner = corner;
+    vColor = aInstanceColor;
+    gl_Position = uProj * eye;
+}
+)";
+
+constexpr const char* kGizmoSphereFragment = R"(#version 330 core
+in vec2 vCorner;
+in vec4 vColor;
+uniform vec4 _Color;
+out vec4 fragColor;
+void main() {
+    if (dot(vCorner, vCorner) > 1.0) discard;
+    fragColor = _Color * vColor;
+}
+)";
+} // namespace
+
+GLShaderSource GizmoSphereShaderSource() {
+    return {kGizmoSphereVertex, kGizmoSphereFragment};
+}
+
 // ---- Water ----------------------------------------------------------------------------------
 // Kept apart from the scene shaders above. Two variants of one source: without "DEPTH_ON" a
 // translucent surface with moving ripples, sky reflection and sun glints; with it the same surface

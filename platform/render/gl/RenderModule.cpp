@@ -128,6 +128,11 @@ RenderModule::~RenderModule() {
     glDeleteBuffers(1, &m_overlayVbo);
     glDeleteVertexArrays(1, &m_gizmoVao);
     glDeleteBuffers(1, &m_gizmoVbo);
+    if (m_sphereVao) {
+        glDeleteVertexArrays(1, &m_sphereVao);
+        glDeleteBuffers(1, &m_sphereInstances);
+    }
+    m_gizmoSphereProgram.reset();
     m_gui.reset();
     glDeleteQueries(kTimeQueries, m_timeQueries);
     RenderTexture::SetSupportsDepthTextures(false);
@@ -1015,7 +1020,7 @@ void RenderModule::DrawGizmos() {
         Gizmos::Clear();
         return;
     }
-    Gizmos::Tessellate(m_gizmoLines, m_gizmoTriangles);
+    Gizmos::Tessellate(m_gizmoLines, m_gizmoTriangles, m_gizmoSpheres);
     Gizmos::Clear();
     GLProgram* p = Program(*Shader::Get(BuiltinShader::VertexColor), 0);
     const Rect px = camera->pixelRect();
@@ -1038,18 +1043,69 @@ void RenderModule::DrawGizmos() {
     if (p->uModel >= 0)
         glUniformMatrix4fv(p->uModel, 1, GL_FALSE, identity.m);
     SetState(kBlendAlpha, false, false, false);
-    glBindVertexArray(m_gizmoVao);
-    glBindBuffer(GL_ARRAY_BUFFER, m_gizmoVbo);
-    for (const auto* list : {&m_gizmoTriangles, &m_gizmoLines}) {
-        if (list->empty())
-            continue;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->size() * sizeof(GizmoVertex)),
-                     list->data(), GL_STREAM_DRAW);
-        glDrawArrays(list == &m_gizmoLines ? GL_LINES : GL_TRIANGLES, 0, static_cast<GLsizei>(list->size()));
+    // Solid shapes, then the spheres, then the lines over both.
+    auto draw = [&](const std::vector<GizmoVertex>& list, GLenum mode) {
+        if (list.empty())
+            return;
+        glBindVertexArray(m_gizmoVao);
+        glBindBuffer(GL_ARRAY_BUFFER, m_gizmoVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(GizmoVertex)), list.data(),
+                     GL_STREAM_DRAW);
+        glDrawArrays(mode, 0, static_cast<GLsizei>(list.size()));
         ++m_stats.drawCalls;
+    };
+    draw(m_gizmoTriangles, GL_TRIANGLES);
+    DrawGizmoSpheres(px.height);
+    if (!m_gizmoLines.empty()) {
+        glUseProgram(p->id());
+        m_currentProgram = p;
+        draw(m_gizmoLines, GL_LINES);
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindVertexArray(0);
+}
+
+void RenderModule::DrawGizmoSpheres(float viewportHeight) {
+    if (m_gizmoSpheres.empty())
+        return;
+    if (!m_gizmoSphereProgram) {
+        m_gizmoSphereProgram = std::make_unique<GLProgram>();
+        const GLShaderSource src = GizmoSphereShaderSource();
+        m_gizmoSphereProgram->Defer("gizmo spheres", src.vertex, src.fragment, m_programCache.get());
+    }
+    GLProgram& p = *m_gizmoSphereProgram;
+    if (!p.Ready())
+        return;
+    if (!m_sphereVao) {
+        glGenVertexArrays(1, &m_sphereVao);
+        glGenBuffers(1, &m_sphereInstances);
+        glBindVertexArray(m_sphereVao);
+        glBindBuffer(GL_ARRAY_BUFFER, m_sphereInstances);
+        static_assert(offsetof(GizmoSphere, radius) == offsetof(GizmoSphere, center) + 3 * sizeof(float),
+                      "the radius follows the centre: one vec4 an instance");
+        constexpr GLsizei stride = sizeof(GizmoSphere);
+        glEnableVertexAttribArray(5);
+        glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(GizmoSphere, center)));
+        glVertexAttribDivisor(5, 1);
+        glEnableVertexAttribArray(6);
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(GizmoSphere, color)));
+        glVertexAttribDivisor(6, 1);
+    }
+    glUseProgram(p.id());
+    m_currentProgram = &p;
+    SetCameraUniforms(p);
+    if (p.uColor >= 0)
+        glUniform4f(p.uColor, 1, 1, 1, 1);
+    glUniform1f(p.Location("uViewportHeight"), viewportHeight);
+    glUniform1f(p.Location("uMinPixelRadius"), kGizmoMinPixelRadius);
+    glBindVertexArray(m_sphereVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_sphereInstances);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_gizmoSpheres.size() * sizeof(GizmoSphere)),
+                 m_gizmoSpheres.data(), GL_STREAM_DRAW);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(m_gizmoSpheres.size()));
+    ++m_stats.drawCalls;
 }
 
 void RenderModule::RunImageEffects(Camera& camera, RenderTexture* image) {

@@ -23,13 +23,33 @@ TEST(MeshLoader, FieldsOfTheWrongKindOrSizeStillBuildADrawableMesh) {
         }) {
         const std::string text = std::string(R"({"parts": [)") + part + "]}";
         std::shared_ptr<Mesh> mesh;
+        ContentError::Reset();
         ASSERT_NO_THROW(mesh = MeshLoader::FromJson(text, "Meshes/Odd.mesh.json")) << part;
         ASSERT_TRUE(mesh) << part;
         EXPECT_FALSE(mesh->triangles.empty()) << part;
         EXPECT_TRUE(mesh->IsValid()) << part;
         for (const Vector3& v : mesh->vertices)
             ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) << part;
+        // Built, but not in silence: the odd numbers of the part are one line each kind.
+        EXPECT_FALSE(ContentError::reported().empty()) << part;
+        for (const std::string& line : ContentError::reported())
+            EXPECT_NE(line.find("Meshes/Odd.mesh.json: parts[0]"), std::string::npos) << line;
     }
+}
+
+// A few bytes of text can ask for a huge mesh (a 512 x 512 grid is 45 bytes): past a million
+// vertices the rest of the parts are left out, with one line.
+TEST(MeshLoader, AMeshStopsGrowingAtAMillionVertices) {
+    std::string text = R"({"parts": [)";
+    for (int i = 0; i < 40; ++i)
+        text += std::string(i ? "," : "") + R"({"grid": {"size": [1, 1], "cells": [512, 512]}})";
+    text += "]}";
+    ContentError::Reset();
+    const auto mesh = MeshLoader::FromJson(text, "Meshes/Huge.mesh.json");
+    ASSERT_TRUE(mesh);
+    EXPECT_LE(mesh->vertices.size(), (size_t{1} << 20) + 513u * 513u);
+    ASSERT_EQ(ContentError::reported().size(), 1u);
+    EXPECT_NE(ContentError::reported()[0].find("vertices in a mesh"), std::string::npos);
 }
 
 // Height fields: where the points land, which way the faces look, their colours, and bad grids
