@@ -232,9 +232,9 @@ int RunGame(const LaunchOptions& o) {
     // before the counted ones and before the script starts: --frames and scripts see the scene
     // from its first frame, as ever.
     auto loadFirst = [&](int scene) {
+        ClearSceneData::nextScene = scene;
         if (!renderer || !engine.LoadSceneNow(OrnGameConfig::S_Clear))
             return engine.LoadSceneNow(scene);
-        ClearSceneData::nextScene = scene;
         auto last = std::chrono::steady_clock::now();
         for (int frame = 0; frame < 60 * 60 && !engine.quitRequested(); ++frame) {
             const auto now = std::chrono::steady_clock::now();
