@@ -10,14 +10,17 @@
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/core/Utf8.h"
 #include "platform/input/Input.h"
 #include "platform/input/KeyCode.h"
+#include "platform/ui/LayoutInspector.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIModule.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -91,6 +94,8 @@ constexpr Verb kVerbs[] = {
     {"type", 1, -1},
     {"expect-text-part", 2, -1},
     {"drop", 1, -1},
+    {"expect-layout", 0, 0},
+    {"fast-forward", 1, 1},
 };
 } // namespace
 
@@ -160,7 +165,7 @@ bool ScriptRunner::ParseText(const std::string& text, const std::string& name, s
             error = where + "unknown key '" + c.args[0] + "'";
             return false;
         }
-        if (c.verb == "wait") {
+        if (c.verb == "wait" || c.verb == "fast-forward") {
             std::string a = c.args[0];
             int frames = 0;
             float seconds = 0;
@@ -168,7 +173,8 @@ bool ScriptRunner::ParseText(const std::string& text, const std::string& name, s
                              seconds >= 0) ||
                             (ToInt(a, frames) && frames >= 0);
             if (!ok) {
-                error = where + "wait needs a number of frames (wait 30) or seconds (wait 1.5s)";
+                error = where + c.verb + " needs a number of frames (" + c.verb + " 30) or seconds (" +
+                        c.verb + " 1.5s)";
                 return false;
             }
         }
@@ -203,7 +209,17 @@ bool ScriptRunner::ParseText(const std::string& text, const std::string& name, s
 void ScriptRunner::Fail(const Command& c, const std::string& message) {
     m_failed = true;
     m_exitCode = 1;
-    m_failure = Escaped(m_name + ":" + std::to_string(c.line) + ": " + message);
+    // A message of several lines (expect-layout's problems) keeps its line breaks; each line is
+    // escaped on its own.
+    const std::string whole = m_name + ":" + std::to_string(c.line) + ": " + message;
+    m_failure.clear();
+    for (size_t from = 0; from <= whole.size();) {
+        const size_t end = std::min(whole.find('\n', from), whole.size());
+        if (from > 0)
+            m_failure += '\n';
+        m_failure += Escaped(std::string_view(whole).substr(from, end - from));
+        from = end + 1;
+    }
     std::cerr << "script failed: " << m_failure << "\n";
     Debug::Log("script failed: " + m_failure);
     m_next = m_commands.size();
@@ -225,6 +241,10 @@ void ScriptRunner::Step() {
         if (m_waitSeconds > 1e-9)
             return;
         m_waitSeconds = 0;
+    }
+    if (m_undrawn) {
+        Engine::Current()->SetDrawing(true);
+        m_undrawn = false;
     }
     while (m_next < m_commands.size() && !m_failed) {
         const Command& c = m_commands[m_next++];
@@ -288,7 +308,12 @@ bool ScriptRunner::Execute(const Command& c) {
         Input::SetAnalogAxis(a[0], v);
         return true;
     }
-    if (c.verb == "wait") {
+    if (c.verb == "wait" || c.verb == "fast-forward") {
+        // fast-forward waits the same with the draw step off; the frame after it draws again.
+        if (c.verb == "fast-forward") {
+            Engine::Current()->SetDrawing(false);
+            m_undrawn = true;
+        }
         const std::string& w = a[0];
         if (w.back() == 's') {
             float s = 0;
@@ -425,6 +450,22 @@ bool ScriptRunner::Execute(const Command& c) {
             return false;
         }
         return true;
+    }
+    if (c.verb == "expect-layout") {
+        UIModule* ui = Engine::Current()->FindModule<UIModule>();
+        if (!ui) {
+            Fail(c, "expect-layout needs the UI");
+            return false;
+        }
+        const std::vector<LayoutProblem> problems = LayoutInspector().Inspect(*ui);
+        if (problems.empty())
+            return true;
+        std::string why = "the layout has " + std::to_string(problems.size()) + " problem(s) at " +
+                          std::to_string(Screen::width()) + "x" + std::to_string(Screen::height()) + ":";
+        for (const LayoutProblem& p : problems)
+            why += "\n  " + LayoutInspector::Describe(p);
+        Fail(c, why);
+        return false;
     }
     if (c.verb == "drag" || c.verb == "swipe") {
         UIModule* ui = Engine::Current()->FindModule<UIModule>();

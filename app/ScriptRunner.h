@@ -45,6 +45,7 @@ private:
     std::vector<Command> m_commands;
     size_t m_next = 0;
     int m_waitFrames = 0;
+    bool m_undrawn = false; // a fast-forward turned the draw step off
     double m_waitSeconds = 0;
     std::vector<int> m_tapped; // keys to release next frame
     // A drag in progress (drag, swipe): the pointer went down at `from` and moves by `by` in

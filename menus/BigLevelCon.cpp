@@ -13,7 +13,6 @@ void BigLevelCon::Reflect(Reflector& r) {
     r.Field("itemParent", &BigLevelCon::itemParent);
     r.Field("itemTemplate", &BigLevelCon::itemTemplate);
     r.Field("chapterTable", &BigLevelCon::chapterTable);
-    r.Field("itemSpacing", &BigLevelCon::itemSpacing);
 }
 
 void BigLevelCon::Awake() {
@@ -29,8 +28,7 @@ void BigLevelCon::BuildItems() {
         GameObject* go = Instantiate(itemTemplate, itemParent->transform());
         if (!go)
             continue;
-        if (auto* rt = go->GetComponent<RectTransform>())
-            rt->anchoredPosition = itemSpacing * (static_cast<float>(i) - (chapters.size() - 1) * 0.5f);
+        // itemParent's row places the buttons.
         go->SetName("Chapter" + std::to_string(c.bigLevel));
         auto* item = go->GetComponent<BigLevelItem>();
         if (!item)

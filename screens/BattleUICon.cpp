@@ -28,6 +28,7 @@ void BattleUICon::Reflect(Reflector& r) {
     r.Field("recommendUI", &BattleUICon::recommendUI);
     r.Field("rectSpeedUp", &BattleUICon::rectSpeedUp);
     r.Field("rectSpeedBack", &BattleUICon::rectSpeedBack);
+    r.Field("touchControls", &BattleUICon::touchControls);
     r.Method("OnClickOil", &BattleUICon::OnClickOil);
     r.Method("OnClickBrake", &BattleUICon::OnClickBrake);
     r.Method("OnClickEnlargeMap", &BattleUICon::OnClickEnlargeMap);
@@ -44,6 +45,8 @@ void BattleUICon::Start() {
 Coroutine BattleUICon::SetUp() {
     OrnGlobal* global = OrnGlobal::Instance();
     isMobile = global && global->isMobile;
+    if (GameObject* pedals = touchControls.Get())
+        pedals->SetActive(isMobile);
     starNum = 0;
     auto& bus = OrnEvents::Instance();
     bus.AddAction(OrnGameConfig::N_EatStar, this, &BattleUICon::OnEatStar);

@@ -37,6 +37,8 @@ public:
     Ref<RectTransform> rectSpeedBack;
     Vector2 speedUpOPos;
     Vector2 speedBackOPos;
+    // The on-screen pedals: shown for touch play only; keys and the gamepad drive otherwise.
+    Ref<GameObject> touchControls;
 
     void Start() override;
     void FixedUpdate() override;

@@ -11,18 +11,24 @@
 
 void FirstRaceHint::Reflect(Reflector& r) {
     r.Field("overlay", &FirstRaceHint::overlay);
+    r.Field("touchHint", &FirstRaceHint::touchHint);
+    r.Field("keysHint", &FirstRaceHint::keysHint);
 }
 
-bool FirstRaceHint::Wanted(bool touch, int chapter, int level, bool levelCompleted) {
-    return touch && chapter == 1 && level == 1 && !levelCompleted;
+bool FirstRaceHint::Wanted(int chapter, int level, bool levelCompleted) {
+    return chapter == 1 && level == 1 && !levelCompleted;
 }
 
 void FirstRaceHint::Start() {
     const GameData& data = GameData::Instance();
     const OrnGlobal* global = OrnGlobal::Instance();
-    const bool show =
-        !data.IsOwnLevel() && Wanted(global && global->isMobile, data.battleBigLv, data.battleSmallLv,
-                                     PlayerPrefs::GetInt(PrefKeys::LvComplete(1, 1), 0) > 0);
+    const bool touch = global && global->isMobile;
+    const bool show = !data.IsOwnLevel() && Wanted(data.battleBigLv, data.battleSmallLv,
+                                                   PlayerPrefs::GetInt(PrefKeys::LvComplete(1, 1), 0) > 0);
+    if (GameObject* o = touchHint.Get())
+        o->SetActive(touch);
+    if (GameObject* o = keysHint.Get())
+        o->SetActive(!touch);
     if (GameObject* o = overlay.Get())
         o->SetActive(show);
     if (show)

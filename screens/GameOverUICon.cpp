@@ -33,6 +33,7 @@ void GameOverUICon::Reflect(Reflector& r) {
     r.Field("medals", &GameOverUICon::medals);
     r.Field("curMedal", &GameOverUICon::curMedal);
     r.Field("nextMedal", &GameOverUICon::nextMedal);
+    r.Field("nextMedalObj", &GameOverUICon::nextMedalObj);
     r.Field("curMedalTime", &GameOverUICon::curMedalTime);
     r.Field("nextMedalTime", &GameOverUICon::nextMedalTime);
     r.Field("medalTipObj", &GameOverUICon::medalTipObj);
@@ -76,18 +77,16 @@ void GameOverUICon::GameOver(int _starNum, bool isMedal, float lvTime, int curM,
             curMedal->sprite = medals[static_cast<size_t>(curM)];
         RaceScreens::SetText(curMedalTime.Get(), RaceScreens::Fixed(lvTime, 1) + "s");
         if (nextM >= 0 && static_cast<size_t>(nextM) < medals.size()) {
-            if (nextMedal) {
+            if (nextMedal)
                 nextMedal->sprite = medals[static_cast<size_t>(nextM)];
-                nextMedal->gameObject()->SetActive(true);
-            }
+            SetActive(NextMedalGroup(), true);
             RaceScreens::SetText(nextMedalTime.Get(), RaceScreens::Fixed(nextTime, 1) + "s");
-        } else if (nextMedal) {
-            nextMedal->gameObject()->SetActive(false);
+        } else {
+            SetActive(NextMedalGroup(), false);
         }
         SaveLevelMedal(curM);
     } else {
-        if (nextMedal)
-            nextMedal->gameObject()->SetActive(false);
+        SetActive(NextMedalGroup(), false);
         RaceScreens::SetText(curMedalTime.Get(), RaceScreens::Fixed(lvTime, 1) + "s");
         SetActive(medalTipObj, true);
         const std::string& key = keys.medal;
@@ -113,6 +112,12 @@ void GameOverUICon::GameOver(int _starNum, bool isMedal, float lvTime, int curM,
     }
     RaceScreens::SetText(bestTime.Get(), RaceScreens::Fixed(shown, 1) + "s");
     CheckLevelComplete();
+}
+
+Ref<GameObject> GameOverUICon::NextMedalGroup() const {
+    if (nextMedalObj)
+        return nextMedalObj;
+    return nextMedal ? Ref<GameObject>(nextMedal->gameObject()) : Ref<GameObject>();
 }
 
 void GameOverUICon::SaveLevelMedal(int newMedal) {

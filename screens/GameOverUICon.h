@@ -25,6 +25,9 @@ public:
     std::vector<std::shared_ptr<UISprite>> medals;
     Ref<Image> curMedal;
     Ref<Image> nextMedal;
+    // What is shown or hidden with the next medal (its label, picture and time); the picture's
+    // own object when not set.
+    Ref<GameObject> nextMedalObj;
     Ref<Text> curMedalTime;
     Ref<Text> nextMedalTime;
     Ref<GameObject> medalTipObj;
@@ -56,4 +59,7 @@ public:
     void Update() override;
     void OnDestroy() override;
     static void Reflect(Reflector& r);
+
+private:
+    Ref<GameObject> NextMedalGroup() const;
 };

@@ -7,6 +7,7 @@
 #include "screens/FailureUICon.h"
 #include "screens/FirstRaceHint.h"
 #include "screens/GameOverUICon.h"
+#include "screens/InputHint.h"
 #include "screens/PauseUICon.h"
 #include "screens/RecommendUI.h"
 
@@ -19,4 +20,5 @@ void RegisterScreensComponents() {
     ComponentRegistry::Register<FailureUICon>("FailureUICon");
     ComponentRegistry::Register<PauseUICon>("PauseUICon");
     ComponentRegistry::Register<CarUIIngameCon>("CarUIIngameCon");
+    ComponentRegistry::Register<InputHint>("InputHint");
 }

@@ -236,8 +236,9 @@ void Engine::Frame(double deltaSeconds) {
             c->LateUpdate();
 
     // 4. draw
-    for (auto& m : m_modules)
-        m->OnRender();
+    if (m_drawing)
+        for (auto& m : m_modules)
+            m->OnRender();
 
     // 5. end of frame
     EndFrame();

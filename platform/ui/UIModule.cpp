@@ -548,6 +548,9 @@ bool UIModule::ClickObject(GameObject& object) {
         return false;
     }
     const RectTransform* rt = object.GetComponent<RectTransform>();
+    // Containers place what was shown since the frame's layout pass: tap where it is drawn.
+    m_layoutValid = false;
+    EnsureLayout();
     if (!rt || !rt->canvas()) {
         Debug::Log("UI: cannot click '" + path + "': it is not a UI object under a canvas");
         return false;

@@ -237,7 +237,7 @@ TEST_F(GhostridgeBinaryTest, EditorPlayTestsALevelAndComesBack) {
 // whole and the process exits 0. A default handler would kill it mid-frame.
 TEST_F(GhostridgeBinaryTest, SigtermAndCtrlCQuitThroughTheNormalExit) {
     const std::string script =
-        WriteScript("wait 5\nclick CarUI/Settings\nwait 2\nclick SetUI/Panel/Services/Ads/On\n"
+        WriteScript("wait 5\nclick CarUI/Corner/Settings\nwait 2\nclick SetUI/Panel/Services/Ads/On\n"
                     "wait 1\nexpect-pref int AdsEnabled 0\nlog READY\nwait 1000000000\n");
     struct Case {
         const char* mode;
@@ -321,7 +321,7 @@ TEST_F(GhostridgeBinaryTest, PlayCopiesAMapIntoMyLevelsAndRacesIt) {
     std::ofstream(map) << LevelDocument::NewLevelText("Flat");
     const std::string script = WriteScript(R"(wait 30
 expect-scene Game1
-expect-text BattleUI/Top/Level Flat
+expect-text BattleUI/Status/LevelBadge/Level Flat
 keydown Up
 wait 20s
 keyup Up

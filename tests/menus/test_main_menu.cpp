@@ -2,6 +2,8 @@
 
 #include "tests/menus/MenuFixture.h"
 
+#include "platform/core/Application.h"
+
 #include "foundation/ClearSceneData.h"
 #include "foundation/OrnAudioManager.h"
 #include "foundation/OrnGlobal.h"
@@ -131,10 +133,8 @@ TEST_F(MainMenuTest, EscapeClosesTheTopPanelDownToTheCarScreen) {
         const char* open;
         const char* closed;
     };
-    const Step steps[] = {{"LevelUI/SmallLevel", "SetUI"},
-                          {"LevelUI/BigLevel", "LevelUI/SmallLevel"},
-                          {"CarUI", "LevelUI"},
-                          {"CarUI", "LevelUI"}};
+    const Step steps[] = {
+        {"LevelUI/SmallLevel", "SetUI"}, {"LevelUI/BigLevel", "LevelUI/SmallLevel"}, {"CarUI", "LevelUI"}};
     for (const Step& s : steps) {
         Tap(KeyCode::Escape);
         EXPECT_FALSE(Active(s.closed)) << s.closed;
@@ -163,7 +163,7 @@ TEST_F(MainMenuTest, ArrowsMoveAVisibleFocusAndEnterPressesIt) {
         engine->RunFrames(1);
     EXPECT_EQ(carousel->positionIndex, 1);
     // The focus starts on Play; Up moves it to a button above, Down brings it back down to Play.
-    Button* playButton = Find("CarUI/Play")->GetComponent<Button>();
+    Button* playButton = Find("CarUI/Body/Action/Play")->GetComponent<Button>();
     EXPECT_EQ(home->Focus(), playButton);
     const float playY = playButton->GetComponent<RectTransform>()->screenRect().center().y;
     Tap(KeyCode::UpArrow);
@@ -173,7 +173,7 @@ TEST_F(MainMenuTest, ArrowsMoveAVisibleFocusAndEnterPressesIt) {
         << "the mark sits on the focused button";
     for (int i = 0; i < 3 && home->Focus() != playButton; ++i)
         Tap(KeyCode::DownArrow);
-    EXPECT_EQ(home->Focus(), playButton);
+    EXPECT_EQ(home->Focus(), playButton) << "on " << home->Focus()->gameObject()->name();
     // Enter presses it: Play opens the level selection, whose chapter list then takes the keys.
     Tap(KeyCode::Return);
     EXPECT_TRUE(Active("LevelUI/BigLevel"));
@@ -190,6 +190,34 @@ TEST_F(MainMenuTest, ArrowsMoveAVisibleFocusAndEnterPressesIt) {
     EXPECT_EQ(grid->Focus()->gameObject()->name(), "Level2");
     Tap(KeyCode::DownArrow);
     EXPECT_EQ(grid->Focus()->gameObject()->name(), "Level6");
+}
+
+// Quitting from the car screen asks first, by its button or by Escape: Escape (or No) stays,
+// Enter takes the focused Yes and asks the engine to quit as closing the window does.
+TEST_F(MainMenuTest, QuitAsksFirstAndEnterQuits) {
+    LoadMenu();
+    auto* ui = engine->FindModule<UIModule>();
+    Tap(KeyCode::Escape);
+    ASSERT_TRUE(Active("QuitUI"));
+    EXPECT_EQ(TextAt("QuitUI/Panel/Question"), "Quit Ghost Ridge?");
+    EXPECT_EQ(FocusPanel::Top(), Find("QuitUI")->GetComponent<FocusPanel>());
+    Tap(KeyCode::Escape);
+    EXPECT_FALSE(Active("QuitUI"));
+    EXPECT_FALSE(Application::quitRequested());
+
+    ASSERT_TRUE(ui->ClickPath("CarUI/Corner/Quit"));
+    engine->RunFrames(1);
+    ASSERT_TRUE(Active("QuitUI"));
+    ASSERT_TRUE(ui->ClickPath("QuitUI/Panel/Buttons/No"));
+    engine->RunFrames(1);
+    EXPECT_FALSE(Active("QuitUI"));
+    EXPECT_TRUE(Active("CarUI"));
+    EXPECT_FALSE(Application::quitRequested());
+
+    Tap(KeyCode::Escape);
+    Tap(KeyCode::Return);
+    EXPECT_TRUE(Application::quitRequested());
+    EXPECT_TRUE(engine->quitRequested());
 }
 
 // Both help pages show the keys and buttons as pictures inline with the words: every quad tag

@@ -4,6 +4,7 @@
 
 #include "foundation/OrnAudioManager.h"
 #include "foundation/OrnEvents.h"
+#include "foundation/OrnGlobal.h"
 #include "foundation/PrefKeys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/PlayerPrefs.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIModule.h"
 #include "platform/ui/UISprite.h"
 #include "race/CameraFllow.h"
 #include "race/GroundManager.h"
@@ -109,6 +111,50 @@ TEST_F(ScreensTest, PedalsPostThrottleAndReverseAndSinkWhileHeld) {
     EXPECT_EQ(g_oil, (std::vector<float>{-1, 0, 1, 0}));
 }
 
+// The pedals are a touch screen's controls: on the desktop keys and the pad drive and the pedals
+// stay hidden, and the first-race hint names the keys; with --touch (a phone) both are the
+// touch screen's.
+TEST_F(ScreensTest, ThePedalsAndTheFirstRaceHintFollowTheInputInUse) {
+    GameObject* pedals = hud->touchControls.Get();
+    ASSERT_NE(pedals, nullptr);
+    EXPECT_FALSE(pedals->activeSelf());
+    GameObject* hint = UIModule::FindObject("BattleUI/FirstRaceHint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->activeSelf()); // 1-1 never finished
+    EXPECT_TRUE(UIModule::FindObject("BattleUI/FirstRaceHint/Keys")->activeInHierarchy());
+    EXPECT_FALSE(UIModule::FindObject("BattleUI/FirstRaceHint/Touch")->activeInHierarchy());
+
+    OrnGlobal::Instance()->isMobile = true;
+    StartLevel(1, 1);
+    hud = gc()->battleUI.Get();
+    EXPECT_TRUE(hud->touchControls->activeSelf());
+    EXPECT_TRUE(UIModule::FindObject("BattleUI/FirstRaceHint/Touch")->activeInHierarchy());
+    EXPECT_FALSE(UIModule::FindObject("BattleUI/FirstRaceHint/Keys")->activeInHierarchy());
+}
+
+// The failure screen says what the input in use does: keys and the mouse, the pad's button once
+// the pad is used, a touch on a touch screen.
+TEST_F(ScreensTest, TheFailureHintSpeaksOfTheInputInUse) {
+    OrnEvents::Instance().PostEvent(OrnGameConfig::N_GameFailure);
+    engine->RunFrames(2);
+    GameObject* hint = UIModule::FindObject("FailureUI/Touch/Card/Hint");
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(hint->activeInHierarchy());
+    const auto shown = [hint] { return hint->GetComponent<Text>()->text; };
+    EXPECT_EQ(shown(), "Press Enter or click to try again");
+    Input::PressKey(KeyCode::JoystickButton3);
+    engine->RunFrames(1);
+    Input::ReleaseKey(KeyCode::JoystickButton3);
+    EXPECT_EQ(shown(), "Press A to try again");
+    Input::PressKey(KeyCode::LeftShift);
+    engine->RunFrames(1);
+    Input::ReleaseKey(KeyCode::LeftShift);
+    EXPECT_EQ(shown(), "Press Enter or click to try again");
+    OrnGlobal::Instance()->isMobile = true;
+    engine->RunFrames(1);
+    EXPECT_EQ(shown(), "Touch to try again");
+}
+
 TEST_F(ScreensTest, TheKeyboardPathPostsAxesAndBrakeEveryStepButNotWhilePaused) {
     OrnEvents::Instance().AddAction(OrnGameConfig::N_CarOil, &RecordOil);
     OrnEvents::Instance().AddAction(OrnGameConfig::N_CarBrake, &RecordBrake);
@@ -140,7 +186,7 @@ TEST_F(ScreensTest, AFirstCompletionWithTwoStarsSavesEverythingButAMedal) {
     results->GameOver(2, false, 50.04f, 0, 1, 60);
     EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::Star(1, 1), -1), 2);
     EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::TotalStarNum, -1), 2);
-    EXPECT_FALSE(results->nextMedal->gameObject()->activeSelf());
+    EXPECT_FALSE(results->nextMedalObj->activeSelf());
     EXPECT_EQ(TextOf(results->curMedalTime), "50.0s");
     EXPECT_TRUE(results->medalTipObj->activeSelf());
     EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::Medal(1, 1), -1), 0);
@@ -175,7 +221,7 @@ TEST_F(ScreensTest, BetterRunsRaiseTheRecordsAndTheTotalsOnce) {
     EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::Medal(1, 1), 0), 2);
     EXPECT_EQ(results->medalAniName, "MedalAni");
     EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::TotalGlodMedalNum, 0), 0);
-    EXPECT_TRUE(results->nextMedal->gameObject()->activeSelf());
+    EXPECT_TRUE(results->nextMedalObj->activeSelf());
     EXPECT_EQ(TextOf(results->nextMedalTime), "30.0s");
     EXPECT_FALSE(results->isNewTime->activeSelf()); // equal is no new best
     EXPECT_EQ(TextOf(results->bestTime), "40.0s");
@@ -184,7 +230,7 @@ TEST_F(ScreensTest, BetterRunsRaiseTheRecordsAndTheTotalsOnce) {
     results->medalAniName.clear();
     results->GameOver(3, true, 29, 3, 4, 0); // gold: the gold total rises once
     EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::TotalGlodMedalNum, 0), 1);
-    EXPECT_FALSE(results->nextMedal->gameObject()->activeSelf()); // no picture past the top grade
+    EXPECT_FALSE(results->nextMedalObj->activeSelf()); // no picture past the top grade
     results->medalAniName.clear();
     results->GameOver(3, true, 28, 3, 4, 0); // gold again: nothing changes, no animation
     EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::TotalGlodMedalNum, 0), 1);

@@ -1,6 +1,7 @@
 #include "tools/iconsgen/IconCatalog.h"
 
 #include "tools/iconsgen/IconCanvas.h"
+#include "tools/iconsgen/Lettering.h"
 
 #include <algorithm>
 #include <array>
@@ -268,6 +269,16 @@ const std::map<std::string, Draw>& Drawings() {
          }},
         {"arrow_left", [](IconCanvas& c) { c.Fill([](P2 p) { return Chevron(p, false); }, kWhite); }},
         {"arrow_right", [](IconCanvas& c) { c.Fill([](P2 p) { return Chevron(p, true); }, kWhite); }},
+        {"quit",
+         [](IconCanvas& c) {
+             // The power sign: a ring open at the top and the bar through its gap.
+             c.Fill(
+                 [](P2 p) {
+                     return Union(Arc(p, {0, -0.08f}, 0.56f, kStroke, 125, 415),
+                                  Segment(p, {0, 0.02f}, {0, 0.68f}, kStroke));
+                 },
+                 kWhite);
+         }},
         {"close",
          [](IconCanvas& c) {
              c.Fill(
@@ -418,21 +429,19 @@ bool IconCatalog::WriteAll(const std::string& assetsDir, std::ostream& log, std:
         std::ofstream out(root / "TextPicture" / (name + ".sprite.json"));
         out << "{\"texture\": \"UI/Icons/" << name << "\"}\n";
     }
+    // The key caps name their keys as the keyboard does: arrows for the arrows, the letters for
+    // Esc and X (a cross or two bars would read as close and pause).
+    std::string fontError;
+    const Lettering letters(fontError);
+    if (!letters.loaded())
+        log << "no letters on the Esc and X key caps: " << fontError << '\n';
     const std::pair<const char*, IconCanvas::Shape> keys[] = {
         {"key_left", [](P2 p) { return Arrow(p, 180); }},
         {"key_right", [](P2 p) { return Arrow(p, 0); }},
         {"key_up", [](P2 p) { return Arrow(p, 90); }},
         {"key_down", [](P2 p) { return Arrow(p, -90); }},
-        {"key_x",
-         [](P2 p) {
-             return Union(Segment(p, {-0.35f, -0.35f}, {0.35f, 0.43f}, 0.11f),
-                          Segment(p, {-0.35f, 0.43f}, {0.35f, -0.35f}, 0.11f));
-         }},
-        {"key_esc",
-         [](P2 p) {
-             return Union(RoundBox(p, {-0.2f, 0.04f}, 0.08f, 0.34f, 0.03f),
-                          RoundBox(p, {0.2f, 0.04f}, 0.08f, 0.34f, 0.03f));
-         }},
+        {"key_x", letters.Shape("X", {0, 0.04f}, 0.9f, 0.62f, 128)},
+        {"key_esc", letters.Shape("Esc", {0, 0.04f}, 1.36f, 0.5f, 128)},
     };
     for (const auto& [name, symbol] : keys) {
         IconCanvas key(128);
