@@ -2,6 +2,7 @@
 
 #include "app/ScriptRunner.h"
 #include "platform/render/RenderQuality.h"
+#include "platform/services/RecordsClient.h"
 
 #include <charconv>
 
@@ -44,6 +45,8 @@ std::string UsageText() {
            "                     frames draw too slowly), full or low\n"
            "  --verbose          print the developer log lines too (they always go to\n"
            "                     ghostridge.log in the data folder)\n"
+           "  --server URL       online records with the records server at URL (http://host:port),\n"
+           "                     for this run only\n"
            "  --help             show this text\n";
 }
 
@@ -106,6 +109,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--play") {
             if (!value(o.play) || o.play.empty())
                 return fail("--play needs a map file");
+        } else if (a == "--server") {
+            if (!value(o.server) || !RecordsClient::IsServerUrl(o.server))
+                return fail("--server needs the records server's address, for example http://127.0.0.1:8620");
         } else if (a == "--car") {
             if (!value(v) || !ParseInt(v, o.car, 1, 999))
                 return fail("--car needs a car number, for example 6");

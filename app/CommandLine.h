@@ -25,6 +25,7 @@ struct LaunchOptions {
     int car = 0;        // --car N (0 = the stored choice)
     std::string editor; // --editor C-L, FILE or new: the level editor on that map
     std::string play;   // --play FILE: a map of the player's own, copied into Levels/ and raced
+    std::string server; // --server URL: online records with this server, this run only
     bool help = false;
 };
 

@@ -25,12 +25,14 @@
 #include "platform/render/RenderComponents.h"
 #include "platform/render/gl/GLDevice.h"
 #include "platform/render/gl/RenderModule.h"
+#include "platform/services/curl/CurlTransport.h"
 #include "platform/services/sdl/SdlOsServices.h"
 #include "platform/ui/UIComponents.h"
 #include "platform/ui/UIModule.h"
 #include "platform/ui/UIRenderer.h"
 #include "platform/ui/UISprite.h"
 #include "services/DesktopServices.h"
+#include "services/OrnRecords.h"
 #include "tools/editor/EditorSession.h"
 
 #include <algorithm>
@@ -213,6 +215,9 @@ int RunGame(const LaunchOptions& o) {
     OrnGlobal::forceTouch = o.touch;
     // The desktop's faces of the services, before the boot step asks for them.
     DesktopServices::InstallBackends(o.noAds);
+    // Online records talk through libcurl; --server turns them on for this run.
+    OrnRecords::InstallTransport([] { return std::make_unique<CurlTransport>(); });
+    OrnRecords::SetServerThisRun(o.server);
     if (renderer) {
         OsServices::Install(std::make_unique<SdlOsServices>());
     }

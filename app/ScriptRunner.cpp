@@ -1,6 +1,7 @@
 #include "app/ScriptRunner.h"
 
 #include "foundation/OrnEvents.h"
+#include "services/OrnRecords.h"
 
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
@@ -22,10 +23,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 namespace {
 std::vector<std::string> Split(const std::string& s) {
@@ -96,7 +99,26 @@ constexpr Verb kVerbs[] = {
     {"drop", 1, -1},
     {"expect-layout", 0, 0},
     {"fast-forward", 1, 1},
+    {"records-wait", 0, 1},
+    {"records-fetch", 1, 1},
+    {"expect-world-rank", 2, 3},
+    {"race-record", 1, 1},
 };
+
+// A board as records-fetch and expect-world-rank name it: levels, stars, medals or C-L.
+bool IsBoardName(const std::string& s) {
+    if (s == "levels" || s == "stars" || s == "medals")
+        return true;
+    const size_t dash = s.find('-');
+    int c = 0, l = 0;
+    return dash != std::string::npos && ToInt(s.substr(0, dash), c) && ToInt(s.substr(dash + 1), l) &&
+           c >= 1 && l >= 1 && l <= 8;
+}
+
+// Network answers come in real time, whatever the frame clock does: the bound of a wait on them.
+double RealSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 } // namespace
 
 // Text from a script goes back to the terminal in messages: control bytes and bytes that are
@@ -197,6 +219,27 @@ bool ScriptRunner::ParseText(const std::string& text, const std::string& name, s
             error = where + "quit takes an exit code from 0 to 255";
             return false;
         }
+        float seconds = 0;
+        int rank = 0;
+        if ((c.verb == "records-wait" && !c.args.empty() && (!ToFloat(c.args[0], seconds) || seconds <= 0)) ||
+            (c.verb == "expect-world-rank" && c.args.size() == 3 &&
+             (!ToFloat(c.args[2], seconds) || seconds <= 0))) {
+            error = where + c.verb + ": the time to wait is a number of seconds above 0";
+            return false;
+        }
+        if ((c.verb == "records-fetch" || c.verb == "expect-world-rank") && !IsBoardName(c.args[0])) {
+            error = where + c.verb + " needs a board: levels, stars, medals or a level C-L";
+            return false;
+        }
+        if (c.verb == "expect-world-rank" && (!ToInt(c.args[1], rank) || rank < 0)) {
+            error = where + "expect-world-rank needs a rank, 1 or more (0: not ranked)";
+            return false;
+        }
+        if (c.verb == "race-record" &&
+            (!IsBoardName(c.args[0]) || c.args[0].find('-') == std::string::npos)) {
+            error = where + "race-record needs a level C-L";
+            return false;
+        }
         if (c.verb == "expect-pref" && c.args[0] != "int" && c.args[0] != "float" && c.args[0] != "string") {
             error = where + "expect-pref needs a type: int, float or string";
             return false;
@@ -234,6 +277,21 @@ void ScriptRunner::Step() {
     m_tapped.clear();
     if (StepDrag())
         return;
+    if (m_until.active) {
+        if (!m_until.done()) {
+            if (RealSeconds() < m_until.deadline) {
+                // Frames go on while the network answers; no need to spin flat out meanwhile.
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                return;
+            }
+            const Command c = m_until.command;
+            const std::string why = m_until.why ? m_until.why() : "it did not happen in time";
+            m_until = {};
+            Fail(c, why);
+            return;
+        }
+        m_until = {};
+    }
     if (m_waitFrames > 0 && --m_waitFrames > 0)
         return;
     if (m_waitSeconds > 0) {
@@ -516,6 +574,8 @@ bool ScriptRunner::Execute(const Command& c) {
         OrnEvents::Instance().PostEvent(a[0]);
         return true;
     }
+    if (c.verb.starts_with("records-") || c.verb == "expect-world-rank" || c.verb == "race-record")
+        return ExecuteRecords(c);
     if (c.verb == "quit") {
         int code = 0;
         if (!a.empty() && !ToInt(a[0], code)) {
@@ -526,6 +586,92 @@ bool ScriptRunner::Execute(const Command& c) {
         m_next = m_commands.size();
         Engine::Current()->RequestQuit();
         return false;
+    }
+    return true;
+}
+
+bool ScriptRunner::ExecuteRecords(const Command& c) {
+    const auto& a = c.args;
+    OrnRecords* records = OrnRecords::Instance();
+    if (!records || !records->online()) {
+        Fail(c, c.verb + ": online records are off (start the game with --server URL)");
+        return false;
+    }
+    auto waitUntil = [&](double seconds, std::function<bool()> done, std::function<std::string()> why) {
+        m_until = {true, c, RealSeconds() + seconds, std::move(done), std::move(why)};
+        return false; // the rest of the script waits
+    };
+    if (c.verb == "records-wait") {
+        float seconds = 30;
+        if (!a.empty())
+            ToFloat(a[0], seconds);
+        return waitUntil(
+            seconds, [records] { return records->Idle(); },
+            [seconds] {
+                return "the records server had not answered after " + std::to_string(seconds) + " s";
+            });
+    }
+    if (c.verb == "records-fetch") {
+        const std::string board = a[0];
+        records->FetchBoard(board);
+        return waitUntil(
+            30, [records, board] { return records->Board(board).state != OrnRecords::State::Loading; },
+            [board] { return "the world board " + board + " had not come after 30 s"; });
+    }
+    if (c.verb == "expect-world-rank") {
+        const std::string board = a[0];
+        int want = 0;
+        ToInt(a[1], want);
+        float seconds = 30;
+        if (a.size() == 3)
+            ToFloat(a[2], seconds);
+        // Verification takes a moment: ask again every quarter second until the rank shows.
+        auto last = std::make_shared<double>(RealSeconds());
+        records->FetchBoard(board);
+        auto rankNow = [records, board]() -> int {
+            const OrnRecords::BoardState& b = records->Board(board);
+            return b.state == OrnRecords::State::Ready && b.board.you ? b.board.you->rank : 0;
+        };
+        return waitUntil(
+            seconds,
+            [records, board, want, last, rankNow] {
+                const OrnRecords::BoardState& b = records->Board(board);
+                if (b.state == OrnRecords::State::Loading)
+                    return false;
+                if (b.state == OrnRecords::State::Ready && rankNow() == want)
+                    return true;
+                if (RealSeconds() - *last > 0.25) {
+                    *last = RealSeconds();
+                    records->FetchBoard(board);
+                }
+                return false;
+            },
+            [records, board, want, rankNow] {
+                const OrnRecords::BoardState& b = records->Board(board);
+                return "expected the player's world rank on " + board + " to be " + std::to_string(want) +
+                       ", found " +
+                       (b.state == OrnRecords::State::Failed ? "no board (" + b.error + ")"
+                                                             : std::to_string(rankNow()));
+            });
+    }
+    if (c.verb == "race-record") {
+        const size_t dash = a[0].find('-');
+        int ch = 0, lv = 0;
+        ToInt(a[0].substr(0, dash), ch);
+        ToInt(a[0].substr(dash + 1), lv);
+        records->RaceTheRecord(ch, lv);
+        return waitUntil(
+            30,
+            [this, records] {
+                if (records->raceRecordState() == OrnRecords::State::Failed)
+                    m_until.deadline = 0; // no use waiting: fail with the reason
+                return records->raceRecordState() == OrnRecords::State::Ready;
+            },
+            [records] {
+                return records->raceRecordState() == OrnRecords::State::Failed
+                           ? "the world record cannot be raced: " + records->raceRecordError()
+                           : std::string("the world record's replay had not come after 30 s");
+            });
     }
     return true;
 }

@@ -24,7 +24,8 @@ public:
     void Step();
 
     bool finished() const {
-        return m_next >= m_commands.size() && m_waitFrames <= 0 && m_waitSeconds <= 0 && !m_drag.active;
+        return m_next >= m_commands.size() && m_waitFrames <= 0 && m_waitSeconds <= 0 && !m_drag.active &&
+               !m_until.active;
     }
     bool failed() const { return m_failed; }
     int exitCode() const { return m_exitCode; }
@@ -56,6 +57,16 @@ private:
         int frames = 1, done = 0;
     } m_drag;
     bool StepDrag(); // true while the drag still holds the script
+    // The records verbs (records-wait, records-fetch, expect-world-rank, race-record).
+    bool ExecuteRecords(const Command& c);
+    // A wait on something outside the frame clock (the records server), bounded in real time.
+    struct Until {
+        bool active = false;
+        Command command;
+        double deadline = 0;
+        std::function<bool()> done;
+        std::function<std::string()> why;
+    } m_until;
     bool m_failed = false;
     int m_exitCode = 0;
     std::string m_failure;

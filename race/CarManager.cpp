@@ -26,6 +26,7 @@
 #include "race/GroundManager.h"
 #include "race/MapInfo.h"
 #include "race/ReplayCheck.h"
+#include "services/OrnRecords.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +49,14 @@ std::string CarManager::CurLvReplayJsonPath() const {
         return OwnLevels::GhostFile(d.ownLevel);
     return FilePath() + "Replay_" + std::to_string(d.battleBigLv) + "_" + std::to_string(d.battleSmallLv) +
            ".json";
+}
+
+std::string CarManager::CurLvInputsPath() const {
+    // Beside the player's replay, whichever level it is of (a shipped one or one of their own).
+    std::string path = CurLvReplayJsonPath();
+    if (path.size() > 5 && path.compare(path.size() - 5, 5, ".json") == 0)
+        path.resize(path.size() - 5);
+    return path + ".inputs";
 }
 
 std::string CarManager::DefaultLvReplayJsonPath() const {
@@ -78,9 +87,26 @@ void CarManager::InitData() {
     std::error_code ec;
     const std::string user = CurLvReplayJsonPath();
     const std::string shipped = DefaultLvReplayJsonPath();
-    isUserReplayExists = std::filesystem::is_regular_file(user, ec) && ReadReplay(user);
+    // Without a player data folder (a race driven again by a tool or the records server) there
+    // is no player's replay to read, and none is written.
+    isUserReplayExists = Application::hasPersistentDataPath() && std::filesystem::is_regular_file(user, ec) &&
+                         ReadReplay(user);
+    userReplayTime = isUserReplayExists ? oldReplayData["GameTime"].AsFloat() : 0.0f;
     isReplayExists =
         isUserReplayExists || (std::filesystem::is_regular_file(shipped, ec) && ReadReplay(shipped));
+    // "Race the record": the world record's replay is the ghost; the player's own file still
+    // decides whether this run is saved.
+    if (const OrnRecords* records = OrnRecords::Existing()) {
+        const GameData& d = GameData::Instance();
+        const std::string world =
+            d.IsOwnLevel() ? "" : records->RecordGhostFile(d.battleBigLv, d.battleSmallLv);
+        if (!world.empty() && ReadReplay(world)) {
+            isReplayExists = true;
+            racingWorldRecord = true;
+            Debug::LogDeveloper("CarManager: the ghost is the world record of " +
+                                std::to_string(d.battleBigLv) + "-" + std::to_string(d.battleSmallLv));
+        }
+    }
 
     if (isReplayExists) {
         if (GameCon* gc = GameCon::Instance(); gc && gc->groundManager)
@@ -183,8 +209,10 @@ void CarManager::CreatCar() {
     if (gc && gc->groundManager && gc->groundManager->GetMapInfo())
         go->transform()->SetPosition(gc->groundManager->GetMapInfo()->startPosition);
     roleCar = Ref<CarController>(go->GetComponent<CarController>());
-    if (roleCar)
+    if (roleCar) {
         roleCar->InitData();
+        roleCar->recordInputs = &runInputs;
+    }
     if (gc)
         gc->UpdateCameraTarget(go->transform());
     if (tipIsYou)
@@ -200,7 +228,12 @@ void CarManager::StartGame() {
         if (const MapInfo* info = gc->groundManager->GetMapInfo(); info && !info->levelTime.empty())
             limit = *std::max_element(info->levelTime.begin(), info->levelTime.end());
     const float seconds = std::clamp(2.0f * limit, 30.0f, 1200.0f);
-    replayDatas.reserve(static_cast<size_t>(seconds / Time::fixedDeltaTime()) + 1);
+    const size_t steps = static_cast<size_t>(seconds / Time::fixedDeltaTime()) + 1;
+    replayDatas.reserve(steps);
+    runInputs.Clear();
+    runInputs.car = GameData::Instance().battleCar;
+    runInputs.spans.reserve(steps);
+    runInputsWhole = true;
     if (GameCon* gc = GameCon::Instance())
         gc->StartGame();
     // Started inside a physics step whose FixedUpdate already passed here: that step moves the
@@ -253,6 +286,8 @@ void CarManager::CarBrake(const PelArg& _isBrake) {
 }
 
 void CarManager::OnChangeCar() {
+    if (isStartGame)
+        runInputsWhole = false;
     if (roleCar)
         roleCar->DestroyCar();
     CreatCar();
@@ -340,7 +375,7 @@ void CarManager::SaveReplayFile() {
     if (isUserReplayExists) {
         // The file keeps the time rounded to 7 significant digits: compare the clock as it
         // would be stored, or a run of the same step count would count as faster.
-        if (JSONNode::Float(clock).AsFloat() < oldReplayData["GameTime"].AsFloat()) {
+        if (JSONNode::Float(clock).AsFloat() < userReplayTime) {
             Debug::LogDeveloper("新的记录~~~~");
             SaveJson();
         }
@@ -374,6 +409,10 @@ bool CarManager::ReplayBytes(const JSONNode& root, const std::vector<ReplayData>
 }
 
 void CarManager::SaveJson() {
+    // Without a player data folder (a race driven again by a tool or the records server) no
+    // player's replay is written.
+    if (!Application::hasPersistentDataPath())
+        return;
     GameCon* gc = GameCon::Instance();
     const float gameTime = gc ? gc->GameTime() : 0.0f;
     // The file is made and written on the writer thread, after the records this finish queued:
@@ -384,8 +423,33 @@ void CarManager::SaveJson() {
     std::vector<ReplayData> samples = replayDatas;
     replayData.Add("GameTime", JSONNode::Float(gameTime));
     AtomicFile::RemoveStaleTemps(path);
+    // The player's new best goes to the world's boards too (when online records are on); its
+    // submission is made on the records worker, from copies, like the file on the writer.
+    if (OrnRecords* records = OrnRecords::Existing();
+        records && runInputsWhole && !GameData::Instance().IsOwnLevel()) {
+        const GameData& d = GameData::Instance();
+        OrnRecords::FinishedRun run;
+        run.chapter = d.battleBigLv;
+        run.level = d.battleSmallLv;
+        run.car = root["CarID"].AsInt();
+        run.stars = gc ? gc->starNumber : 0;
+        run.time = gameTime;
+        run.inputs = runInputs;
+        run.root = root;
+        run.samples = samples;
+        records->OfferRun(std::move(run));
+    }
     SaveWriter::QueueMade(path, [root = std::move(root), samples = std::move(samples),
                                  gameTime](std::string& bytes, std::string& error) {
         return ReplayBytes(root, samples, gameTime, bytes, error);
     });
+    // The inputs go beside the replay they drive, after it; a run whose car was changed midway
+    // has none, and an older file there no longer belongs to the replay.
+    const std::string inputs = CurLvInputsPath();
+    if (runInputsWhole) {
+        SaveWriter::Queue(inputs, runInputs.ToJson());
+    } else {
+        std::error_code ec;
+        std::filesystem::remove(inputs, ec);
+    }
 }

@@ -16,6 +16,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Template.h"
 #include "platform/core/Time.h"
+#include "platform/core/Transform.h"
 #include "platform/physics/Physics.h"
 #include "platform/services/OsBridge.h"
 #include "race/BgManager.h"
@@ -31,6 +32,7 @@
 #include "screens/RaceScreens.h"
 #include "services/OrnAnalysis.h"
 #include "services/PelNative.h"
+#include "services/RaceRecordButton.h"
 
 void GameCon::Reflect(Reflector& r) {
     r.Field("uiCamera", &GameCon::uiCamera);
@@ -110,6 +112,9 @@ void GameCon::InitUI() {
     if (GameObject* go = InstantiatePath("GameUI/GameOverUI")) {
         gameOverUI = Ref<GameOverUICon>(go->GetComponent<GameOverUICon>());
         RaceScreens::SetCanvasCamera(*go, camera);
+        // "Race the record", while online records are on.
+        if (Transform* panel = go->transform()->Find("Panel"))
+            RaceRecordButton::AttachTo(*panel->gameObject());
     }
     if (GameObject* go = InstantiatePath("GameUI/FailureUI")) {
         failureUICon = Ref<FailureUICon>(go->GetComponent<FailureUICon>());

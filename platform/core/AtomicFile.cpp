@@ -67,7 +67,8 @@ std::string AtomicFile::TempPathFor(const std::string& path) {
     return path + std::string(kTempMarker) + std::to_string(::getpid());
 }
 
-bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::string* error, bool durable) {
+bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::string* error, bool durable,
+                       unsigned mode) {
     const std::string temp = TempPathFor(path);
     const auto fail = [&](std::string_view what, const std::string& file, int err) {
         ::unlink(temp.c_str());
@@ -78,9 +79,14 @@ bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::str
         return false;
     };
 
-    FdCloser out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    FdCloser out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode)));
     if (out.fd < 0) {
         return fail("cannot create", temp, errno);
+    }
+    // A temporary file left by an earlier try keeps its old bits through O_CREAT: a private
+    // file sets them (the default leaves them to the umask, as before).
+    if (mode != 0644 && ::fchmod(out.fd, static_cast<mode_t>(mode)) != 0) {
+        return fail("cannot set the permissions of", temp, errno);
     }
     if (!WriteAll(out.fd, bytes)) {
         return fail("cannot write", temp, errno);

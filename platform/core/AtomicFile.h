@@ -14,8 +14,9 @@ public:
     // to the failing call's error, leaves the old file as it was and removes the temporary file. `durable`
     // false skips both fsyncs: for caches, whose files check themselves and are only a lost speed-up when a
     // power loss eats them.
+    // `mode` is the new file's permission bits (0600: readable by the player alone).
     static bool Write(const std::string& path, std::string_view bytes, std::string* error,
-                      bool durable = true);
+                      bool durable = true, unsigned mode = 0644);
 
     // Makes `copy` hold what `path` holds now, whole: a hard link to it under a temporary name,
     // renamed over the old copy (the bytes are copied where links are not allowed). A missing

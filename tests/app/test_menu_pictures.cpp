@@ -142,9 +142,9 @@ TEST_P(MenuPicturesTest, EachPanelShowsItsMainParts) {
     {
         SCOPED_TRACE("settings");
         const Picture set = Load("settings");
-        EXPECT_TRUE(Near(set.Canvas(300, 211), kGo)) << "music on";
-        EXPECT_TRUE(Near(set.Canvas(300, 113), kGo)) << "post-processing on";
-        EXPECT_TRUE(Near(set.Canvas(-400, -284), kSky)) << "ranking";
+        EXPECT_TRUE(Near(set.Canvas(300, 249), kGo)) << "music on";
+        EXPECT_TRUE(Near(set.Canvas(300, 166), kGo)) << "post-processing on";
+        EXPECT_TRUE(Near(set.Canvas(-400, -327), kSky)) << "ranking";
     }
     {
         SCOPED_TRACE("help");

@@ -245,9 +245,9 @@ TEST_F(RaceFlowTest, AFasterFinishReplacesTheReplayAndAnEqualOrSlowerOneKeepsIt)
     }
 }
 
-// The finish frame waits for no disk: it hands the records and then the replay to the writer
-// thread (a kill between the two must never leave a ghost the records do not know), and the
-// results screen is told once both are on disk.
+// The finish frame waits for no disk: it hands the records, then the replay, then the inputs that
+// drove it to the writer thread (a kill between them must never leave a ghost the records do not
+// know), and the results screen is told once all are on disk.
 TEST_F(RaceFlowTest, TheFinishQueuesTheRecordsBeforeTheReplayAndTheResultsScreenHearsWhenTheyAreSafe) {
     StartLevel(1, 1);
     StartRace();
@@ -260,9 +260,10 @@ TEST_F(RaceFlowTest, TheFinishQueuesTheRecordsBeforeTheReplayAndTheResultsScreen
     ASSERT_NE(results, nullptr);
     const std::vector<std::string> line = SaveWriter::PendingFiles();
     SaveWriter::SetHeld(false);
-    ASSERT_EQ(line.size(), 2u);
+    ASSERT_EQ(line.size(), 3u);
     EXPECT_EQ(line[0], dataDir + "/prefs.json");
     EXPECT_EQ(line[1], ReplayPath());
+    EXPECT_EQ(line[2], dataDir + "/Editor/Replay/Replay_1_1.inputs") << "the inputs that drove it, after it";
     EXPECT_FALSE(results->savesSafe) << "nothing is on disk yet";
     EXPECT_FALSE(Debug::HasLine("Results: the run is saved"));
 
