@@ -156,6 +156,116 @@ void Star(Builder& b, const Vector3& c, int points, float outer, float inner, fl
         b.FlatTri(back, rim(i, 0), rim(i + 1, 0));
     }
 }
+// A convex side profile extruded along x (the race's side view shows the profile): car bodies,
+// cabins, bumpers. The points are [z, y] around the part's centre, "width" runs along x, and
+// "bevel" chamfers the edges round both side faces at 45 degrees (cut back where it would take
+// more than half of an edge). False on a profile that is not a convex polygon of 3 to 64 points.
+bool Prism(Builder& b, const Vector3 c, const json& p) { // c by value: b.partCenter changes below
+    const json* points = p.contains("profile") ? &p["profile"] : nullptr;
+    if (!points || !points->is_array() || points->size() < 3 || points->size() > 64)
+        return false;
+    std::vector<Vector2> q;
+    for (const json& v : *points) {
+        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+            return false;
+        const Vector2 point(Clamped(v[0]), Clamped(v[1]));
+        if (q.empty() || (point - q.back()).magnitude() > 1e-5f)
+            q.push_back(point);
+    }
+    if (q.size() > 1 && (q.front() - q.back()).magnitude() <= 1e-5f)
+        q.pop_back();
+    const size_t n = q.size();
+    if (n < 3)
+        return false;
+    float area = 0;
+    for (size_t i = 0; i < n; ++i)
+        area += q[i].x * q[(i + 1) % n].y - q[(i + 1) % n].x * q[i].y;
+    if (std::fabs(area) < 1e-8f)
+        return false;
+    if (area < 0)
+        std::reverse(q.begin(), q.end()); // counter-clockwise in (z, y) from here on
+    // Convex: every corner turns left. Each corner's inward shift for a unit bevel, and how far
+    // along its edges that shift reaches (tan of half the turn), bound the bevel.
+    std::vector<Vector2> inward(n);
+    std::vector<float> reach(n);
+    auto edgeNormal = [&](size_t i) { // inward normal of the edge from q[i] to q[i + 1]
+        const Vector2 e = (q[(i + 1) % n] - q[i]).normalized();
+        return Vector2(-e.y, e.x);
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const Vector2 a = q[(i + n - 1) % n], o = q[i], d = q[(i + 1) % n];
+        const float turn = (o.x - a.x) * (d.y - o.y) - (o.y - a.y) * (d.x - o.x);
+        if (turn < -1e-7f)
+            return false;
+        const Vector2 n1 = edgeNormal((i + n - 1) % n), n2 = edgeNormal(i);
+        const float dot = n1.x * n2.x + n1.y * n2.y;
+        if (dot <= -0.99f)
+            return false; // a corner folded back on itself
+        inward[i] = (n1 + n2) / (1.0f + dot);
+        reach[i] = std::fabs(n1.x * n2.y - n1.y * n2.x) / (1.0f + dot);
+    }
+    const float width = std::max(Number(p, "width", 1.0f), 1e-4f);
+    float bevel = std::clamp(Number(p, "bevel", 0.0f), 0.0f, width * 0.25f);
+    for (size_t i = 0; i < n; ++i) {
+        const float length = (q[(i + 1) % n] - q[i]).magnitude();
+        const float both = reach[i] + reach[(i + 1) % n];
+        if (both > 0)
+            bevel = std::min(bevel, 0.5f * length / both); // keeps half of every edge
+    }
+    const float outer = width * 0.5f - bevel; // where the full profile sits
+    auto at = [&](size_t i, float x, bool inset) {
+        const Vector2 v = inset ? q[i % n] + inward[i % n] * bevel : q[i % n];
+        return Vector3(c.x + x, c.y + v.y, c.z + v.x);
+    };
+    // Faces turn away from the profile's middle, which lies inside the solid.
+    Vector2 middle(0, 0);
+    for (const Vector2& v : q)
+        middle = middle + v / static_cast<float>(n);
+    const Vector3 saved = b.partCenter;
+    b.partCenter = Vector3(c.x, c.y + middle.y, c.z + middle.x);
+    for (size_t i = 0; i < n; ++i) {
+        b.FlatQuad(at(i, -outer, false), at(i + 1, -outer, false), at(i + 1, outer, false),
+                   at(i, outer, false));
+        if (bevel > 0)
+            for (float sx : {-1.0f, 1.0f})
+                b.FlatQuad(at(i, sx * outer, false), at(i + 1, sx * outer, false),
+                           at(i + 1, sx * width * 0.5f, true), at(i, sx * width * 0.5f, true));
+    }
+    for (float sx : {-1.0f, 1.0f})
+        for (size_t i = 1; i + 1 < n; ++i)
+            b.FlatTri(at(0, sx * width * 0.5f, true), at(i, sx * width * 0.5f, true),
+                      at(i + 1, sx * width * 0.5f, true));
+    b.partCenter = saved;
+    return true;
+}
+// A faceted ball (a helmet, a head): "radius" a number or [x, y, z] radii, "segments" round the
+// y axis and "rings" from pole to pole, flat faces.
+void Sphere(Builder& b, const Vector3& c, const json& s) {
+    Vector3 radii(0.5f, 0.5f, 0.5f);
+    if (s.contains("radius") && s["radius"].is_number()) {
+        const float r = Clamped(s["radius"]);
+        radii = Vector3(r, r, r);
+    } else if (s.contains("radius")) {
+        ReadVec(s["radius"], radii);
+    }
+    const int segments = std::clamp(Count(s, "segments", 10), 3, 64);
+    const int rings = std::clamp(Count(s, "rings", 6), 2, 32);
+    auto point = [&](int ring, int seg) {
+        const float polar = Mathf::PI * static_cast<float>(ring) / static_cast<float>(rings);
+        const float around = 2 * Mathf::PI * static_cast<float>(seg) / static_cast<float>(segments);
+        return c + Vector3(radii.x * std::sin(polar) * std::cos(around), radii.y * std::cos(polar),
+                           radii.z * std::sin(polar) * std::sin(around));
+    };
+    for (int ring = 0; ring < rings; ++ring)
+        for (int seg = 0; seg < segments; ++seg) {
+            const Vector3 a = point(ring, seg), d = point(ring, seg + 1);
+            const Vector3 e = point(ring + 1, seg), f = point(ring + 1, seg + 1);
+            if (ring > 0)
+                b.FlatTri(a, d, f);
+            if (ring + 1 < rings)
+                b.FlatTri(a, f, e);
+        }
+}
 // A range of hills seen from the side: a silhouette along z, extruded along x, with heights
 // from a seeded sum of waves. The top edge takes the part's colour, the foot colorBottom.
 void Ridge(Builder& b, const Vector3& c, const json& r, const Color& bottom) {
@@ -332,6 +442,15 @@ void BuildPart(Mesh& mesh, const json& part, const std::string& file, const std:
             const json& s = part["star"];
             Star(b, b.partCenter, Count(s, "points", 5), Number(s, "outer", 0.5f), Number(s, "inner", 0.25f),
                  Number(s, "depth", 0.2f), axis);
+        } else if (part.contains("prism")) {
+            if (!part["prism"].is_object() || !Prism(b, b.partCenter, part["prism"]))
+                ContentError::Report(
+                    file, at + ".prism",
+                    "{\"profile\": [[z, y], ...], \"width\": w} with a convex profile of 3 to 64 "
+                    "points",
+                    ContentJson::Describe(part["prism"]));
+        } else if (part.contains("sphere") && part["sphere"].is_object()) {
+            Sphere(b, b.partCenter, part["sphere"]);
         } else if (part.contains("polygon")) {
             Color bottom;
             const bool shaded = part.contains("colorBottom") && part["colorBottom"].is_string() &&
@@ -350,7 +469,7 @@ void BuildPart(Mesh& mesh, const json& part, const std::string& file, const std:
                     "and colors",
                     ContentJson::Describe(part["grid"]));
         } else {
-            ContentError::Report(file, at, "a box, cylinder, star, ridge, polygon or grid part",
+            ContentError::Report(file, at, "a box, cylinder, star, ridge, prism, sphere, polygon or grid part",
                                  ContentJson::Describe(part));
         }
     }

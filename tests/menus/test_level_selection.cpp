@@ -4,6 +4,7 @@
 #include "tests/menus/MenuFixture.h"
 
 #include "foundation/ClearSceneData.h"
+#include "foundation/OrnGameConfig.h"
 #include "foundation/PrefKeys.h"
 #include "menus/ContentTables.h"
 #include "platform/core/Resources.h"
@@ -12,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace {
 class LevelSelectionTest : public MenuTest {
@@ -40,6 +42,39 @@ TEST_F(LevelSelectionTest, ChaptersComeFromTheTableOnlyWithTheirMaps) {
     EXPECT_TRUE(chapter->isUnLock); // thresholds 0 and 0 from the table
     EXPECT_EQ(TextOf(chapter->levelName), "Green Hills");
     EXPECT_FALSE(ContentTables::ChapterMapsExist(99));
+}
+
+// Every card shows the scenery of the race scene its chapter races in, full colour when open and
+// dimmed under the lock while its needs are not met.
+TEST_F(LevelSelectionTest, EachChapterCardShowsItsSceneryDimmedWhileLocked) {
+    ASSERT_EQ(level()->bigLevelCon->items.size(), 4u);
+    std::set<const UISprite*> pictures;
+    for (const auto& item : level()->bigLevelCon->items) {
+        ASSERT_TRUE(item && item->levelImage);
+        SCOPED_TRACE("chapter " + std::to_string(item->bigLevel));
+        const int scene =
+            OrnGameConfig::RaceSceneOfChapter(item->bigLevel) - OrnGameConfig::RaceSceneOfChapter(1) + 1;
+        const auto expected = Resources::TryLoad<UISprite>("UI/Chapters/Chapter" + std::to_string(scene));
+        ASSERT_NE(expected, nullptr);
+        EXPECT_EQ(item->levelImage->sprite, expected);
+        pictures.insert(item->levelImage->sprite.get());
+    }
+    EXPECT_EQ(pictures.size(), 4u) << "two chapters share a picture";
+    BigLevelItem* second = level()->bigLevelCon->items[1].Get();
+    for (const bool open : {false, true}) {
+        PlayerPrefs::SetInt(PrefKeys::TotalStarNum, open ? second->unlockStars : 0);
+        PlayerPrefs::SetInt(PrefKeys::TotalGlodMedalNum, open ? second->unlockMedals : 0);
+        second->UpdateLock();
+        ASSERT_EQ(second->isUnLock, open);
+        const Color c = second->levelImage->color;
+        if (open) {
+            EXPECT_EQ(c, Color::white);
+        } else {
+            EXPECT_LT(c.r + c.g + c.b, 1.8f) << "a locked chapter's picture is not dimmed";
+            EXPECT_TRUE(second->lockObj->activeSelf());
+        }
+    }
+    EXPECT_EQ(chapter->levelImage->color, Color::white) << "chapter 1 is always open";
 }
 
 TEST_F(LevelSelectionTest, AChapterOpensOnlyWhenBothTotalsReachItsThresholds) {

@@ -55,8 +55,9 @@ protected:
     }
 
     // A fresh process on the same data folder: what a player restarting the game gets.
-    // drawsNothing: as the headless game runs, with the picture-only work skipped.
-    void NewEngine(bool drawsNothing = false) {
+    // drawsNothing: as the headless game runs, with the picture-only work skipped; audio: the
+    // mixer (Loopback for a test that listens to what was played).
+    void NewEngine(bool drawsNothing = false, AudioModule::Mode audio = AudioModule::Mode::Null) {
         engine.reset();
         EngineOptions o;
         o.drawsNothing = drawsNothing;
@@ -67,7 +68,7 @@ protected:
         engine->AddModule(std::make_unique<InputModule>());
         engine->AddModule(std::make_unique<UIModule>());
         engine->AddModule(std::make_unique<PhysicsModule>());
-        engine->AddModule(AudioModule::Create(AudioModule::Mode::Null));
+        engine->AddModule(AudioModule::Create(audio));
         analytics = &RecordingAnalytics::InstallNew();
         services = &RecordingGameServices::InstallNew();
         os = &RecordingOsBridge::InstallNew();
