@@ -122,7 +122,8 @@ void CarManager::InitData() {
             ghostTag = Ref<GhostTag>(tag->AddComponent<GhostTag>());
             ghostTag->target = Ref<Transform>(ghost->transform());
             ghostTag->text = GhostTag::TextFor(isUserReplayExists, oldReplayData["GameTime"].AsFloat());
-            ghostGap.SetGhost(oldReplayDatas, roleCar ? roleCar->CarPosition() : oldReplayDatas.front().pos);
+            ghostGap.SetGhost(oldReplayDatas, roleCar ? roleCar->CarPosition() : oldReplayDatas.front().pos,
+                              oldReplayData["GameTime"].AsFloat());
         } else {
             // No template for the recorded car: race without a ghost rather than half of one.
             isReplayExists = false;

@@ -61,6 +61,8 @@ void GameCon::Start() {
         carManager->InitData();
         if (!carManager->loadError.empty())
             return AbandonRace(carManager->loadError);
+        if (battleUI)
+            battleUI->ShowGhostGap(carManager->ghostGap.HasGhost());
     }
     if (bgManager)
         bgManager->InitData();
@@ -141,6 +143,8 @@ void GameCon::Update() {
     if (battleUI) {
         battleUI->UpdateTime(gameTime);
         battleUI->UpdateCarSpeed(carManager ? carManager->RoleSpeed() : 0.0f);
+        if (carManager && carManager->ghostGap.HasGhost())
+            battleUI->UpdateGap(carManager->ghostGap.gap());
     }
 }
 
@@ -168,9 +172,16 @@ void GameCon::GameComplete() {
     const float nextTime = info ? info->NextMedalTime(curMedal) : 0.0f;
     if (battleUI)
         battleUI->HideUI();
+    // The last gap to the ghost is taken at the line, before the results show it.
+    if (carManager) {
+        carManager->isStartGame = false;
+        carManager->GapAtFinish();
+    }
     if (gameOverUI) {
         gameOverUI->ShowUI();
         gameOverUI->GameOver(starNumber, starNumber > 2, gameTime, curMedal, curMedal + 1, nextTime);
+        if (carManager)
+            gameOverUI->ShowGhostGap(carManager->ghostGap);
     }
     Physics::autoSimulation = false;
     isStartGame = false;
@@ -183,10 +194,6 @@ void GameCon::GameComplete() {
         PlayerPrefs::SetInt(PrefKeys::UserEvalution, 1);
         if (OrnAnalysis* a = OrnAnalysis::Instance())
             a->EventCustom("Show_Review");
-    }
-    if (carManager) {
-        carManager->isStartGame = false;
-        carManager->GapAtFinish();
     }
     // A level of the player's own unlocks nothing (its grid is always open) and counts nowhere.
     if (!data.IsOwnLevel()) {

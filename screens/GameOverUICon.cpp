@@ -17,6 +17,8 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UIAnimation.h"
 #include "race/GameCon.h"
+#include "race/GhostGap.h"
+#include "screens/GapPlot.h"
 #include "screens/RaceScreens.h"
 #include "services/OrnAdmob.h"
 #include "services/OrnAnalysis.h"
@@ -42,6 +44,9 @@ void GameOverUICon::Reflect(Reflector& r) {
     r.Field("isNewTime", &GameOverUICon::isNewTime);
     r.Field("bestTime", &GameOverUICon::bestTime);
     r.Field("savedMark", &GameOverUICon::savedMark);
+    r.Field("ghostRow", &GameOverUICon::ghostRow);
+    r.Field("ghostGapText", &GameOverUICon::ghostGapText);
+    r.Field("gapPlot", &GameOverUICon::gapPlot);
     r.Method("OnClickNextLevel", &GameOverUICon::OnClickNextLevel);
     r.Method("OnClickReplay", &GameOverUICon::OnClickReplay);
     r.Method("OnClickBack", &GameOverUICon::OnClickBack);
@@ -112,6 +117,18 @@ void GameOverUICon::GameOver(int _starNum, bool isMedal, float lvTime, int curM,
     }
     RaceScreens::SetText(bestTime.Get(), RaceScreens::Fixed(shown, 1) + "s");
     CheckLevelComplete();
+}
+
+void GameOverUICon::ShowGhostGap(const GhostGap& gap) {
+    SetActive(ghostRow, gap.HasGhost());
+    if (!gap.HasGhost())
+        return;
+    const float shown = gap.hasGap() ? gap.gap() : 0.0f;
+    RaceScreens::SetText(ghostGapText.Get(), GhostGap::LabelText(shown));
+    if (ghostGapText)
+        ghostGapText->color = GhostGap::LabelColor(shown);
+    if (gapPlot)
+        gapPlot->Draw(gap.series());
 }
 
 Ref<GameObject> GameOverUICon::NextMedalGroup() const {

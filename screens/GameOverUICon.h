@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class GapPlot;
+class GhostGap;
 class Image;
 class Reflector;
 class Text;
@@ -41,8 +43,15 @@ public:
     // the writer thread after the finish frame).
     Ref<GameObject> savedMark;
     bool savesSafe = false;
+    // The race against the ghost: the gap at the finish and its plot along the track, in a row
+    // shown only when a ghost raced.
+    Ref<GameObject> ghostRow;
+    Ref<Text> ghostGapText;
+    Ref<GapPlot> gapPlot;
 
     void GameOver(int _starNum, bool isMedal, float lvTime, int curM, int nextM, float nextTime);
+    // The gap to the ghost as the run left it (taken at the finish line), or no ghost.
+    void ShowGhostGap(const GhostGap& gap);
     void SaveLevelStarNumber(int starNumber);
     void SaveLevelMedal(int newMedal);
     void CheckLevelComplete();

@@ -7,6 +7,7 @@
 #include "screens/FailureUICon.h"
 #include "screens/FirstRaceHint.h"
 #include "screens/GameOverUICon.h"
+#include "screens/GapPlot.h"
 #include "screens/InputHint.h"
 #include "screens/PauseUICon.h"
 #include "screens/RecommendUI.h"
@@ -17,6 +18,7 @@ void RegisterScreensComponents() {
     ComponentRegistry::Register<FirstRaceHint>("FirstRaceHint");
     ComponentRegistry::Register<ButtonAction>("ButtonAction");
     ComponentRegistry::Register<GameOverUICon>("GameOverUICon");
+    ComponentRegistry::Register<GapPlot>("GapPlot");
     ComponentRegistry::Register<FailureUICon>("FailureUICon");
     ComponentRegistry::Register<PauseUICon>("PauseUICon");
     ComponentRegistry::Register<CarUIIngameCon>("CarUIIngameCon");

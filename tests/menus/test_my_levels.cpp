@@ -168,7 +168,9 @@ TEST_F(MyLevelsTest, AnOwnLevelKeepsItsRecordAndGhostApartFromLevelOneOne) {
     engine->RunFrames(2);
     ASSERT_NE(gc(), nullptr);
     EXPECT_FALSE(gc()->carManager->isReplayExists) << "1-1's ghost is not this level's";
+    EXPECT_FALSE(gc()->battleUI->gapObj->activeSelf()) << "no ghost, no gap on the HUD";
     const float time = FullThrottleToTheEnd();
+    EXPECT_FALSE(gc()->gameOverUI->ghostRow->activeSelf()) << "no ghost, no gap on the results";
     ASSERT_GT(time, 5.0f);
     const PrefKeys::LevelKeys own = PrefKeys::ForOwnLevel("Flat");
     EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(own.bestTime, 1000), time);

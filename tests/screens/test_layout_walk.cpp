@@ -161,6 +161,7 @@ struct Step {
     const char* screen; // checked after the step; null: a step that only leads on
     const char* shows;  // an object that is up on that screen, so a walk that went astray says so
     std::function<void(LayoutWalk&)> go;
+    const char* alsoShows = nullptr; // a second one, where a row of the screen comes and goes
 };
 
 void SetTouch(bool on) {
@@ -235,14 +236,17 @@ const std::vector<Step>& Walk() {
              ClearSceneData::LoadLevel(OrnGameConfig::RaceSceneOfChapter(1));
              w.Frames(1);
          }},
-        {false, "race waiting", "BattleUI/FirstRaceHint/Keys", [](LayoutWalk& w) { w.Frames(60); }},
+        // The shipped ghost races: the gap to it shows under the clock, level while waiting.
+        {false, "race waiting", "BattleUI/FirstRaceHint/Keys", [](LayoutWalk& w) { w.Frames(60); },
+         "BattleUI/Clock/Gap"},
         {false, "map view", "BattleUI/Corner/Narrow",
          [](LayoutWalk& w) { w.Click("BattleUI/Corner/Enlarge"), w.Frames(30); }},
         {false, "race running", "BattleUI/Clock/Speed",
          [](LayoutWalk& w) {
              w.Click("BattleUI/Corner/Narrow");
              w.Drive(1.5f);
-         }},
+         },
+         "BattleUI/Clock/Gap"},
         {false, "pause", "PauseUI/Panel", [](LayoutWalk& w) { w.Click("BattleUI/Corner/Pause"); }},
         {false, "garage", "CarUI/Panel/Body/Carousel",
          [](LayoutWalk& w) { w.Click("PauseUI/Panel/Garage"), w.Frames(20); }},
@@ -252,20 +256,20 @@ const std::vector<Step>& Walk() {
          [](LayoutWalk& w) { w.Post(OrnGameConfig::N_GameFailure), w.Frames(30); }},
         {false, nullptr, nullptr, [](LayoutWalk& w) { w.Click("FailureUI/Touch"), w.Frames(30); }},
         {false, "results, no star", "GameOverUI/Panel/MedalRow/MedalTip",
-         [](LayoutWalk& w) { w.FinishWith(0, 2.4f); }},
+         [](LayoutWalk& w) { w.FinishWith(0, 2.4f); }, "GameOverUI/Panel/Ghost/Plot"},
         {false, nullptr, nullptr,
          [](LayoutWalk& w) { w.Click("GameOverUI/Panel/Buttons/Replay"), w.Frames(30); }},
         {false, "results, one star", "GameOverUI/Panel/MedalRow/MedalTip",
-         [](LayoutWalk& w) { w.FinishWith(1, 2.2f); }},
+         [](LayoutWalk& w) { w.FinishWith(1, 2.2f); }, "GameOverUI/Panel/Ghost/Plot"},
         {false, nullptr, nullptr,
          [](LayoutWalk& w) { w.Click("GameOverUI/Panel/Buttons/Replay"), w.Frames(30); }},
         {false, "results, two stars", "GameOverUI/Panel/MedalRow/MedalTip",
-         [](LayoutWalk& w) { w.FinishWith(2, 2.6f); }},
+         [](LayoutWalk& w) { w.FinishWith(2, 2.6f); }, "GameOverUI/Panel/Ghost/Plot"},
         {false, nullptr, nullptr,
          [](LayoutWalk& w) { w.Click("GameOverUI/Panel/Buttons/Replay"), w.Frames(30); }},
         // All three stars at the finish gate: car 6 on full throttle makes it in 25.7 s.
         {false, "results, three stars", "GameOverUI/Panel/MedalRow/Medal/Next",
-         [](LayoutWalk& w) { w.Drive(32); }},
+         [](LayoutWalk& w) { w.Drive(32); }, "GameOverUI/Panel/Ghost/Plot"},
         {false, "results, three stars again", "GameOverUI/Panel/MedalRow/Medal",
          [](LayoutWalk& w) {
              w.Click("GameOverUI/Panel/Buttons/Replay"), w.Frames(30);
@@ -293,7 +297,8 @@ const std::vector<Step>& Walk() {
          [](LayoutWalk& w) {
              SetTouch(false);
              w.LoadRace(4, 8);
-         }},
+         },
+         "BattleUI/Clock/Gap"},
     };
     return steps;
 }
@@ -312,10 +317,12 @@ TEST_P(LayoutWalk, EveryScreenIsWhole) {
         step.go(*this);
         if (HasFatalFailure())
             return;
-        if (step.shows) {
-            GameObject* up = UIModule::FindObject(step.shows);
+        for (const char* shows : {step.shows, step.alsoShows}) {
+            if (!shows)
+                continue;
+            GameObject* up = UIModule::FindObject(shows);
             if (!up || !up->activeInHierarchy())
-                m_found.push_back(std::string(step.screen) + ": not reached (" + step.shows + " is not up)");
+                m_found.push_back(std::string(step.screen) + ": not reached (" + shows + " is not up)");
         }
         if (step.screen)
             Check(step.screen);

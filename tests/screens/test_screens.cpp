@@ -12,7 +12,9 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/PostProcessLayer.h"
+#include "platform/render/Texture2D.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIModule.h"
@@ -25,6 +27,7 @@
 #include "screens/CarUIIngameCon.h"
 #include "screens/FailureUICon.h"
 #include "screens/GameOverUICon.h"
+#include "screens/GapPlot.h"
 #include "screens/PauseUICon.h"
 #include "screens/RaceScreens.h"
 #include "screens/RecommendUI.h"
@@ -70,6 +73,51 @@ TEST_F(ScreensTest, TheHudShowsLevelClockAndSpeedInItsFormats) {
     EXPECT_EQ(TextOf(hud->carSpeedText), "88Km/h");
     hud->UpdateCarSpeed(0.2f);
     EXPECT_EQ(TextOf(hud->carSpeedText), "0Km/h");
+}
+
+// The results' plot of the gap along the track: behind the ghost the line runs above the zero
+// line in red, ahead below it in green, further behind higher; the zero line runs across.
+TEST_F(ScreensTest, TheGapPlotRunsBehindAboveTheZeroLineInRedAndAheadBelowItInGreen) {
+    ASSERT_TRUE(results->gapPlot);
+    GapPlot& plot = *results->gapPlot;
+    plot.Draw({{10, -0.5f}, {20, -0.6f}, {30, 0.4f}, {40, 0.8f}});
+    ASSERT_TRUE(plot.texture());
+    EXPECT_EQ(plot.gameObject()->GetComponent<RawImage>()->textureObject, plot.texture());
+    const Texture2D& picture = *plot.texture();
+    const auto close = [](const Color& a, const Color& b) {
+        return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) < 0.1f;
+    };
+    // The rows of a column where the line is drawn in a colour, bottom first.
+    const auto rows = [&](float distance, const Color& colour) {
+        std::vector<int> out;
+        const int x = static_cast<int>(std::lround(plot.ColumnOf(distance)));
+        for (int y = 0; y < picture.height(); ++y)
+            if (close(picture.GetPixel(x, y), colour))
+                out.push_back(y);
+        return out;
+    };
+    const Color ahead = GhostGap::LabelColor(-1), behind = GhostGap::LabelColor(1);
+    const float zero = plot.RowOf(0);
+    for (const float d : {12.0f, 18.0f}) {
+        SCOPED_TRACE(d);
+        const std::vector<int> line = rows(d, ahead);
+        ASSERT_FALSE(line.empty()) << "a green line ahead";
+        EXPECT_LT(line.back(), zero) << "ahead lies below the zero line";
+        EXPECT_TRUE(rows(d, behind).empty());
+    }
+    for (const float d : {33.0f, 38.0f}) {
+        SCOPED_TRACE(d);
+        const std::vector<int> line = rows(d, behind);
+        ASSERT_FALSE(line.empty()) << "a red line behind";
+        EXPECT_GT(line.front(), zero) << "behind lies above the zero line";
+        EXPECT_TRUE(rows(d, ahead).empty());
+    }
+    EXPECT_GT(rows(38, behind).front(), rows(32, behind).front()) << "further behind is higher";
+    // Left of the start only the zero line is drawn: lighter than the plot's ground, and only there.
+    const int z = static_cast<int>(std::lround(zero));
+    EXPECT_GT(picture.GetPixel(1, z).grayscale(), plot.background.grayscale() + 0.2f);
+    EXPECT_TRUE(close(picture.GetPixel(1, z + 5), plot.background));
+    EXPECT_TRUE(close(picture.GetPixel(1, z - 5), plot.background));
 }
 
 TEST(RaceScreensFormat, FixedRoundsHalfAwayFromZeroAndNeverShowsMinusZero) {

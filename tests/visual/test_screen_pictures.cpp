@@ -80,15 +80,16 @@ TEST(ScreenPictures, HudAndResultsFitEveryScreenShape) {
 
         // Results: three gold stars, the panel whole with the frame's background beside it, and
         // the gold title inside the panel only. The panel stands in the room below the banner's
-        // band: its middle 55 units below the frame's.
+        // band: its middle 55 units below the frame's, its top 435 above that (the row of the gap to
+        // the ghost makes it 870 units tall).
         for (int i = 0; i < 3; ++i)
-            EXPECT_GT(ShareAround(r, f.scale, -180.0f + 180 * i, 54, 60, 60, IsGold), 0.5) << "star " << i;
+            EXPECT_GT(ShareAround(r, f.scale, -180.0f + 180 * i, 113, 60, 60, IsGold), 0.5) << "star " << i;
         EXPECT_GT(ShareAround(r, f.scale, -565, -55, 20, 300, IsPanel), 0.9) << "the panel's left edge";
         EXPECT_GT(ShareAround(r, f.scale, 565, -55, 20, 300, IsPanel), 0.9) << "the panel's right edge";
         EXPECT_LT(ShareAround(r, f.scale, -640, -55, 20, 300, IsPanel), 0.5) << "left of the panel";
-        EXPECT_GT(ShareAround(r, f.scale, 0, 249, 480, 60, IsGold), 0.05) << "the title";
-        EXPECT_EQ(ShareAround(r, f.scale, -650, 249, 60, 60, IsGold) +
-                      ShareAround(r, f.scale, 650, 249, 60, 60, IsGold),
+        EXPECT_GT(ShareAround(r, f.scale, 0, 308, 480, 60, IsGold), 0.05) << "the title";
+        EXPECT_EQ(ShareAround(r, f.scale, -650, 308, 60, 60, IsGold) +
+                      ShareAround(r, f.scale, 650, 308, 60, 60, IsGold),
                   0)
             << "gold beside the panel at the title's height";
     }

@@ -339,6 +339,17 @@ void RoundRect(IconCanvas& c, float radius) {
     c.Fill([radius](P2 p) { return RoundBox(p, {0, 0}, 1, 1, radius); }, kWhite);
 }
 
+// The edge of that rounded square alone, `width` in from it: laid over a HUD badge, it sets the
+// badge off from a sky as dark as its body (the night's).
+void RoundRim(IconCanvas& c, float radius, float width) {
+    c.Fill(
+        [radius, width](P2 p) {
+            return Cut(RoundBox(p, {0, 0}, 1, 1, radius),
+                       RoundBox(p, {0, 0}, 1 - width, 1 - width, radius - width));
+        },
+        kWhite);
+}
+
 // A soft dark rounded square: the shadow under a panel, sliced like the panel.
 void Shadow(IconCanvas& c) {
     c.Fill([](P2 p) { return RoundBox(p, {0, 0}, 0.6f, 0.6f, 0.3f) + 0.05f; }, Rgba{0, 0, 0, 1}, 0.5f);
@@ -418,10 +429,17 @@ bool IconCatalog::WriteAll(const std::string& assetsDir, std::ostream& log, std:
     Shadow(shadow);
     IconCanvas circle(128);
     circle.Fill([](P2 p) { return Circle(p, {0, 0}, 0.98f); }, kWhite);
+    // Their rims: 6 pixels of the panel's 128 (sliced, 6 units on screen), a tenth of the circle's radius.
+    IconCanvas rim(128);
+    RoundRim(rim, 0.5f, 6.0f / 64.0f);
+    IconCanvas ring(128);
+    ring.Fill([](P2 p) { return std::fabs(Circle(p, {0, 0}, 0.93f)) - 0.05f; }, kWhite);
     if (!save(panel, root / "UI" / "Shapes" / "RoundRect.png") ||
         !save(pill, root / "UI" / "Shapes" / "Pill.png") ||
         !save(shadow, root / "UI" / "Shapes" / "Shadow.png") ||
-        !save(circle, root / "UI" / "Shapes" / "Circle.png"))
+        !save(circle, root / "UI" / "Shapes" / "Circle.png") ||
+        !save(rim, root / "UI" / "Shapes" / "RoundRim.png") ||
+        !save(ring, root / "UI" / "Shapes" / "Ring.png"))
         return false;
     // Inline pictures of texts ("TextPicture/<name>"): every icon, and key caps.
     fs::create_directories(root / "TextPicture", ec);
@@ -451,7 +469,8 @@ bool IconCatalog::WriteAll(const std::string& assetsDir, std::ostream& log, std:
     }
     return WriteSprite(root / "UI" / "Panel.sprite.json", "UI/Shapes/RoundRect", 40, error) &&
            WriteSprite(root / "UI" / "Button.sprite.json", "UI/Shapes/Pill", 60, error) &&
-           WriteSprite(root / "UI" / "PanelShadow.sprite.json", "UI/Shapes/Shadow", 60, error);
+           WriteSprite(root / "UI" / "PanelShadow.sprite.json", "UI/Shapes/Shadow", 60, error) &&
+           WriteSprite(root / "UI" / "PanelRim.sprite.json", "UI/Shapes/RoundRim", 40, error);
 }
 
 } // namespace iconsgen
