@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "app/ScriptRunner.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/services/RecordsClient.h"
 
 #include <charconv>
@@ -40,6 +41,8 @@ std::string UsageText() {
            "  --screenshot FILE  write a PNG of the last frame\n"
            "  --script FILE      run an automation script (see docs/automation.md)\n"
            "  --data-dir DIR     keep settings, progress, replays and the log in DIR\n"
+           "  --quality Q        auto (the default: drops post-processing and resolution when\n"
+           "                     frames draw too slowly), full or low\n"
            "  --verbose          print the developer log lines too (they always go to\n"
            "                     ghostridge.log in the data folder)\n"
            "  --server URL       online records with the records server at URL (http://host:port),\n"
@@ -90,6 +93,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--data-dir") {
             if (!value(o.dataDir) || o.dataDir.empty())
                 return fail("--data-dir needs a folder");
+        } else if (a == "--quality") {
+            RenderQuality::Mode mode;
+            if (!value(o.quality) || !RenderQuality::ParseMode(o.quality, mode))
+                return fail("--quality needs auto, full or low");
         } else if (a == "--level") {
             if (!value(v) || !ParsePair(v, '-', o.chapter, o.level, 1, 1) || o.level > 8)
                 return fail("--level needs chapter-level, for example 1-3 (levels run 1 to 8)");

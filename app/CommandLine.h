@@ -19,6 +19,7 @@ struct LaunchOptions {
     std::string screenshot;
     std::string script;
     std::string dataDir;
+    std::string quality; // --quality auto|full|low ("" = the renderer's own choice)
     int chapter = 0; // --level C-L
     int level = 0;
     int car = 0;        // --car N (0 = the stored choice)

@@ -35,6 +35,8 @@
 #include "race/GroundManager.h"
 #include "race/MapInfo.h"
 
+#include "RaceBaseline.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -63,41 +65,6 @@ struct RaceRun {
     std::vector<Pose> path;       // the car after each step
     BulletBaseline::CarSetup car; // the same car, as bare Bullet sees it
 };
-
-// Car 6 as our world hands it to Bullet, read from the car the race spawned.
-BulletBaseline::CarSetup BaselineCar(const CarController& controller) {
-    BulletBaseline::CarSetup s;
-    GameObject* car = controller.gameObject();
-    const Transform* root = car->transform();
-    const Rigidbody* rb = car->GetComponent<Rigidbody>();
-    s.mass = rb->mass;
-    s.centerOfMass = rb->centerOfMass;
-    s.angularDamping = 1 - std::exp(-rb->angularDrag); // as our world converts it
-    s.sweepFastMotion = true;
-    for (BoxCollider* box : car->GetComponentsInChildren<BoxCollider>()) {
-        const Vector3 at = root->InverseTransformPoint(box->transform()->TransformPoint(box->center));
-        if (box->isTrigger) {
-            s.sensorSize = box->size;
-            s.sensorCenter = at;
-        } else {
-            s.boxSize = box->size;
-            s.boxCenter = at;
-        }
-    }
-    const std::vector<RaycastWheel*> wheels = car->GetComponentsInChildren<RaycastWheel>();
-    for (size_t i = 0; i < wheels.size() && i < 4; ++i) {
-        const RaycastWheel& w = *wheels[i];
-        s.wheelMounts[i] = root->InverseTransformPoint(w.transform()->TransformPoint(w.center));
-        s.radius = w.radius;
-        s.travel = w.suspensionDistance;
-        s.spring = w.spring;
-        s.damper = w.damper;
-        s.target = w.targetPosition;
-    }
-    s.driveForce = controller.maxMotorTorque / s.radius;
-    s.topSpeed = controller.maxSpeed / 3.6f;
-    return s;
-}
 
 std::unique_ptr<Engine> NewEngine(const std::string& dataDir) {
     EngineOptions o;
@@ -129,20 +96,10 @@ RaceRun Race(const std::string& dataDir) {
     engine->RunFrames(2);
     RaceRun r;
     GameCon* gc = GameCon::Instance();
-    r.track = std::make_shared<Mesh>();
-    for (MeshCollider* c : gc->groundManager->firstRoad->GetComponentsInChildren<MeshCollider>()) {
-        if (!c->sharedMesh)
-            continue;
-        const int base = static_cast<int>(r.track->vertices.size());
-        for (const Vector3& v : c->sharedMesh->vertices)
-            r.track->vertices.push_back(c->transform()->TransformPoint(v));
-        for (int i : c->sharedMesh->triangles)
-            r.track->triangles.push_back(base + i);
-    }
+    r.track = FirstRoadTrack(*gc);
     r.start = gc->groundManager->GetMapInfo()->startPosition;
     CarController* car = gc->carManager->roleCar.Get();
     r.car = BaselineCar(*car);
-    r.car.start = car->transform()->position();
 
     Input::PressKey(KeyCode::UpArrow);
     const auto t0 = std::chrono::steady_clock::now();
