@@ -59,7 +59,8 @@ void SmallLevelItem::InitOwnLevel(int lv, const std::string& name, const std::st
         levelText->gameObject()->SetActive(false);
     if (nameText) {
         nameText->gameObject()->SetActive(true);
-        nameText->SetText(name);
+        // The button holds three short lines of it: a longer name ends with an ellipsis.
+        nameText->SetText(TextFormat::Shortened(name, kShownNameCharacters));
     }
     if (timeText) {
         timeText->gameObject()->SetActive(true);

@@ -29,6 +29,8 @@ public:
     Ref<GameObject> unlockObj;
     bool isUnLock = false;
     // Shown for a level of one's own: its name and best time ("{0:F1}s", or "--" before a finish).
+    // How much of a long name of one's own the button shows.
+    static constexpr std::size_t kShownNameCharacters = 30;
     Ref<Text> nameText;
     Ref<Text> timeText;
     // The own level this button stands for ("" for a chapter's level), and why its map cannot be

@@ -10,10 +10,15 @@ namespace {
 // The letters a pad picks from, in the order Up walks them.
 constexpr std::string_view kPickable = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 ";
 
-bool Full(const std::string& draft) {
-    return Utf8::Length(draft) >= PlayerName::kMaxCharacters;
-}
 } // namespace
+
+NameEditor::Rules NameEditor::NameRules() {
+    return {&PlayerName::Allows, PlayerName::kMaxCharacters};
+}
+
+bool NameEditor::Full() const {
+    return Utf8::Length(m_draft) >= m_rules.maxCharacters;
+}
 
 void NameEditor::Begin(std::string name) {
     m_draft = std::move(name);
@@ -44,10 +49,10 @@ bool NameEditor::Apply(bool pickWithPad) {
     for (std::size_t at = 0; at < typed.size();) {
         const std::size_t start = at;
         char32_t cp = 0;
-        if (!Utf8::Next(typed, at, cp) || !PlayerName::Allows(cp))
+        if (!Utf8::Next(typed, at, cp) || !m_rules.allows(cp))
             continue;
         TakeSelection();
-        if (Full(m_draft))
+        if (Full())
             break;
         m_draft.append(typed, start, at - start);
     }
@@ -72,7 +77,7 @@ bool NameEditor::Apply(bool pickWithPad) {
             m_selected = false; // a pad edits the name it was given
         if (left)
             Utf8::PopBack(m_draft);
-        if (right && !Full(m_draft))
+        if (right && !Full())
             m_draft += kPickable.front();
         if (up != down) {
             const std::size_t n = kPickable.size();
@@ -95,14 +100,14 @@ std::string NameEditor::Shown() const {
     if (m_selected)
         return m_draft;
     std::string shown = m_draft;
-    if (!Full(m_draft)) {
-        // The composition is only drawn, not kept; it cannot push the name past its length.
+    if (!Full()) {
+        // The composition is only drawn, not kept; it cannot push the text past its length.
         const std::string& composing = Input::compositionString();
-        std::size_t room = PlayerName::kMaxCharacters - Utf8::Length(m_draft);
+        std::size_t room = m_rules.maxCharacters - Utf8::Length(m_draft);
         for (std::size_t at = 0; at < composing.size() && room > 0;) {
             const std::size_t start = at;
             char32_t cp = 0;
-            if (Utf8::Next(composing, at, cp) && PlayerName::Allows(cp)) {
+            if (Utf8::Next(composing, at, cp) && m_rules.allows(cp)) {
                 shown.append(composing, start, at - start);
                 --room;
             }

@@ -3,15 +3,26 @@
 // starts with the whole old name selected, so the first character typed replaces it (Backspace
 // or Delete then clears it). Text comes from the platform's text input (keyboard layouts, Shift,
 // dead and compose keys, input methods), never from letter keys; Backspace takes one whole
-// character, repeats included. Only what PlayerName allows is typed, and nothing past its 20
-// characters: the name is counted in characters, never bytes, and a character is never split.
+// character, repeats included. Only what the rules allow is typed (PlayerName's, for a name), and
+// nothing past their length: counted in characters, never bytes, and a character is never split.
 // A pad has no letters: when picking is on, Up and Down walk the last character through letters
 // and digits, Right adds one, Left takes the last one away.
 
+#include <cstddef>
 #include <string>
 
 class NameEditor {
 public:
+    // What may be typed and how much: the player's name by default (PlayerName's characters, 20 of
+    // them); the records server's address takes its own (RecordsServerField).
+    struct Rules {
+        bool (*allows)(char32_t);
+        std::size_t maxCharacters;
+    };
+    static Rules NameRules();
+    NameEditor() : NameEditor(NameRules()) {}
+    explicit NameEditor(Rules rules) : m_rules(rules) {}
+
     // Starts an edit of `name` (whole name selected) and asks the platform for text.
     void Begin(std::string name);
     // Ends it (keeping or dropping the draft is the caller's); gives the text input back.
@@ -30,6 +41,8 @@ public:
 
 private:
     void TakeSelection();
+    bool Full() const;
+    Rules m_rules;
     bool m_editing = false;
     bool m_selected = false;
     std::string m_draft;

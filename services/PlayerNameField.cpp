@@ -5,6 +5,8 @@
 #include "platform/input/Input.h"
 #include "platform/ui/FocusPanel.h"
 #include "platform/ui/Text.h"
+#include "screens/InputHint.h"
+#include "services/NamePicker.h"
 #include "services/ServicesSettings.h"
 
 void PlayerNameField::Reflect(Reflector& r) {
@@ -58,13 +60,27 @@ void PlayerNameField::OnClickEdit() {
     if (m_lastToggleFrame == Time::frameCount())
         return;
     m_lastToggleFrame = Time::frameCount();
-    if (m_edit.editing())
+    if (m_edit.editing()) {
         Commit();
-    else
-        SetEditing(true);
+        return;
+    }
+    // A pad has no letters: its A opens the letter picker, when the screen has one.
+    // (The focus presses the button as a tap, a frame after the A: the input in use says it.)
+    NamePicker* picker = NamePicker::Instance();
+    if (picker && InputHint::Current() == InputKind::Pad) {
+        const Ref<PlayerNameField> self(this);
+        picker->Open(ServicesSettings::PlayerName(), [self](const std::string& name) {
+            ServicesSettings::SetPlayerName(name);
+            if (PlayerNameField* field = self.Get())
+                field->Show();
+        });
+        return;
+    }
+    SetEditing(true);
 }
 
 void PlayerNameField::Update() {
+    InputHint::Current(); // keeps track of the input in use, for the pad's A
     if (!m_edit.editing()) {
         if (m_releaseFrame >= 0 && Time::frameCount() > m_releaseFrame) {
             m_releaseFrame = -1;

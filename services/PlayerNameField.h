@@ -5,7 +5,8 @@
 // it, and so does leaving the screen. While it edits (and to the end of the frame the edit ends
 // in) it has the keyboard: no panel acts on Enter, Escape or arrows. The name lives with the
 // desktop profile (ServicesSettings::PlayerName) and is drawn with rich text off: it is the
-// player's text, not markup.
+// player's text, not markup. The pad's A on the field opens the letter picker instead (NamePicker),
+// when the screen has one.
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"

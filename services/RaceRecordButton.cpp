@@ -18,8 +18,13 @@ void RaceRecordButton::Reflect(Reflector& r) {
 void RaceRecordButton::AttachTo(GameObject& resultsPanel) {
     if (resultsPanel.GetComponentInChildren<RaceRecordButton>(true))
         return;
-    if (GameObject* go = InstantiatePath("RecordsUI/RaceRecordButton", resultsPanel.transform()))
-        go->SetActive(true); // its own OnEnable hides it again while offline
+    GameObject* go = InstantiatePath("RecordsUI/RaceRecordButton", resultsPanel.transform());
+    if (!go)
+        return;
+    // A row of the panel's column, just above its row of buttons (the panel's last child otherwise).
+    if (const Transform* buttons = resultsPanel.transform()->Find("Buttons"))
+        go->transform()->SetSiblingIndex(buttons->GetSiblingIndex());
+    go->SetActive(true); // its own OnEnable hides it again while offline
 }
 
 void RaceRecordButton::OnEnable() {

@@ -13,7 +13,7 @@ class RaceRecordButton : public Component {
 public:
     Ref<Text> label;
 
-    // Puts the button on the results screen's panel (once).
+    // Puts the button on the results screen's panel (once), in its column just above "Buttons".
     static void AttachTo(GameObject& resultsPanel);
 
     void OnClick();

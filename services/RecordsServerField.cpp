@@ -1,15 +1,19 @@
 #include "services/RecordsServerField.h"
 
+#include "foundation/TextFormat.h"
 #include "platform/core/Reflector.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/services/OsBridge.h"
 #include "platform/services/RecordsClient.h"
 #include "platform/ui/Text.h"
 #include "services/OrnRecords.h"
 #include "services/ScreenText.h"
 
 namespace {
-// What an address is typed with; Up and Down walk the last character through it.
-constexpr std::string_view kAddressCharacters = "abcdefghijklmnopqrstuvwxyz0123456789.:-";
+bool AddressCharacter(char32_t cp) {
+    return cp > 0x20 && cp < 0x7f;
+}
 } // namespace
 
 void RecordsServerField::Reflect(Reflector& r) {
@@ -18,93 +22,101 @@ void RecordsServerField::Reflect(Reflector& r) {
     r.Method("OnClickEdit", &RecordsServerField::OnClickEdit);
 }
 
-void RecordsServerField::EditAddress(std::string& draft) {
-    for (int k = 0; k < 26; ++k)
-        if (Input::GetKeyDown(static_cast<KeyCode>(static_cast<int>(KeyCode::A) + k)))
-            draft += static_cast<char>('a' + k);
-    for (int k = 0; k < 10; ++k)
-        if (Input::GetKeyDown(static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + k)))
-            draft += static_cast<char>('0' + k);
-    if ((Input::GetKeyDown(KeyCode::Backspace) || Input::GetKeyDown(KeyCode::LeftArrow)) && !draft.empty())
-        draft.pop_back();
-    if (Input::GetKeyDown(KeyCode::RightArrow))
-        draft += kAddressCharacters.front();
-    const bool up = Input::GetKeyDown(KeyCode::UpArrow), down = Input::GetKeyDown(KeyCode::DownArrow);
-    if (up != down) {
-        const size_t n = kAddressCharacters.size();
-        const size_t at = draft.empty() ? std::string_view::npos : kAddressCharacters.find(draft.back());
-        const size_t next =
-            at == std::string_view::npos ? (up ? 0 : n - 1) : (up ? (at + 1) % n : (at + n - 1) % n);
-        if (!draft.empty())
-            draft.pop_back();
-        draft += kAddressCharacters[next];
-    }
-    if (draft.size() > 120)
-        draft.resize(120);
+NameEditor::Rules RecordsServerField::AddressRules() {
+    return {&AddressCharacter, kMaxCharacters};
 }
 
 std::string RecordsServerField::StartDraft() {
-    std::string url = OrnRecords::StoredServer();
-    for (const std::string scheme : {"http://", "https://"})
-        if (url.rfind(scheme, 0) == 0)
-            url = url.substr(scheme.size());
-    return url.empty() ? "127.0.0.1:8620" : url;
+    const std::string url = OrnRecords::StoredServer();
+    return url.empty() ? "http://127.0.0.1:8620" : url;
+}
+
+std::string RecordsServerField::AddressOf(const std::string& draft) {
+    const size_t first = draft.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return "";
+    std::string url = draft.substr(first, draft.find_last_not_of(' ') - first + 1);
+    if (url.find("://") == std::string::npos)
+        url = "http://" + url;
+    if (!RecordsClient::IsServerUrl(url))
+        return "";
+    // A host before the port, and a port of 1 to 65535 when one is given.
+    const std::string rest = url.substr(url.find("://") + 3);
+    const size_t colon = rest.rfind(':');
+    const bool bracketed = rest.front() == '[';
+    if (rest.front() == ':' || (bracketed && rest.find(']') == std::string::npos))
+        return "";
+    if (colon != std::string::npos && (!bracketed || colon > rest.find(']'))) {
+        const std::string port = rest.substr(colon + 1);
+        if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
+            std::stoi(port) < 1 || std::stoi(port) > 65535)
+            return "";
+        if (!bracketed && rest.find(':') != colon)
+            return ""; // two colons outside brackets: not host:port
+    }
+    return url;
 }
 
 bool RecordsServerField::Commit(const std::string& draft) {
-    const std::string url = draft.rfind("http", 0) == 0 ? draft : "http://" + draft;
-    return RecordsClient::IsServerUrl(url) && OrnRecords::SetStoredServer(url);
+    const std::string url = AddressOf(draft);
+    return !url.empty() && OrnRecords::SetStoredServer(url);
 }
 
-void RecordsServerField::OnClickEdit() {
-    if (m_editing) {
-        if (Commit(m_draft)) {
-            m_editing = false;
-            m_keys.Set(this, false);
-        }
-        Show();
-        return;
-    }
-    m_editing = true;
-    m_startedThisFrame = true;
-    m_draft = StartDraft();
-    m_keys.Set(this, true);
+std::string RecordsServerField::RefusedMessage(const std::string& draft) {
+    return TextFormat::Fill(ScreenText::Words("RecordsServerBad"), {TextFormat::Shortened(draft, 60)});
+}
+
+void RecordsServerField::Awake() {
+    if (Text* t = serverText.Get())
+        t->richText = false; // the player's text, not markup
+}
+
+void RecordsServerField::Stop() {
+    m_edit.End();
+    m_keys.Set(this, false);
     Show();
 }
 
+void RecordsServerField::OnClickEdit() {
+    if (m_lastToggleFrame == Time::frameCount())
+        return;
+    m_lastToggleFrame = Time::frameCount();
+    if (!m_edit.editing()) {
+        m_edit.Begin(StartDraft());
+        m_keys.Set(this, true);
+        Show();
+        return;
+    }
+    if (Commit(m_edit.draft()))
+        Stop();
+    else
+        OsBridge::Current().Toast(RefusedMessage(m_edit.draft()), ToastLength::Long);
+}
+
 void RecordsServerField::OnDisable() {
-    m_editing = false;
+    m_edit.End();
     m_keys.Release(this);
 }
 
 void RecordsServerField::Show() {
     const std::string stored = OrnRecords::StoredServer();
-    ScreenText::Show(serverText, m_editing        ? m_draft + "_"
+    ScreenText::Show(serverText, m_edit.editing() ? m_edit.Shown()
                                  : stored.empty() ? ScreenText::Words("RecordsServerNone")
                                                   : stored);
-    ScreenText::Show(hint, ScreenText::Words(m_editing ? "RecordsServerEditing" : "RecordsServerEdit"));
+    ScreenText::Show(hint,
+                     ScreenText::Words(m_edit.editing() ? "RecordsServerEditing" : "RecordsServerEdit"));
 }
 
 void RecordsServerField::Update() {
     m_keys.Tick(this);
-    if (!m_editing)
-        return;
-    if (m_startedThisFrame) {
-        m_startedThisFrame = false; // the press that started it types nothing
-        return;
-    }
-    if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::JoystickButton0)) {
+    if (!m_edit.editing() || m_lastToggleFrame == Time::frameCount())
+        return; // the press that started it types nothing
+    if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::JoystickButton0))
         OnClickEdit();
-        return;
+    else if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::JoystickButton1))
+        Stop();
+    else {
+        m_edit.Apply(false);
+        Show(); // the input method's composition is drawn too
     }
-    if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::JoystickButton1)) {
-        m_editing = false;
-        m_keys.Set(this, false);
-        Show();
-        return;
-    }
-    const std::string before = m_draft;
-    EditAddress(m_draft);
-    if (m_draft != before)
-        Show();
 }

@@ -1,13 +1,16 @@
 #pragma once
-// The records server's address on the settings screen (and the World board): shown as stored,
-// and edited in place (Enter or the pad's A starts and keeps an edit, Escape or B drops it):
-// letters and digits typed, Backspace or Left takes the last one away, Right adds one, Up and
-// Down walk the last character through the letters, digits, '.', ':' and '-'. An address that is
-// not an http or https URL of a host is not kept. "http://" is added when it is left out.
+// The records server's address on the settings screen (and the World board): shown as stored, and
+// edited in place from the platform's text input as the player's name is (services/NameEditor):
+// the edit starts with the whole address selected, so typing replaces it; whole characters, at
+// most 200 of them, printable ASCII only (an address has no spaces). Enter, the pad's A or the
+// button keeps it, Escape or B drops it. Only an http or https address of a host (and a port) is
+// kept: "http://" is added when no scheme is typed, and anything else is refused with a toast that
+// says what an address looks like, the edit staying open to be mended.
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "services/KeyboardHold.h"
+#include "services/NameEditor.h"
 
 #include <string>
 
@@ -19,17 +22,25 @@ public:
     Ref<Text> serverText;
     Ref<Text> hint;
 
-    void OnClickEdit();
-    bool editing() const { return m_editing; }
+    static constexpr std::size_t kMaxCharacters = 200;
+    static NameEditor::Rules AddressRules();
 
-    // One frame of typing into an address.
-    static void EditAddress(std::string& draft);
-    // The draft an edit starts from: the stored address without its scheme, or the one
-    // scripts/server answers on when none is stored.
+    void OnClickEdit();
+    bool editing() const { return m_edit.editing(); }
+    const NameEditor& editor() const { return m_edit; }
+
+    // The draft an edit starts from: the stored address, or the one scripts/server answers on
+    // when none is stored.
     static std::string StartDraft();
+    // The address a draft stands for ("http://" added when it has no scheme, spaces around it
+    // dropped), "" when it is none.
+    static std::string AddressOf(const std::string& draft);
     // Keeps the draft as the stored address; false (nothing stored) when it is not one.
     static bool Commit(const std::string& draft);
+    // The message for a draft that is not an address.
+    static std::string RefusedMessage(const std::string& draft);
 
+    void Awake() override;
     void OnEnable() override { Show(); }
     void OnDisable() override;
     void Update() override;
@@ -37,8 +48,8 @@ public:
 
 private:
     void Show();
-    bool m_editing = false;
-    bool m_startedThisFrame = false;
-    std::string m_draft;
-    KeyboardHold m_keys; // while editing, the panels under it ignore the keys
+    void Stop();
+    NameEditor m_edit{AddressRules()};
+    int m_lastToggleFrame = -1; // one toggle a frame
+    KeyboardHold m_keys;        // while editing, the panels under it ignore the keys
 };

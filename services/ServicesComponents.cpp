@@ -4,6 +4,7 @@
 #include "services/HouseBannerUI.h"
 #include "services/HouseInterstitialUI.h"
 #include "services/LeaderboardUICon.h"
+#include "services/NamePicker.h"
 #include "services/OrnAdmob.h"
 #include "services/OrnAnalysis.h"
 #include "services/OrnGameCenter.h"
@@ -32,5 +33,6 @@ void RegisterServicesComponents() {
     ComponentRegistry::Register<ToastUI>("ToastUI");
     ComponentRegistry::Register<LeaderboardUICon>("LeaderboardUICon");
     ComponentRegistry::Register<PlayerNameField>("PlayerNameField");
+    ComponentRegistry::Register<NamePicker>("NamePicker");
     ComponentRegistry::Register<ServiceSwitch>("ServiceSwitch");
 }

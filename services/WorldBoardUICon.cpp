@@ -89,6 +89,7 @@ void WorldBoardUICon::Awake() {
 }
 
 void WorldBoardUICon::OnDisable() {
+    m_edit.End();
     m_keys.Release(this);
 }
 
@@ -107,7 +108,7 @@ void WorldBoardUICon::Open() {
     m_level = std::to_string(d.battleBigLv) + "-" + std::to_string(d.battleSmallLv);
     if (GameObject* s = screen.Get())
         s->SetActive(true);
-    m_editing = false;
+    m_edit.End();
     m_openedThisFrame = true;
     m_keys.Set(this, true);
     Fetch();
@@ -115,7 +116,7 @@ void WorldBoardUICon::Open() {
 }
 
 void WorldBoardUICon::OnClickClose() {
-    m_editing = false;
+    m_edit.End();
     m_keys.Set(this, false);
     if (GameObject* s = screen.Get())
         s->SetActive(false);
@@ -163,21 +164,22 @@ void WorldBoardUICon::OnClickOnline(bool on) {
 }
 
 void WorldBoardUICon::OnClickEditServer() {
-    if (m_editing) {
+    if (m_edit.editing()) {
         CommitServer();
         return;
     }
-    m_editing = true;
-    m_draft = RecordsServerField::StartDraft();
+    m_refused.clear();
+    m_edit.Begin(RecordsServerField::StartDraft());
     Refresh();
 }
 
 void WorldBoardUICon::CommitServer() {
-    if (!RecordsServerField::Commit(m_draft)) {
-        Set(statusText, TextFormat::Fill(Words("WorldFailed"), {m_draft}));
+    if (!RecordsServerField::Commit(m_edit.draft())) {
+        m_refused = RecordsServerField::RefusedMessage(m_edit.draft());
+        Refresh();
         return; // stays in the edit
     }
-    m_editing = false;
+    m_edit.End();
     Fetch();
     Refresh();
 }
@@ -196,8 +198,8 @@ void WorldBoardUICon::Refresh() {
     if (GameObject* off = offObj.Get())
         off->SetActive(!(OrnRecords::StoredOnline() || online));
     const std::string server = online ? records->server() : OrnRecords::StoredServer();
-    Set(serverText, m_editing ? m_draft + "_" : server.empty() ? Words("RecordsServerNone") : server);
-    Set(serverHint, Words(m_editing ? "RecordsServerEditing" : "RecordsServerEdit"));
+    Set(serverText, m_edit.editing() ? m_edit.Shown() : server.empty() ? Words("RecordsServerNone") : server);
+    Set(serverHint, Words(m_edit.editing() ? "RecordsServerEditing" : "RecordsServerEdit"));
     for (size_t i = 0; i < tabs.size(); ++i)
         if (Image* t = tabs[i].Get())
             t->color = static_cast<int>(i) == m_tab ? tabSelectedColor : tabColor;
@@ -209,7 +211,9 @@ void WorldBoardUICon::Refresh() {
 
     const OrnRecords::BoardState none;
     const OrnRecords::BoardState& b = records ? records->Board(BoardName()) : none;
-    if (!online)
+    if (m_edit.editing() && !m_refused.empty())
+        Set(statusText, m_refused);
+    else if (!online)
         Set(statusText, Words("WorldOffline"));
     else if (b.state == OrnRecords::State::Loading)
         Set(statusText, Words("WorldLoading"));
@@ -271,14 +275,15 @@ void WorldBoardUICon::Update() {
         m_openedThisFrame = false;
         return;
     }
-    if (m_editing) {
+    if (m_edit.editing()) {
         if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::JoystickButton0)) {
             CommitServer();
         } else if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::JoystickButton1)) {
-            m_editing = false;
+            m_edit.End();
             Refresh();
-        } else {
-            RecordsServerField::EditAddress(m_draft);
+        } else if (m_edit.Apply(false)) {
+            m_refused.clear(); // the message was about what stood before
+            Refresh();
         }
         return;
     }

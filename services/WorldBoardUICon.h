@@ -2,15 +2,17 @@
 // The world's boards (RecordsUI/WorldBoard), opened from the leaderboard screen's "World" tab:
 // levels completed, stars and gold medals over every player's verified runs, and any one level's
 // fastest runs, each with the player's own world rank; "Race the record" for the level shown;
-// and the "Online records" switch with the server's address, which can be edited here (Enter or
-// the pad's A starts and keeps an edit: letters and digits typed, Up and Down walk the last
-// character through the letters, digits, '.', ':' and '-', Escape or B drops it). Escape or B
-// closes the screen, Left and Right switch tabs, Up and Down the level.
+// and the "Online records" switch with the server's address, which can be edited here as in the
+// settings (services/RecordsServerField: Enter or the pad's A starts and keeps an edit typed from
+// the text input, Escape or B drops it; an address that is not one is refused, and the status line
+// says why). Escape or B closes the screen, Left and Right switch tabs, Up and Down the level.
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Color.h"
 #include "services/KeyboardHold.h"
+#include "services/NameEditor.h"
+#include "services/RecordsServerField.h"
 
 #include <string>
 #include <vector>
@@ -61,7 +63,7 @@ public:
     // The board the tab shows: "levels", "stars", "medals" or the level "C-L".
     std::string BoardName() const;
     const std::string& levelShown() const { return m_level; }
-    bool editing() const { return m_editing; }
+    bool editing() const { return m_edit.editing(); }
 
     void Awake() override;
     void Update() override;
@@ -79,7 +81,7 @@ private:
     int m_tab = 0;
     std::string m_level = "1-1";
     bool m_openedThisFrame = false;
-    bool m_editing = false;
-    std::string m_draft;
+    NameEditor m_edit{RecordsServerField::AddressRules()};
+    std::string m_refused; // why the address typed was not kept
     KeyboardHold m_keys;
 };

@@ -24,3 +24,22 @@ TEST(TextFormat, FillsNumberedPlaceholdersAndLeavesTheRestAsItStands) {
     // An argument is put in as it stands, never read for placeholders of its own.
     EXPECT_EQ(TextFormat::Fill("{0}{1}", {"{1}", "b"}), "{1}b");
 }
+
+TEST(TextFormat, ShortenedKeepsWholeCharactersAndEndsWithAnEllipsis) {
+    struct Case {
+        const char* text;
+        std::size_t max;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Hill", 4, "Hill"},                           // fits: as it stands
+        {"Hills", 4, "Hil\u2026"},                     // the ellipsis counts among the characters
+        {"Zo\u00eb\u00eb\u00eb", 4, "Zo\u00eb\u2026"}, // characters, not bytes: no é split
+        {"ab cd", 4, "ab\u2026"},                      // no space left before the ellipsis
+        {"abc", 1, "\u2026"},
+        {"abc", 0, ""},
+        {"", 3, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TextFormat::Shortened(c.text, c.max), c.expected) << c.text << " to " << c.max;
+}

@@ -13,11 +13,16 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Light.h"
 #include "platform/render/PostProcessLayer.h"
+#include "platform/services/DesktopGameServices.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FocusPanel.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UISprite.h"
+#include "services/DesktopServices.h"
+#include "services/NamePicker.h"
+#include "services/PlayerNameField.h"
+#include "services/ServicesSettings.h"
 
 #include <algorithm>
 #include <string>
@@ -271,4 +276,81 @@ TEST_F(MainMenuTest, TheCarLightIsDimmerOnWiderScreensAndBrighterOnNarrowerOnes)
         EXPECT_NEAR(light->intensity, c.intensity, 1e-4f) << c.widthOverHeight;
         DestroyImmediate(go);
     }
+}
+
+// A pad has no letters: its A on the settings' name field opens the letter picker, and the pad
+// alone writes the name there. The D-pad moves the mark (round at the ends of rows and columns),
+// A adds, B or Y deletes, Start keeps (the pad's Start also arrives as Escape: it must not close
+// the settings), Back drops; a name keeps to its 20 characters and does not start with a space.
+TEST_F(MainMenuTest, APadWritesTheNameWithTheLetterPicker) {
+    DesktopServices::InstallBackends(true); // the name lives with the desktop's profile
+    DesktopGameServices::Installed()->Authenticate(nullptr);
+    LoadMenu();
+    ServicesSettings::SetPlayerName("Ann");
+    main()->ShowSetUI();
+    engine->RunFrames(2);
+    NamePicker* picker = NamePicker::Instance();
+    ASSERT_NE(picker, nullptr);
+    PlayerNameField* field = Find("SetUI/Panel/Name")->GetComponent<PlayerNameField>();
+    // Up from Back (the first press shows the focus) to the name's Edit, and A.
+    for (int i = 0; i < 3; ++i)
+        Tap(KeyCode::UpArrow);
+    Tap(KeyCode::JoystickButton0);
+    ASSERT_TRUE(picker->isOpen());
+    EXPECT_FALSE(field->editing()) << "no text edit with a pad";
+    EXPECT_EQ(picker->draft(), "Ann");
+    EXPECT_EQ(TextAt("NamePicker/Screen/Panel/Draft"), "Ann_");
+    for (int i = 0; i < 4; ++i)
+        Tap(i % 2 ? KeyCode::JoystickButton1 : KeyCode::JoystickButton3); // B and Y delete
+    EXPECT_EQ(picker->draft(), "");
+
+    Tap(KeyCode::RightArrow); // 'B'
+    const std::vector<std::string>& all = NamePicker::Characters();
+    struct Step {
+        KeyCode key;
+        const char* draft; // after it
+    } steps[] = {
+        {KeyCode::LeftArrow, ""},  // back to the first cell, 'A'
+        {KeyCode::UpArrow, ""},    // round to the last row: the digits' row, its first
+        {KeyCode::RightArrow, ""}, // '1'
+        {KeyCode::JoystickButton0, "1"},
+        {KeyCode::DownArrow, "1"}, // round to the first row: 'B'
+        {KeyCode::JoystickButton0, "1B"},
+        {KeyCode::LeftArrow, "1B"}, // 'A'
+        {KeyCode::LeftArrow, "1B"}, // round to the row's end: 'M'
+        {KeyCode::JoystickButton0, "1BM"},
+        {KeyCode::JoystickButton3, "1B"},
+    };
+    for (const Step& st : steps) {
+        Tap(st.key);
+        EXPECT_EQ(picker->draft(), st.draft) << "after key " << static_cast<int>(st.key) << ", marked "
+                                             << all[static_cast<size_t>(picker->marked())];
+    }
+    for (int i = 0; i < 25; ++i)
+        Tap(KeyCode::JoystickButton0);
+    EXPECT_EQ(picker->draft(), "1BMMMMMMMMMMMMMMMMMM") << "at most 20 characters";
+
+    // Start keeps the name; the Escape that comes with it leaves the settings up.
+    Input::PressKey(KeyCode::JoystickButton6);
+    Input::PressKey(KeyCode::Escape);
+    engine->RunFrames(1);
+    Input::ReleaseKey(KeyCode::JoystickButton6);
+    Input::ReleaseKey(KeyCode::Escape);
+    engine->RunFrames(2);
+    EXPECT_FALSE(picker->isOpen());
+    EXPECT_EQ(ServicesSettings::PlayerName(), "1BMMMMMMMMMMMMMMMMMM");
+    EXPECT_EQ(TextAt("SetUI/Panel/Name/Value"), "1BMMMMMMMMMMMMMMMMMM");
+    EXPECT_TRUE(Active("SetUI"));
+
+    // Back drops what was written; a name does not start with a space.
+    Tap(KeyCode::JoystickButton0); // the focus is still on the name's Edit
+    ASSERT_TRUE(picker->isOpen());
+    for (int i = 0; i < 20; ++i)
+        Tap(KeyCode::JoystickButton1);
+    picker->OnClickLetter(static_cast<int>(all.size()) - 1); // the space's cell
+    EXPECT_EQ(picker->draft(), "");
+    Tap(KeyCode::JoystickButton4);
+    EXPECT_FALSE(picker->isOpen());
+    EXPECT_EQ(ServicesSettings::PlayerName(), "1BMMMMMMMMMMMMMMMMMM");
+    EXPECT_TRUE(Active("SetUI"));
 }

@@ -12,19 +12,24 @@
 #include "foundation/OrnEvents.h"
 #include "foundation/OrnGameConfig.h"
 #include "foundation/OrnGlobal.h"
+#include "foundation/OwnLevels.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Screen.h"
+#include "platform/core/Template.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputModule.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/services/HouseAdSdk.h"
+#include "platform/services/HttpTransport.h"
 #include "platform/ui/LayoutInspector.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UIModule.h"
 #include "services/DesktopServices.h"
 #include "services/OrnAdmob.h"
+#include "services/OrnRecords.h"
 #include "services/ToastUI.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +41,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -43,6 +49,71 @@ namespace {
 struct Shape {
     int width, height;
     bool ads;
+};
+
+// A records server that answers at once from here, so the walk sees the World board's rows, the
+// level grid's record tags and the results' "Race the record" without a network: boards of ten
+// players with long names, every level's record, and every run taken.
+class WalkRecordsServer final : public HttpTransport {
+public:
+    HttpResponse Perform(const HttpRequest& r) override {
+        HttpResponse a;
+        a.status = 200;
+        const std::string path = r.url.substr(r.url.find("/v1/"));
+        if (r.method == "POST" && path == "/v1/players") {
+            a.status = 201;
+            a.body = R"({"player":"0123456789abcdef","name":"Zoë","token":")" + std::string(kToken) + "\"}";
+        } else if (r.method == "POST" && path == "/v1/runs") {
+            a.status = 202;
+            a.body = R"({"run":12,"status":"pending"})";
+        } else if (r.method == "PUT") {
+            a.body = R"({"player":"0123456789abcdef","name":"Zoë"})";
+        } else if (path.starts_with("/v1/boards/")) {
+            const std::string board = path.substr(11, path.find('?') - 11);
+            a.body = R"({"board":")" + board + R"(","physics":1,"entries":[)" + Rows(false) +
+                     R"(],"you":{"rank":123456,"name":"Zoë","player":"0123456789abcdef","score":31})" + "}";
+        } else if (path.starts_with("/v1/levels/")) {
+            const std::string level = path.substr(11, path.find('/', 11) - 11);
+            a.body =
+                R"({"level":")" + level + R"(","physics":1,"records":[)" + Rows(true) +
+                R"(],"you":{"rank":4321,"name":"Zoë","player":"0123456789abcdef","time":123.45,"car":6,"run":5}})";
+        } else if (path.starts_with("/v1/levels")) {
+            std::string levels;
+            for (int c = 1; c <= 4; ++c)
+                for (int l = 1; l <= 8; ++l)
+                    levels +=
+                        std::string(levels.empty() ? "" : ",") + R"({"level":")" + std::to_string(c) + "-" +
+                        std::to_string(l) +
+                        R"(","record":{"rank":1,"name":"WWWWWWWWWWWWWWWWWWWW","player":"00000000000000aa","time":)" +
+                        std::to_string(100 + c * 10 + l) + R"(.25,"car":6,"run":9}})";
+            a.body = R"({"physics":1,"levels":[)" + levels + "]}";
+        } else {
+            a.status = 404;
+            a.body = "{}";
+        }
+        return a;
+    }
+
+private:
+    static constexpr const char* kToken = "0123456789abcdef.abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQ";
+    // Ten rows, the widest names a board can show (20 characters) among them.
+    static std::string Rows(bool level) {
+        std::string rows;
+        for (int i = 1; i <= 10; ++i) {
+            const std::string name = i % 3 == 1   ? "WWWWWWWWWWWWWWWWWWWW"
+                                     : i % 3 == 2 ? "Zoë Ann"
+                                                  : "Ölgür Çakmak-Brown";
+            char player[17];
+            std::snprintf(player, sizeof player, "%016x", i);
+            rows +=
+                std::string(i > 1 ? "," : "") + R"({"rank":)" + std::to_string(i * 1000) + R"(,"name":")" +
+                name + R"(","player":")" + player + "\"," +
+                (level ? R"("time":)" + std::to_string(100 + i) + R"(.99,"car":6,"run":)" + std::to_string(i)
+                       : R"("score":)" + std::to_string(100000 - i)) +
+                "}";
+        }
+        return rows;
+    }
 };
 
 class LayoutWalk : public ::testing::TestWithParam<Shape> {
@@ -69,6 +140,11 @@ protected:
         // The desktop's own services, as the game starts them: the house banner and card.
         DesktopServices::InstallBackends(!GetParam().ads);
         DesktopServices::AttachUI();
+        // Online records stay off until the walk turns them on in the settings, as a player does.
+        OrnRecords::InstallTransport([] { return std::make_unique<WalkRecordsServer>(); });
+        // The question of a dropped map whose name is taken, kept across scenes as the game keeps it.
+        if (GameObject* importer = InstantiatePath("UI/Menu/LevelImport"))
+            DontDestroyOnLoad(importer);
     }
     void TearDown() override {
         engine.reset();
@@ -112,6 +188,35 @@ public:
         Frames(40); // the carousel glides to rest in about 25 frames
     }
     void Post(std::string_view event) { OrnEvents::Instance().PostEvent(event); }
+    // Frames go on until the records worker has answered everything asked (a few seconds at most).
+    void AwaitRecords() {
+        for (int i = 0; i < 500; ++i) {
+            Frames(1);
+            const OrnRecords* records = OrnRecords::Existing();
+            if (!records || records->Idle())
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        Frames(5);
+    }
+    const std::string& dataFolder() const { return m_data; }
+    // `upper` lies wholly above `lower` on the screen (y up), both up.
+    void ExpectAbove(const char* upper, const char* lower) {
+        m_ui->BuildDrawList(); // lays the screens out as drawing would
+        GameObject* a = UIModule::FindObject(upper);
+        GameObject* b = UIModule::FindObject(lower);
+        const RectTransform* ra = a && a->activeInHierarchy() ? a->GetComponent<RectTransform>() : nullptr;
+        const RectTransform* rb = b && b->activeInHierarchy() ? b->GetComponent<RectTransform>() : nullptr;
+        if (!ra || !rb) {
+            m_found.push_back(std::string(upper) + " or " + lower + " is not up");
+            return;
+        }
+        const Rect sa = ra->canvasRect(), sb = rb->canvasRect();
+        if (sa.y < sb.y + sb.height)
+            m_found.push_back(std::string(upper) + " is not above " + lower + ": its bottom at " +
+                              std::to_string(sa.y) + " units, the other's top at " +
+                              std::to_string(sb.y + sb.height));
+    }
     void LoadRace(int chapter, int level) {
         GameData& d = GameData::Instance();
         d.battleBigLv = chapter;
@@ -161,7 +266,8 @@ struct Step {
     const char* screen; // checked after the step; null: a step that only leads on
     const char* shows;  // an object that is up on that screen, so a walk that went astray says so
     std::function<void(LayoutWalk&)> go;
-    const char* alsoShows = nullptr; // a second one, where a row of the screen comes and goes
+    // More of them, where a row of the screen comes and goes.
+    std::vector<const char*> alsoShows = {};
 };
 
 void SetTouch(bool on) {
@@ -182,9 +288,24 @@ const std::vector<Step>& Walk() {
         {false, "settings", "SetUI/Panel", [](LayoutWalk& w) { w.Click("CarUI/Corner/Settings"); }},
         {false, "name field", "SetUI/Panel/Name", [](LayoutWalk& w) { w.Click("SetUI/Panel/Name/Edit"); }},
         {false, nullptr, nullptr, [](LayoutWalk& w) { w.Key(KeyCode::Escape); }},
+        // With a pad: up from Back (the first press shows the focus) to the name's Edit, and A.
+        {false, "name picker", "NamePicker/Screen/Panel/Letters/L0",
+         [](LayoutWalk& w) {
+             w.Key(KeyCode::UpArrow), w.Key(KeyCode::UpArrow), w.Key(KeyCode::UpArrow);
+             w.Key(KeyCode::JoystickButton0);
+         }},
+        {false, "name picker, a name written", "NamePicker/Screen/Panel/Draft",
+         [](LayoutWalk& w) {
+             for (int i = 0; i < 24; ++i) // to its 20 characters
+                 w.Key(i % 2 ? KeyCode::DownArrow : KeyCode::JoystickButton0);
+         }},
+        {false, nullptr, nullptr, [](LayoutWalk& w) { w.Key(KeyCode::JoystickButton4); }},
         {false, "leaderboard", "Leaderboard/Screen/Panel",
          [](LayoutWalk& w) { w.Click("SetUI/Panel/Links/Rank"); }},
-        {false, nullptr, nullptr, [](LayoutWalk& w) { w.Key(KeyCode::Escape), w.Click("SetUI/Panel/Back"); }},
+        {false, "world board, records off", "WorldBoard/Screen/Panel/Online/Off",
+         [](LayoutWalk& w) { w.Click("Leaderboard/Screen/Panel/Tabs/Tab3"); }},
+        {false, nullptr, nullptr,
+         [](LayoutWalk& w) { w.Key(KeyCode::Escape), w.Key(KeyCode::Escape), w.Click("SetUI/Panel/Back"); }},
         {false, "help, keyboard and gamepad", "HelpUI/Panel/Keyboard",
          [](LayoutWalk& w) { w.Click("CarUI/Corner/Help"); }},
         {false, "help, touch", "HelpUI/Panel/Touch",
@@ -208,6 +329,83 @@ const std::vector<Step>& Walk() {
         {false, nullptr, nullptr, [](LayoutWalk& w) { w.Click("LevelUI/SmallLevel/Back"); }},
         {false, "level grid", "LevelUI/SmallLevel/Items/Level1",
          [](LayoutWalk& w) { w.Click("LevelUI/BigLevel/Items/Chapter1"); }},
+        // Online records turned on from the level grid's settings, on a server with full boards.
+        {false,
+         "settings, the server's address edited",
+         "SetUI/Panel/Services/Records/On",
+         [](LayoutWalk& w) {
+             w.Click("LevelUI/SmallLevel/Corner/Settings");
+             w.Click("SetUI/Panel/Services/Records/Off");
+             w.Click("SetUI/Panel/Services/Server/Edit");
+         },
+         {"SetUI/Panel/Services/Server/Value"}},
+        {false, "settings, online records on", "SetUI/Panel/Services/Server/Value",
+         [](LayoutWalk& w) {
+             w.Key(KeyCode::Return); // the address proposed is kept
+             w.AwaitRecords();
+         }},
+        {false,
+         "world board",
+         "WorldBoard/Screen/Panel/Rows/Row9",
+         [](LayoutWalk& w) {
+             w.Click("SetUI/Panel/Links/Rank");
+             w.Click("Leaderboard/Screen/Panel/Tabs/Tab3");
+             w.AwaitRecords();
+         },
+         {"WorldBoard/Screen/Panel/Online/On"}},
+        {false,
+         "world board, a level",
+         "WorldBoard/Screen/Panel/Level/Race",
+         [](LayoutWalk& w) {
+             w.Click("WorldBoard/Screen/Panel/Tabs/Tab3");
+             w.AwaitRecords();
+         },
+         {"WorldBoard/Screen/Panel/Rows/Row9"}},
+        {false, "world board, the server's address edited", "WorldBoard/Screen/Panel/Online/Server",
+         [](LayoutWalk& w) { w.Click("WorldBoard/Screen/Panel/Online/Edit"); }},
+        {false, nullptr, nullptr,
+         [](LayoutWalk& w) {
+             w.Key(KeyCode::Escape), w.Key(KeyCode::Escape), w.Key(KeyCode::Escape);
+             w.Click("SetUI/Panel/Back");
+             w.Click("LevelUI/SmallLevel/Back");
+         }},
+        {false, "level grid, world records", "LevelUI/SmallLevel/Items/Level1/LevelRecord/Strip",
+         [](LayoutWalk& w) {
+             w.Click("LevelUI/BigLevel/Items/Chapter1");
+             w.AwaitRecords();
+         }},
+        // A few levels of the player's own, with names short, long and not ASCII.
+        {false, "my levels", "LevelUI/SmallLevel/Items/Level1",
+         [](LayoutWalk& w) {
+             namespace fs = std::filesystem;
+             const fs::path maps = fs::path(GHOSTRIDGE_SOURCE_ASSETS) / "MapObject/Map";
+             fs::create_directories(OwnLevels::Folder());
+             const char* names[] = {"Hill", "A long ride over every hill of the ridge at night",
+                                    "Zoë's ridge", "12"};
+             for (int i = 0; i < 4; ++i)
+                 fs::copy_file(maps / ("Map1_" + std::to_string(i + 1) + ".json"),
+                               fs::path(OwnLevels::Folder()) / (std::string(names[i]) + ".json"),
+                               fs::copy_options::overwrite_existing);
+             w.Click("LevelUI/SmallLevel/Back");
+             w.Click("LevelUI/BigLevel/MyLevels");
+         }},
+        // Another map named as one already there.
+        {false, "a dropped level's name taken", "LevelImport/Prompt/Panel/Answers/KeepBoth",
+         [](LayoutWalk& w) {
+             namespace fs = std::filesystem;
+             const fs::path drop = fs::path(w.dataFolder()) / "Dropped";
+             fs::create_directories(drop);
+             fs::copy_file(fs::path(GHOSTRIDGE_SOURCE_ASSETS) / "MapObject/Map/Map1_6.json",
+                           drop / "Hill.json", fs::copy_options::overwrite_existing);
+             Input::DropFile((drop / "Hill.json").string());
+             w.Frames(20);
+         }},
+        {false, nullptr, nullptr,
+         [](LayoutWalk& w) {
+             w.Click("LevelImport/Prompt/Panel/Answers/Cancel");
+             w.Click("LevelUI/SmallLevel/Back");
+             w.Click("LevelUI/BigLevel/Items/Chapter1");
+         }},
         {false, "toast", "Toast/Panel",
          [](LayoutWalk& w) {
              if (auto* toast = FindObjectOfType<ToastUI>())
@@ -237,16 +435,21 @@ const std::vector<Step>& Walk() {
              w.Frames(1);
          }},
         // The shipped ghost races: the gap to it shows under the clock, level while waiting.
-        {false, "race waiting", "BattleUI/FirstRaceHint/Keys", [](LayoutWalk& w) { w.Frames(60); },
-         "BattleUI/Clock/Gap"},
+        {false,
+         "race waiting",
+         "BattleUI/FirstRaceHint/Keys",
+         [](LayoutWalk& w) { w.Frames(60); },
+         {"BattleUI/Clock/Gap"}},
         {false, "map view", "BattleUI/Corner/Narrow",
          [](LayoutWalk& w) { w.Click("BattleUI/Corner/Enlarge"), w.Frames(30); }},
-        {false, "race running", "BattleUI/Clock/Speed",
+        {false,
+         "race running",
+         "BattleUI/Clock/Speed",
          [](LayoutWalk& w) {
              w.Click("BattleUI/Corner/Narrow");
              w.Drive(1.5f);
          },
-         "BattleUI/Clock/Gap"},
+         {"BattleUI/Clock/Gap"}},
         {false, "pause", "PauseUI/Panel", [](LayoutWalk& w) { w.Click("BattleUI/Corner/Pause"); }},
         {false, "garage", "CarUI/Panel/Body/Carousel",
          [](LayoutWalk& w) { w.Click("PauseUI/Panel/Garage"), w.Frames(20); }},
@@ -255,21 +458,38 @@ const std::vector<Step>& Walk() {
         {false, "failure", "FailureUI/Touch/Card",
          [](LayoutWalk& w) { w.Post(OrnGameConfig::N_GameFailure), w.Frames(30); }},
         {false, nullptr, nullptr, [](LayoutWalk& w) { w.Click("FailureUI/Touch"), w.Frames(30); }},
-        {false, "results, no star", "GameOverUI/Panel/MedalRow/MedalTip",
-         [](LayoutWalk& w) { w.FinishWith(0, 2.4f); }, "GameOverUI/Panel/Ghost/Plot"},
+        {false,
+         "results, no star",
+         "GameOverUI/Panel/MedalRow/MedalTip",
+         [](LayoutWalk& w) {
+             w.FinishWith(0, 2.4f);
+             // "Race the record" is a row between the ghost's and the buttons.
+             w.ExpectAbove("GameOverUI/Panel/RaceRecord", "GameOverUI/Panel/Buttons");
+             w.ExpectAbove("GameOverUI/Panel/Ghost", "GameOverUI/Panel/RaceRecord");
+         },
+         {"GameOverUI/Panel/Ghost/Plot", "GameOverUI/Panel/RaceRecord"}},
         {false, nullptr, nullptr,
          [](LayoutWalk& w) { w.Click("GameOverUI/Panel/Buttons/Replay"), w.Frames(30); }},
-        {false, "results, one star", "GameOverUI/Panel/MedalRow/MedalTip",
-         [](LayoutWalk& w) { w.FinishWith(1, 2.2f); }, "GameOverUI/Panel/Ghost/Plot"},
+        {false,
+         "results, one star",
+         "GameOverUI/Panel/MedalRow/MedalTip",
+         [](LayoutWalk& w) { w.FinishWith(1, 2.2f); },
+         {"GameOverUI/Panel/Ghost/Plot", "GameOverUI/Panel/RaceRecord"}},
         {false, nullptr, nullptr,
          [](LayoutWalk& w) { w.Click("GameOverUI/Panel/Buttons/Replay"), w.Frames(30); }},
-        {false, "results, two stars", "GameOverUI/Panel/MedalRow/MedalTip",
-         [](LayoutWalk& w) { w.FinishWith(2, 2.6f); }, "GameOverUI/Panel/Ghost/Plot"},
+        {false,
+         "results, two stars",
+         "GameOverUI/Panel/MedalRow/MedalTip",
+         [](LayoutWalk& w) { w.FinishWith(2, 2.6f); },
+         {"GameOverUI/Panel/Ghost/Plot", "GameOverUI/Panel/RaceRecord"}},
         {false, nullptr, nullptr,
          [](LayoutWalk& w) { w.Click("GameOverUI/Panel/Buttons/Replay"), w.Frames(30); }},
         // All three stars at the finish gate: car 6 on full throttle makes it in 25.7 s.
-        {false, "results, three stars", "GameOverUI/Panel/MedalRow/Medal/Next",
-         [](LayoutWalk& w) { w.Drive(32); }, "GameOverUI/Panel/Ghost/Plot"},
+        {false,
+         "results, three stars",
+         "GameOverUI/Panel/MedalRow/Medal/Next",
+         [](LayoutWalk& w) { w.Drive(32); },
+         {"GameOverUI/Panel/Ghost/Plot", "GameOverUI/Panel/RaceRecord"}},
         {false, "results, three stars again", "GameOverUI/Panel/MedalRow/Medal",
          [](LayoutWalk& w) {
              w.Click("GameOverUI/Panel/Buttons/Replay"), w.Frames(30);
@@ -293,12 +513,14 @@ const std::vector<Step>& Walk() {
              Input::ReleaseKey(KeyCode::UpArrow);
              w.Frames(20);
          }},
-        {false, "race waiting, chapter 4", "BattleUI/Clock",
+        {false,
+         "race waiting, chapter 4",
+         "BattleUI/Clock",
          [](LayoutWalk& w) {
              SetTouch(false);
              w.LoadRace(4, 8);
          },
-         "BattleUI/Clock/Gap"},
+         {"BattleUI/Clock/Gap"}},
     };
     return steps;
 }
@@ -317,7 +539,9 @@ TEST_P(LayoutWalk, EveryScreenIsWhole) {
         step.go(*this);
         if (HasFatalFailure())
             return;
-        for (const char* shows : {step.shows, step.alsoShows}) {
+        std::vector<const char*> up = step.alsoShows;
+        up.push_back(step.shows);
+        for (const char* shows : up) {
             if (!shows)
                 continue;
             GameObject* up = UIModule::FindObject(shows);

@@ -39,10 +39,13 @@
 #include "services/OrnAdmob.h"
 #include "services/OrnAnalysis.h"
 #include "services/OrnGameCenter.h"
+#include "services/OrnRecords.h"
 #include "services/PelNative.h"
+#include "services/RecordsServerField.h"
 #include "services/ServicesSettings.h"
 #include "services/ShareImage.h"
 #include "services/ToastUI.h"
+#include "services/WorldBoardUICon.h"
 #include "tests/SmallDisk.h"
 
 #include <gtest/gtest.h>
@@ -422,6 +425,102 @@ TEST_F(DesktopServicesTest, TheNameIsTypedAsTextCountedInCharactersAndKept) {
     Boot();
     EXPECT_EQ(ServicesSettings::PlayerName(), e20);
     EXPECT_EQ(DesktopGameServices::Installed()->store().Ranked(OrnGameConfig::R_Star())[0].name, e20);
+}
+
+// The records server's address is typed as text, in the settings and on the World board alike: the
+// edit starts with the stored address selected, only printable ASCII is typed and at most 200
+// characters, and only an http or https address of a host (and a port) is kept; anything else
+// stays in the edit with a message that says what an address is.
+TEST_F(DesktopServicesTest, TheServerAddressIsTypedAsTextAndKeptOnlyWhenItIsOne) {
+    const std::string kept = "http://127.0.0.1:8620";
+    const std::string longHost(300, 'a');
+    struct Case {
+        std::string typed;
+        std::string stored; // "": refused
+    } cases[] = {
+        {"http://10.0.0.2:8620", "http://10.0.0.2:8620"},
+        {"https://records.example.org", "https://records.example.org"},
+        {"records.example.org:80", "http://records.example.org:80"}, // no scheme: http
+        {"https://[::1]:443", "https://[::1]:443"},
+        {"http://zo\xc3\xab.example", "http://zo.example"},          // only ASCII is typed
+        {"http://" + longHost, "http://" + longHost.substr(0, 193)}, // at most 200 characters
+        {"ftp://10.0.0.2", ""},
+        {"file:///etc/passwd", ""},
+        {"javascript:alert(1)", ""},
+        {"http://host/path?q=1", ""},
+        {"http://user@host", ""},
+        {"http://", ""},
+        {"http://:8620", ""},
+        {"http://host:0", ""},
+        {"http://host:65536", ""},
+        {"http://host:", ""},
+        {"http://a:1:2", ""},
+    };
+    Boot();
+    RecordingOsBridge& os = RecordingOsBridge::InstallNew();
+    auto type = [&](const std::string& text) {
+        Input::TypeText(text);
+        engine->RunFrames(1);
+    };
+    // The settings' field, as the settings screen holds it.
+    GameObject* go = GameObject::Create("Server");
+    RecordsServerField* field = go->AddComponent<RecordsServerField>();
+    engine->RunFrames(1);
+    WorldBoardUICon* board = Find<WorldBoardUICon>();
+    ASSERT_NE(board, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        // the settings' field
+        ASSERT_TRUE(OrnRecords::SetStoredServer(kept));
+        field->OnClickEdit();
+        engine->RunFrames(1);
+        ASSERT_TRUE(field->editing());
+        EXPECT_TRUE(Input::textInputActive());
+        EXPECT_EQ(field->editor().draft(), kept);
+        EXPECT_TRUE(field->editor().allSelected()) << "typing replaces the stored address";
+        type(c.typed);
+        os.calls.clear();
+        Key(KeyCode::Return);
+        EXPECT_EQ(OrnRecords::StoredServer(), c.stored.empty() ? kept : c.stored);
+        EXPECT_EQ(field->editing(), c.stored.empty()) << "a refused address stays in the edit";
+        if (c.stored.empty()) {
+            ASSERT_EQ(os.calls.size(), 1u);
+            EXPECT_NE(os.calls[0].find("Not a server address"), std::string::npos) << os.calls[0];
+            Key(KeyCode::Escape);
+            EXPECT_FALSE(field->editing());
+        }
+        EXPECT_FALSE(Input::textInputActive());
+
+        // the World board's
+        ASSERT_TRUE(OrnRecords::SetStoredServer(kept));
+        board->Open();
+        engine->RunFrames(1);
+        Key(KeyCode::Return);
+        ASSERT_TRUE(board->editing());
+        type(c.typed);
+        Key(KeyCode::Return);
+        EXPECT_EQ(OrnRecords::StoredServer(), c.stored.empty() ? kept : c.stored);
+        EXPECT_EQ(board->editing(), c.stored.empty());
+        if (c.stored.empty()) {
+            EXPECT_NE(board->statusText->text.find("Not a server address"), std::string::npos)
+                << board->statusText->text;
+        }
+        board->OnClickClose();
+        engine->RunFrames(1);
+    }
+    // Nothing typed over the selection: the stored address is kept as it was.
+    field->OnClickEdit();
+    engine->RunFrames(1);
+    Key(KeyCode::Return);
+    EXPECT_EQ(OrnRecords::StoredServer(), kept);
+    EXPECT_FALSE(field->editing());
+    // Backspace clears the selection; an empty address is none.
+    field->OnClickEdit();
+    engine->RunFrames(1);
+    Key(KeyCode::Backspace);
+    Key(KeyCode::Return);
+    EXPECT_TRUE(field->editing());
+    EXPECT_EQ(OrnRecords::StoredServer(), kept);
 }
 
 TEST_F(DesktopServicesTest, LabelsShowNamesFromTheFileAsTextNotMarkup) {

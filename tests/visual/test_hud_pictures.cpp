@@ -231,6 +231,7 @@ TEST_F(HudPictures, AtNightFiguresAndIconsStandOutFromTheirPanelsAndThePanelsFro
         {"Status/LevelBadge/Level", "Status/LevelBadge", false},
         {"Clock/TimeBadge/Time", "Clock/TimeBadge", false},
         {"Clock/Gap/Label", "Clock/Gap", false},
+        {"Clock/Speed/Label", "Clock/Speed", false},
         {"Corner/Enlarge/Icon", "Corner/Enlarge", true},
         {"Corner/Home/Icon", "Corner/Home", true},
         {"Corner/Pause/Icon", "Corner/Pause", true},
@@ -250,6 +251,26 @@ TEST_F(HudPictures, AtNightFiguresAndIconsStandOutFromTheirPanelsAndThePanelsFro
                         static_cast<double>(gap), it.glyphs, glyphs, rim);
             EXPECT_GE(glyphs, 4.5) << it.glyphs << " on its panel";
             EXPECT_GE(rim, 3.0) << it.panel << " against the scene around it";
+        }
+    }
+}
+
+// On the bright day skies (meadow, desert, snow) the clock's and the speed's figures stand out from
+// their badges as at night: bare, the speed's white stood 1.6 to 2.8:1 from the skies behind it.
+TEST_F(HudPictures, ByDayTheClockAndTheSpeedStandOutFromTheirBadges) {
+    for (const int chapter : {1, 2, 3}) {
+        SCOPED_TRACE(chapter);
+        Race(chapter, 2); // 1-1 would show the first race's hint over the HUD
+        if (HasFatalFailure())
+            return;
+        const ImageRGBA img = Shot("hud-day-" + std::to_string(chapter) + ".png");
+        for (const char* badge : {"Clock/TimeBadge", "Clock/Speed"}) {
+            const Shape panel = ShapeOf(badge, false);
+            const std::string glyphs = std::string(badge) + (badge[6] == 'T' ? "/Time" : "/Label");
+            const double contrast = GlyphContrast(img, glyphs.c_str(), panel);
+            std::printf("day HUD, chapter %d: %-20s on its badge %5.2f:1\n", chapter, glyphs.c_str(),
+                        contrast);
+            EXPECT_GE(contrast, 4.5) << glyphs << " on its badge";
         }
     }
 }
