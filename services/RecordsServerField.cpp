@@ -38,23 +38,7 @@ std::string RecordsServerField::AddressOf(const std::string& draft) {
     std::string url = draft.substr(first, draft.find_last_not_of(' ') - first + 1);
     if (url.find("://") == std::string::npos)
         url = "http://" + url;
-    if (!RecordsClient::IsServerUrl(url))
-        return "";
-    // A host before the port, and a port of 1 to 65535 when one is given.
-    const std::string rest = url.substr(url.find("://") + 3);
-    const size_t colon = rest.rfind(':');
-    const bool bracketed = rest.front() == '[';
-    if (rest.front() == ':' || (bracketed && rest.find(']') == std::string::npos))
-        return "";
-    if (colon != std::string::npos && (!bracketed || colon > rest.find(']'))) {
-        const std::string port = rest.substr(colon + 1);
-        if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
-            std::stoi(port) < 1 || std::stoi(port) > 65535)
-            return "";
-        if (!bracketed && rest.find(':') != colon)
-            return ""; // two colons outside brackets: not host:port
-    }
-    return url;
+    return RecordsClient::IsServerUrl(url) ? url : "";
 }
 
 bool RecordsServerField::Commit(const std::string& draft) {

@@ -55,7 +55,23 @@ bool RecordsClient::IsServerUrl(const std::string& url) {
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
               c == '-' || c == ':' || c == '[' || c == ']'))
             return false;
-    return true;
+    // A host before the port ("[...]" around an IPv6 address), and a port of 1 to 65535 when one
+    // is given.
+    const bool bracketed = rest.front() == '[';
+    const size_t close = bracketed ? rest.find(']') : std::string::npos;
+    if (rest.front() == ':' || (bracketed && (close == std::string::npos || close == 1)))
+        return false;
+    const std::string afterHost = bracketed ? rest.substr(close + 1) : rest;
+    const size_t colon = afterHost.find(':');
+    if (bracketed && !afterHost.empty() && colon != 0)
+        return false; // something other than a port after the brackets
+    if (colon == std::string::npos)
+        return !bracketed || afterHost.empty();
+    const std::string port = afterHost.substr(colon + 1);
+    if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
+        return false; // no port, a second colon, or a bracket in it
+    const int number = std::stoi(port);
+    return number >= 1 && number <= 65535;
 }
 
 std::string RecordsClient::QueueFolder() const {

@@ -237,6 +237,15 @@ TEST(RecordsAddressTest, OnlyTheAddressOfAServerIsTaken) {
         {"http://a b", false},
         {"HTTP://HOST", false},
         {"http://host?x=1", false},
+        {"http://:8620", false},
+        {"http://host:0", false},
+        {"http://host:65535", true},
+        {"http://host:65536", false},
+        {"http://host:", false},
+        {"http://host:86:20", false},
+        {"http://[::1]x", false},
+        {"http://[]:8620", false},
+        {"http://[::1", false},
         {"", false},
     };
     for (const auto& c : cases)
