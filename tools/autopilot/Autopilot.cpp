@@ -2,19 +2,14 @@
 
 #include "platform/core/Application.h"
 #include "tools/autopilot/AutopilotRace.h"
+#include "tools/autopilot/ForkPool.h"
 #include "tools/autopilot/Planner.h"
 
-#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <iomanip>
-#include <map>
-#include <poll.h>
 #include <random>
-#include <signal.h>
 #include <sstream>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -22,16 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 double Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-std::string TempFolder(const std::string& what) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("ghostridge-autopilot-" + std::to_string(getpid()) + "-" + what);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    fs::create_directories(dir, ec);
-    return dir.string();
+    return ForkPool::Now();
 }
 
 bool Better(const AutopilotRun& a, const PlannerResult& r) {
@@ -72,13 +58,16 @@ bool Decode(const std::string& text, PlannerResult& r) {
     return true;
 }
 
-struct Worker {
-    pid_t pid = -1;
-    int fd = -1;
-    std::string text;
-    std::string what;
-};
 } // namespace
+
+std::string Autopilot::TempFolder(const std::string& what) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("ghostridge-autopilot-" + std::to_string(getpid()) + "-" + what);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::create_directories(dir, ec);
+    return dir.string();
+}
 
 bool Autopilot::Search(const AutopilotOptions& o, AutopilotRun& best, std::string& error) {
     const double start = Now();
@@ -94,15 +83,15 @@ bool Autopilot::Search(const AutopilotOptions& o, AutopilotRun& best, std::strin
     best = AutopilotRun{};
     best.track.carId = o.car;
     PlannerResult deepest; // the furthest run that did not finish, to restart from
-    std::map<int, Worker> workers;
-    int next = 0;
+    ForkPool pool(o.jobs);
 
-    auto launch = [&](int slot) {
+    auto nextTask = [&](std::string& what) {
         PlannerTask task;
         task.seed = random();
         task.base.carId = o.car;
+        task.throttleOnly = o.throttleOnly;
         std::uniform_real_distribution<double> u(0.0, 1.0);
-        std::string what = "fresh";
+        what = "fresh";
         if (best.finished && best.stars == 3 && u(random) < 0.75) {
             task.base = best.track;
             task.prefixFrames = static_cast<int>(u(random) * std::max(0, best.track.FrameCount() - 60));
@@ -122,109 +111,149 @@ bool Autopilot::Search(const AutopilotOptions& o, AutopilotRun& best, std::strin
             what = "stars from " + std::to_string(task.prefixFrames / 60) + " s";
         }
         task.deadline = deadline;
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        std::fflush(stdout);
-        const pid_t pid = fork();
-        if (pid < 0) {
-            close(fds[0]);
-            close(fds[1]);
-            return;
-        }
-        if (pid == 0) {
-            close(fds[0]);
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            const std::string dir = work + "/w" + std::to_string(slot);
-            std::error_code ec;
-            fs::create_directories(dir, ec);
-            Application::SetPersistentDataPath(dir);
-            Planner planner(race);
-            const std::string text = Encode(planner.Run(task));
-            size_t done = 0;
-            while (done < text.size()) {
-                const ssize_t n = write(fds[1], text.data() + done, text.size() - done);
-                if (n <= 0)
-                    break;
-                done += static_cast<size_t>(n);
-            }
-            _exit(0);
-        }
-        close(fds[1]);
-        workers[slot] = Worker{pid, fds[0], "", what};
-        ++next;
+        return task;
     };
 
-    double lastPrint = start;
+    // With a robustness asked for, a three-star finish counts only when enough delayed copies of
+    // it still take three stars: a few copies sort out most knife-edge runs cheaply, then the
+    // full count (the same copies the simulated players drive) decides.
+    AutopilotRun fallback; // the most robust three-star finish that was not robust enough
+    auto robustEnough = [&](const InputTrack& track, int& copies) {
+        copies = -1;
+        if (o.robust <= 0)
+            return true;
+        const int screen = 10;
+        const int quick = Robustness(race, track, screen, kRobustDelayFrames, o.seed + 1, o.jobs);
+        if (quick < std::ceil(o.robust * screen) - 2)
+            return false;
+        copies = Robustness(race, track, kRobustCopies, kRobustDelayFrames, kRobustSeed, o.jobs);
+        return copies >= std::ceil(o.robust * kRobustCopies);
+    };
+
+    auto finished = [&](const std::string& what, const std::string& text) {
+        PlannerResult r;
+        if (!Decode(text, r))
+            return;
+        best.simulated += r.simulated;
+        ++best.tasks;
+        if (Better(best, r)) {
+            int copies = -1;
+            if (r.stars < 3 || robustEnough(r.track, copies)) {
+                best.finished = true;
+                best.stars = r.stars;
+                best.time = r.time;
+                best.track = r.track;
+                best.robustCopies = copies;
+            } else if (copies > fallback.robustCopies) {
+                fallback.finished = true;
+                fallback.stars = r.stars;
+                fallback.time = r.time;
+                fallback.track = r.track;
+                fallback.robustCopies = copies;
+            }
+        }
+        if (!r.finished && r.frames > deepest.frames)
+            deepest = r;
+        if (o.quiet)
+            return;
+        const double wall = Now() - start;
+        std::printf("[autopilot] %s car %d %5.1f s  task %d (%s): %s %.2f s %d stars | best %s  "
+                    "%.0fx real time a core\n",
+                    label.c_str(), o.car, wall, best.tasks, what.c_str(),
+                    r.finished ? "finish"
+                    : r.failed ? "dead"
+                               : "stopped",
+                    r.time, r.stars,
+                    best.finished ? (std::to_string(best.time).substr(0, 6) + " s " +
+                                     std::to_string(best.stars) + " stars")
+                                        .c_str()
+                                  : "none",
+                    best.simulated / 60.0 / (wall * o.jobs));
+        std::fflush(stdout);
+    };
+
     while (true) {
-        const bool timeLeft = Now() < deadline - 0.5;
-        for (int slot = 0; slot < o.jobs && timeLeft; ++slot)
-            if (!workers.count(slot))
-                launch(slot);
-        if (workers.empty())
+        pool.WaitForSlot();
+        if (Now() >= deadline - 0.5)
             break;
-        std::vector<pollfd> fds;
-        std::vector<int> slots;
-        for (auto& [slot, w] : workers) {
-            fds.push_back({w.fd, POLLIN, 0});
-            slots.push_back(slot);
-        }
-        poll(fds.data(), fds.size(), 500);
-        for (size_t i = 0; i < fds.size(); ++i) {
-            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
-                continue;
-            Worker& w = workers[slots[i]];
-            char buffer[65536];
-            const ssize_t n = read(w.fd, buffer, sizeof buffer);
-            if (n > 0) {
-                w.text.append(buffer, static_cast<size_t>(n));
-                continue;
-            }
-            close(w.fd);
-            waitpid(w.pid, nullptr, 0);
-            PlannerResult r;
-            if (Decode(w.text, r)) {
-                best.simulated += r.simulated;
-                ++best.tasks;
-                if (Better(best, r)) {
-                    best.finished = true;
-                    best.stars = r.stars;
-                    best.time = r.time;
-                    best.track = r.track;
-                }
-                if (!r.finished && r.frames > deepest.frames)
-                    deepest = r;
-                if (!o.quiet) {
-                    const double wall = Now() - start;
-                    std::printf("[autopilot] %s car %d %5.1f s  task %d (%s): %s %.2f s %d stars | best %s  "
-                                "%.0fx real time a core\n",
-                                label.c_str(), o.car, wall, best.tasks, w.what.c_str(),
-                                r.finished ? "finish"
-                                : r.failed ? "dead"
-                                           : "stopped",
-                                r.time, r.stars,
-                                best.finished ? (std::to_string(best.time).substr(0, 6) + " s " +
-                                                 std::to_string(best.stars) + " stars")
-                                                    .c_str()
-                                              : "none",
-                                best.simulated / 60.0 / (wall * o.jobs));
-                    std::fflush(stdout);
-                    lastPrint = Now();
-                }
-            }
-            workers.erase(slots[i]);
-        }
-        // Planners stop by themselves at the deadline; one that hangs is stopped here.
-        if (Now() > deadline + 5.0)
-            for (auto& [slot, w] : workers)
-                kill(w.pid, SIGKILL);
-        (void)lastPrint;
+        std::string what;
+        const PlannerTask task = nextTask(what);
+        const bool launched = pool.Launch(
+            [&, task](int slot) {
+                const std::string dir = work + "/w" + std::to_string(slot);
+                std::error_code ec;
+                fs::create_directories(dir, ec);
+                Application::SetPersistentDataPath(dir);
+                Planner planner(race);
+                return Encode(planner.Run(task));
+            },
+            [&, what](const std::string& text) { finished(what, text); });
+        if (!launched)
+            break;
+    }
+    // Planners stop by themselves at the deadline; one that hangs is stopped there.
+    pool.Wait(deadline);
+    if (!(best.finished && best.stars == 3) && fallback.finished) {
+        // Nothing robust enough: the most robust of the rest, for what it is worth.
+        best.finished = true;
+        best.stars = fallback.stars;
+        best.time = fallback.time;
+        best.track = fallback.track;
+        best.robustCopies = fallback.robustCopies;
     }
     best.wallSeconds = Now() - start;
     race.Close();
     std::error_code ec;
     fs::remove_all(work, ec);
     return true;
+}
+
+InputTrack Autopilot::Delayed(const InputTrack& track, std::mt19937_64& random, int maxDelay) {
+    InputTrack out;
+    out.carId = track.carId;
+    std::uniform_int_distribution<int> late(0, std::max(0, maxDelay));
+    // Where each run starts, each change moved later; the first run starts on the first frame.
+    std::vector<int> starts;
+    int at = 0;
+    for (const InputRun& r : track.runs) {
+        int start = at == 0 ? 0 : at + late(random);
+        if (!starts.empty())
+            start = std::max(start, starts.back() + 1);
+        starts.push_back(start);
+        at += r.frames;
+    }
+    const int end = std::max(at + std::max(0, maxDelay), starts.empty() ? 0 : starts.back() + 1);
+    for (size_t i = 0; i < track.runs.size(); ++i) {
+        const int next = i + 1 < starts.size() ? starts[i + 1] : end;
+        out.runs.push_back({next - starts[i], track.runs[i].throttle, track.runs[i].pitch});
+    }
+    return out;
+}
+
+int Autopilot::Robustness(AutopilotRace& race, const InputTrack& track, int copies, int maxDelay,
+                          uint64_t seed, int jobs) {
+    const std::string work = TempFolder("robustness");
+    std::mt19937_64 random(seed);
+    int good = 0;
+    ForkPool pool(jobs);
+    for (int i = 0; i < copies; ++i) {
+        const InputTrack copy = Delayed(track, random, maxDelay);
+        pool.Launch(
+            [&, copy](int slot) {
+                // A finish saves a replay: each copy racing at once writes into its own folder.
+                const std::string dir = work + "/w" + std::to_string(slot);
+                std::error_code ec;
+                fs::create_directories(dir, ec);
+                Application::SetPersistentDataPath(dir);
+                const RunEnd end = race.DriveTrack(copy);
+                return std::string(end.state.finished && end.state.stars == 3 ? "3" : "0");
+            },
+            [&](const std::string& text) { good += text == "3" ? 1 : 0; });
+    }
+    pool.Wait();
+    std::error_code ec;
+    fs::remove_all(work, ec);
+    return good;
 }
 
 bool Autopilot::Play(int chapter, int level, const InputTrack& track, const std::string& ghostFile,

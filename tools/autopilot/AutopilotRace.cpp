@@ -5,6 +5,7 @@
 #include "foundation/OrnGameConfig.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Application.h"
+#include "platform/core/ContentError.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/ProjectSettings.h"
@@ -25,14 +26,58 @@
 #include "race/GroundManager.h"
 #include "race/MapInfo.h"
 #include "race/StarCon.h"
+#include "tools/InputTrack.h"
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 
 namespace {
-constexpr float kStep = 0.5f; // metres between samples of the road profile
+constexpr float kStep = 0.5f;                      // metres between samples of the road profile
+constexpr std::uintmax_t kMaxMapBytes = 16u << 20; // far beyond any level's map
+
+std::shared_ptr<Template>& MapOverride() {
+    static std::shared_ptr<Template> map;
+    return map;
+}
+
+std::string MapPath(int chapter, int level) {
+    return "MapObject/Map/Map" + std::to_string(chapter) + "_" + std::to_string(level);
+}
 } // namespace
+
+bool AutopilotRace::UseMapFile(const std::string& path, std::string& error) {
+    MapOverride().reset();
+    if (path.empty())
+        return true;
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        error = path + ": cannot be read (" + ec.message() + ")";
+        return false;
+    }
+    if (size > kMaxMapBytes) {
+        error = path + ": " + std::to_string(size) + " bytes, more than a map can be";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string text(static_cast<size_t>(size), '\0');
+    if (!in.read(text.data(), static_cast<std::streamsize>(size))) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    const size_t before = ContentError::reported().size();
+    auto map = Template::Parse(text, path);
+    if (!map) {
+        const auto& reported = ContentError::reported();
+        error = reported.size() > before ? reported.back() : path + ": not a map";
+        return false;
+    }
+    MapOverride() = std::move(map);
+    return true;
+}
 
 AutopilotRace::AutopilotRace() = default;
 
@@ -51,6 +96,9 @@ bool AutopilotRace::Open(int chapter, int level, int car, const std::string& dat
     EngineOptions o;
     o.dataPath = dataDir;
     o.openLogFile = false;
+    // Nothing is drawn: the picture-only work (visible wheels, shadows, particles, the ghost's
+    // wheel rays) is skipped, and the race is the same to the bit.
+    o.drawsNothing = true;
     m_engine = std::make_unique<Engine>(o);
     m_engine->AddModule(std::make_unique<InputModule>());
     auto ui = std::make_unique<UIModule>();
@@ -59,7 +107,9 @@ bool AutopilotRace::Open(int chapter, int level, int car, const std::string& dat
     m_engine->AddModule(std::make_unique<PhysicsModule>());
     m_engine->AddModule(AudioModule::Create(AudioModule::Mode::Null));
     GameData& d = GameData::Instance();
-    const std::string map = "MapObject/Map/Map" + std::to_string(chapter) + "_" + std::to_string(level);
+    const std::string map = MapPath(chapter, level);
+    if (MapOverride())
+        Resources::Override(typeid(Template), map, MapOverride());
     if (!Resources::TryLoad<Template>(map)) {
         error =
             "no level " + std::to_string(chapter) + "-" + std::to_string(level) + " (no map \"" + map + "\")";
@@ -101,6 +151,21 @@ void AutopilotRace::Step(float throttle, float pitch) {
     Input::SetAnalogAxis("Horizontal", pitch);
     m_engine->RunFrames(1);
     ++m_frame;
+}
+
+RunEnd AutopilotRace::DriveTrack(const InputTrack& track) {
+    RunWatch watch;
+    const int frames = track.FrameCount();
+    const InputRun last = frames > 0 ? track.At(frames - 1) : InputRun{};
+    RunEnd end;
+    for (int f = 0;; ++f) {
+        const InputRun r = f < frames ? track.At(f) : last;
+        Step(r.throttle, r.pitch);
+        end.state = State();
+        end.dead = watch.Dead(end.state, m_frame);
+        if (end.dead || end.state.finished)
+            return end;
+    }
 }
 
 RaceState AutopilotRace::State() const {
@@ -182,4 +247,25 @@ float AutopilotRace::AutoPitch(const RaceState& s) const {
     }
     const float target = SlopeAt(LandingZ(s.position.y, s.position.z, s.velocity.y, s.velocity.z));
     return std::clamp(1.2f * (s.pitch - target) + 0.4f * s.spin, -1.0f, 1.0f);
+}
+
+double AutopilotRace::Score(const RaceState& s, bool dead) const {
+    const int potential = 3 - s.missedStars;
+    if (dead)
+        return -1e9 + m_frame;
+    if (s.finished)
+        return potential * 1e7 + 1e6 - s.time * 1000.0;
+    double score = potential * 1e7 + s.position.z * 10.0 + s.velocity.z;
+    float target = SlopeAt(s.position.z);
+    if (!s.grounded)
+        target = SlopeAt(LandingZ(s.position.y, s.position.z, s.velocity.y, s.velocity.z));
+    const double error = std::fabs(s.pitch - target);
+    score -= 2000.0 * std::fmax(0.0, error - 0.15);
+    return score;
+}
+
+int AutopilotRace::Medal(float time) const {
+    const GameCon* gc = GameCon::Instance();
+    const MapInfo* info = gc && gc->groundManager ? gc->groundManager->GetMapInfo() : nullptr;
+    return info ? info->GetMedalLevel(time) : 0;
 }

@@ -30,6 +30,32 @@ struct RaceState {
     float speed = 0; // km/h
 };
 
+// The end of a run as a search sees it: crashed or fell, stuck below 2 km/h for 2.5 s, or
+// longer than any level takes. Fed every frame.
+class RunWatch {
+public:
+    static constexpr int kMaxRaceFrames = 60 * 180; // three minutes
+    static constexpr int kStuckLimit = 150;         // frames slower than 2 km/h
+
+    // True once the run is over without a finish.
+    bool Dead(const RaceState& s, int frame) {
+        m_stuck = s.started && s.speed < 2.0f ? m_stuck + 1 : 0;
+        return s.failed || m_stuck > kStuckLimit || frame > kMaxRaceFrames;
+    }
+    void Reset() { m_stuck = 0; }
+
+private:
+    int m_stuck = 0;
+};
+
+class InputTrack;
+
+// Where a run ended: its last state, and whether it ended without a finish.
+struct RunEnd {
+    RaceState state;
+    bool dead = false;
+};
+
 class AutopilotRace {
 public:
     AutopilotRace();
@@ -41,10 +67,17 @@ public:
     // or the car does not exist. dataDir holds the player's replays and preferences ("" keeps
     // the preferences in memory and writes no replay).
     bool Open(int chapter, int level, int car, const std::string& dataDir, std::string& error);
+    // From now on every race of this process races the map in this file in the level's slot (a
+    // map of one's own, say); "" goes back to the level's own map. False with a message when the
+    // file cannot be read as a map.
+    static bool UseMapFile(const std::string& path, std::string& error);
     void Close();
 
     // One frame with these axis values.
     void Step(float throttle, float pitch);
+    // Drives the track from here to the end of the run (a finish, or as RunWatch ends it); past
+    // the track's end its last inputs stay.
+    RunEnd DriveTrack(const InputTrack& track);
     RaceState State() const;
     int frame() const { return m_frame; }
 
@@ -55,6 +88,13 @@ public:
     float SlopeAt(float z) const;
     // Where a body thrown from (y, z) with velocity (vy, vz) meets the road again.
     float LandingZ(float y, float z, float vy, float vz) const;
+    // How good a state is for a search, higher is better: stars that can still be taken weigh
+    // most, then reaching the finish (faster is better), then how far the run got and whether
+    // the car is about to meet the road on its wheels. A dead run scores lowest, later deaths
+    // a little higher.
+    double Score(const RaceState& s, bool dead) const;
+    // The medal grade the level's limits give a three-star finishing time (0 none .. 3 gold).
+    int Medal(float time) const;
     float finishZ() const { return m_finishZ; }
     float maxZ() const { return m_maxZ; }
 
