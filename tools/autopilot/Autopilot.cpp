@@ -90,6 +90,8 @@ bool Autopilot::Search(const AutopilotOptions& o, AutopilotRun& best, std::strin
         task.seed = random();
         task.base.carId = o.car;
         task.throttleOnly = o.throttleOnly;
+        // A robust run is wanted: plans are tried with late hands.
+        task.jitterFrames = o.robust > 0 ? kRobustDelayFrames : 0;
         std::uniform_real_distribution<double> u(0.0, 1.0);
         what = "fresh";
         if (best.finished && best.stars == 3 && u(random) < 0.75) {
@@ -257,7 +259,7 @@ int Autopilot::Robustness(AutopilotRace& race, const InputTrack& track, int copi
 }
 
 bool Autopilot::Play(int chapter, int level, const InputTrack& track, const std::string& ghostFile,
-                     AutopilotRun& result, std::string& error) {
+                     AutopilotRun& result, std::string& error, std::FILE* trace) {
     const std::string work = TempFolder("play");
     AutopilotRace race;
     // A fresh player: no replay of their own, so the finish is saved by the game's writer, into
@@ -272,6 +274,17 @@ bool Autopilot::Play(int chapter, int level, const InputTrack& track, const std:
         const InputRun r = track.At(f);
         race.Step(r.throttle, r.pitch);
         s = race.State();
+        if (trace && (f % 6 == 0 || s.finished || s.failed))
+            std::fprintf(
+                trace,
+                "frame %5d  %6.2f s  z %7.1f  y %6.2f (road %6.2f)  %5.1f km/h  pitch %4.0f (slope %4.0f)  "
+                "spin %5.2f  %s  keys %5.2f %5.2f  stars %d%s\n",
+                f, s.time, s.position.z, s.position.y, race.RoadHeight(s.position.z), s.speed,
+                s.pitch * 57.2958f, race.SlopeAt(s.position.z) * 57.2958f, s.spin,
+                s.grounded ? (s.frontGrounded ? "ground" : "rear  ") : "air   ", r.throttle, r.pitch, s.stars,
+                s.failed     ? "  FAILED"
+                : s.finished ? "  FINISHED"
+                             : "");
         if (s.finished || s.failed)
             break;
     }

@@ -7,6 +7,7 @@
 #include "tools/InputTrack.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 
@@ -59,8 +60,9 @@ public:
     static bool Search(const AutopilotOptions& options, AutopilotRun& best, std::string& error);
     // Drives a track once in a fresh race. With ghostFile set, the game's own replay writer
     // saves the run and the file is copied there.
+    // With trace set, prints the car's state every 0.1 s there.
     static bool Play(int chapter, int level, const InputTrack& track, const std::string& ghostFile,
-                     AutopilotRun& result, std::string& error);
+                     AutopilotRun& result, std::string& error, std::FILE* trace = nullptr);
     // A new empty folder of this process under the system's temporary folder, for the replays
     // and preferences the races write (never the player's own data folder).
     static std::string TempFolder(const std::string& what);

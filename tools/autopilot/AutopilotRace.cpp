@@ -37,6 +37,9 @@
 namespace {
 constexpr float kStep = 0.5f;                      // metres between samples of the road profile
 constexpr std::uintmax_t kMaxMapBytes = 16u << 20; // far beyond any level's map
+// How far (radians) the car's pitch may be from the road it is on or about to meet before the
+// score minds: the springs take a landing 20 degrees off without trouble.
+constexpr double kPitchSlack = 0.35;
 
 std::shared_ptr<Template>& MapOverride() {
     static std::shared_ptr<Template> map;
@@ -227,14 +230,21 @@ float AutopilotRace::SlopeAt(float z) const {
     return std::atan2(b - a, 2.0f);
 }
 
-float AutopilotRace::LandingZ(float y, float z, float vy, float vz) const {
+float AutopilotRace::LandingZ(float y, float z, float vy, float vz, bool* lands) const {
     for (float t = 0.05f; t < 4.0f; t += 0.05f) {
         const float pz = z + vz * t;
         const float py = y + vy * t - 0.5f * 9.81f * t * t;
         const float h = HeightAt(pz);
-        if (!std::isnan(h) && py - 0.9f <= h)
+        if (!std::isnan(h) && py - 0.9f <= h) {
+            if (lands)
+                *lands = true;
             return pz;
+        }
+        if (py < -4.0f)
+            break; // below the world: the car falls out
     }
+    if (lands)
+        *lands = false;
     return z + vz * 0.5f;
 }
 
@@ -257,10 +267,14 @@ double AutopilotRace::Score(const RaceState& s, bool dead) const {
         return potential * 1e7 + 1e6 - s.time * 1000.0;
     double score = potential * 1e7 + s.position.z * 10.0 + s.velocity.z;
     float target = SlopeAt(s.position.z);
-    if (!s.grounded)
-        target = SlopeAt(LandingZ(s.position.y, s.position.z, s.velocity.y, s.velocity.z));
+    if (!s.grounded) {
+        bool lands = true;
+        target = SlopeAt(LandingZ(s.position.y, s.position.z, s.velocity.y, s.velocity.z, &lands));
+        if (!lands)
+            return -5e8 + m_frame; // flying into a gap or off the world: doomed, if not dead yet
+    }
     const double error = std::fabs(s.pitch - target);
-    score -= 2000.0 * std::fmax(0.0, error - 0.15);
+    score -= 2000.0 * std::fmax(0.0, error - kPitchSlack);
     return score;
 }
 

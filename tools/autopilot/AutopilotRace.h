@@ -84,10 +84,13 @@ public:
     // The pitch a careful driver would give: in the air, turn to meet the road where the car
     // will come down; on the ground, push the nose down only when the car rears up.
     float AutoPitch(const RaceState& s) const;
+    // The road's height at z (NaN over a gap).
+    float RoadHeight(float z) const { return HeightAt(z); }
     // Road slope (radians, positive uphill) around z, 0 where there is no road.
     float SlopeAt(float z) const;
-    // Where a body thrown from (y, z) with velocity (vy, vz) meets the road again.
-    float LandingZ(float y, float z, float vy, float vz) const;
+    // Where a body thrown from (y, z) with velocity (vy, vz) meets the road again; with `lands`,
+    // whether it does at all (not when it falls into a gap and out of the world).
+    float LandingZ(float y, float z, float vy, float vz, bool* lands = nullptr) const;
     // How good a state is for a search, higher is better: stars that can still be taken weigh
     // most, then reaching the finish (faster is better), then how far the run got and whether
     // the car is about to meet the road on its wheels. A dead run scores lowest, later deaths

@@ -33,9 +33,21 @@ Planner::Outcome Planner::Drive(const Plan& plan, int maxFrames, bool record) {
     Outcome out;
     RaceState st = m_race.State();
     const int total = std::min<int>(maxFrames, static_cast<int>(plan.size()) * kSegmentFrames);
+    // A plan tried with late hands: each segment after the first starts up to jitterFrames late,
+    // so plans that only work to the frame score lower than those that work anyway.
+    std::vector<int> starts(plan.size(), 0);
+    for (size_t i = 1; i < plan.size(); ++i) {
+        const int late = !record && m_task->jitterFrames > 0
+                             ? std::uniform_int_distribution<int>(0, m_task->jitterFrames)(m_random)
+                             : 0;
+        starts[i] = std::max(starts[i - 1] + 1, static_cast<int>(i) * kSegmentFrames + late);
+    }
+    size_t segment = 0;
     for (int f = 0; f < total; ++f) {
+        while (segment + 1 < plan.size() && f >= starts[segment + 1])
+            ++segment;
         float throttle = 0, pitch = 0;
-        Inputs(plan[static_cast<size_t>(f / kSegmentFrames)], st, throttle, pitch);
+        Inputs(plan[segment], st, throttle, pitch);
         m_race.Step(throttle, pitch);
         if (record)
             m_result.track.Add(throttle, pitch);

@@ -19,6 +19,7 @@ struct PlannerTask {
     InputTrack base;           // an earlier run to start from and to keep where it does well
     double deadline = 0;       // steady-clock seconds after which the planner gives up
     bool throttleOnly = false; // plans hold the throttle on or off and never pitch the car
+    int jitterFrames = 0;      // plans are tried with each segment up to this many frames late
 };
 
 struct PlannerResult {

@@ -30,6 +30,7 @@ takes all three stars, printing progress, and reports the best time.
   --robust SHARE    keep only three-star runs of which at least SHARE (0 to 1) of 50 copies, each
                     change of their inputs up to 0.1 s late, still take three stars (default 0)
   --play FILE       no search: drive the inputs in FILE and report the result
+  --trace           with --play: print the car's state every 0.1 s
   --map FILE        race the map in FILE (a level map's JSON) in level C-L's place
 
 The last line is "result C-L car N: finish|none TIME s STARS stars, budget B s, jobs J, ...".
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     AutopilotOptions o;
     o.jobs = CoresGiven();
     std::string out, ghost, play, map;
+    bool trace = false;
     bool haveLevel = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
@@ -63,6 +65,8 @@ int main(int argc, char** argv) {
             return 0;
         } else if (a == "--quiet") {
             o.quiet = true;
+        } else if (a == "--trace") {
+            trace = true;
         } else if (a == "--level") {
             if (!value(v) || !ParseLevel(v, o.chapter, o.level))
                 return Usage("--level needs C-L, a chapter from 1 and a level from 1 to 8");
@@ -130,7 +134,7 @@ int main(int argc, char** argv) {
         if (!track.LoadFile(play, error))
             return Usage(error);
         o.car = track.carId;
-        if (!Autopilot::Play(o.chapter, o.level, track, ghost, best, error)) {
+        if (!Autopilot::Play(o.chapter, o.level, track, ghost, best, error, trace ? stdout : nullptr)) {
             std::cerr << "ghostridge-autopilot: " << error << "\n";
             return 2;
         }

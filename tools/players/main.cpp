@@ -40,6 +40,7 @@ each:
   --proven FILE      the proven run's inputs (default: beside the level's map)
   --map FILE         race the map in FILE (a level map's JSON) in level C-L's place
   --save-try FILE    write the person's fastest three-star try (else the first) there
+  --save-tries DIR   write every try of the person there (try1.inputs, ...)
 
 Lines: "S0 C-L car N: finish|dead TIME s STARS stars, medal M", "S2 C-L car N: K/T three-star,
 best B s, median D s, ...", "robustness C-L car N: K/C three-star, ...". Each ends with the seconds
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
     using namespace CommandLine;
     PlayersOptions o;
     o.jobs = CoresGiven();
-    std::string map, saveTry;
+    std::string map, saveTry, saveTries;
     bool haveLevel = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
@@ -143,6 +144,10 @@ int main(int argc, char** argv) {
             if (!value())
                 return Usage("--map needs a file");
             map = v;
+        } else if (a == "--save-tries") {
+            if (!value())
+                return Usage("--save-tries needs a folder");
+            saveTries = v;
         } else if (a == "--save-try") {
             if (!value())
                 return Usage("--save-try needs a file");
@@ -156,7 +161,7 @@ int main(int argc, char** argv) {
     Debug::SetEchoToStderr(false);
     if (std::string error; !AutopilotRace::UseMapFile(map, error))
         return Usage(error);
-    if (!saveTry.empty() && !o.s2)
+    if ((!saveTry.empty() || !saveTries.empty()) && !o.s2)
         return Usage("--save-try needs the person's tries (S2)");
 
     PlayersReport report;
@@ -176,6 +181,14 @@ int main(int argc, char** argv) {
     const PersonTry* best = report.BestTry();
     if (o.s2) {
         const float median = report.MedianTime();
+        int medianMedal = 0;
+        for (const PersonTry& t : report.tries)
+            if (t.outcome.threeStars() && t.outcome.time == median)
+                medianMedal = t.outcome.medal;
+        int medianMedal = 0;
+        for (const PersonTry& t : report.tries)
+            if (t.outcome.threeStars() && t.outcome.time == median)
+                medianMedal = t.outcome.medal;
         std::ostringstream times;
         for (const PersonTry& t : report.tries) {
             char one[32];
@@ -186,10 +199,11 @@ int main(int argc, char** argv) {
                               t.outcome.z);
             times << one;
         }
-        std::printf(
-            "S2 %s%d/%zu three-star, best %.2f s, median %.2f s, medal %s and %s; tries:%s (%.1f s CPU)\n",
-            head.c_str(), report.ThreeStarTries(), report.tries.size(), best ? best->outcome.time : 0.0f,
-            median, kMedals[best ? best->outcome.medal : 0], kMedals[0], times.str().c_str(), report.cpu[2]);
+        std::printf("S2 %s%d/%zu three-star, best %.2f s, median %.2f s, medal %s (best) and %s (median); "
+                    "tries:%s (%.1f s CPU)\n",
+                    head.c_str(), report.ThreeStarTries(), report.tries.size(),
+                    best ? best->outcome.time : 0.0f, median, kMedals[best ? best->outcome.medal : 0],
+                    kMedals[medianMedal], times.str().c_str(), report.cpu[2]);
     }
     if (o.s3) {
         if (report.haveProven)
@@ -204,6 +218,18 @@ int main(int argc, char** argv) {
     std::printf("rated %s%.1f s wall, %.0f s of race simulated\n", head.c_str(), ForkPool::Now() - wall,
                 report.simulatedFrames / 60.0);
 
+    for (size_t i = 0; !saveTries.empty() && i < report.tries.size(); ++i) {
+        const PersonTry& t = report.tries[i];
+        char comment[160];
+        std::snprintf(comment, sizeof comment,
+                      "level %d-%d car %d: person try %zu (seed %llu): %s %.2f s, %d stars", o.chapter,
+                      o.level, o.car, i + 1, static_cast<unsigned long long>(t.seed),
+                      t.outcome.finished ? "finish" : "dead", t.outcome.time, t.outcome.stars);
+        if (!t.track.SaveFile(saveTries + "/try" + std::to_string(i + 1) + ".inputs", comment, error)) {
+            std::cerr << "ghostridge-players: " << error << "\n";
+            return 2;
+        }
+    }
     if (!saveTry.empty() && !report.tries.empty()) {
         const PersonTry& t = best ? *best : report.tries.front();
         size_t index = 0;
