@@ -185,10 +185,6 @@ int main(int argc, char** argv) {
         for (const PersonTry& t : report.tries)
             if (t.outcome.threeStars() && t.outcome.time == median)
                 medianMedal = t.outcome.medal;
-        int medianMedal = 0;
-        for (const PersonTry& t : report.tries)
-            if (t.outcome.threeStars() && t.outcome.time == median)
-                medianMedal = t.outcome.medal;
         std::ostringstream times;
         for (const PersonTry& t : report.tries) {
             char one[32];
