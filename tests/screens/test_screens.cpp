@@ -4,11 +4,13 @@
 
 #include "foundation/OrnAudioManager.h"
 #include "foundation/OrnEvents.h"
+#include "foundation/OrnLocalizedString.h"
 #include "foundation/PrefKeys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Template.h"
 #include "platform/core/Time.h"
+#include "platform/core/Transform.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/PostProcessLayer.h"
 #include "platform/ui/Image.h"
@@ -22,6 +24,7 @@
 #include "screens/ButtonAction.h"
 #include "screens/CarUIIngameCon.h"
 #include "screens/FailureUICon.h"
+#include "screens/FirstRaceHint.h"
 #include "screens/GameOverUICon.h"
 #include "screens/PauseUICon.h"
 #include "screens/RaceScreens.h"
@@ -451,4 +454,64 @@ TEST_F(ScreensTest, TheCarScreensBackButtonRestoresTheRacesPostProcessingAndClos
     EXPECT_FALSE(carScreen->gameObject()->activeSelf());
     EXPECT_FALSE(raceLayer->enabled());
     EXPECT_FALSE(cameraLayer->enabled());
+}
+
+TEST(FirstRaceHintPlan, ThePedalHintOnTouch11ElseTheMapsHintOnAFirstRace) {
+    struct Case {
+        bool touch;
+        int chapter, level;
+        bool completed;
+        const char* mapHint;
+        bool touchTip;
+        bool pedal;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {true, 1, 1, false, "HintThrottle", false, true, "FirstRaceTip"},
+        {true, 1, 1, true, "HintThrottle", false, false, ""},
+        {false, 1, 1, false, "HintThrottle", false, false, "HintThrottle"},
+        {false, 2, 1, false, "HintLedges", true, false, "HintLedges"},
+        {true, 2, 1, false, "HintLedges", true, false, "HintLedgesTouch"},
+        {true, 2, 1, false, "HintLedges", false, false, "HintLedges"},
+        {false, 2, 1, true, "HintLedges", true, false, ""},
+        {false, 2, 2, false, "", false, false, ""},
+    };
+    for (const Case& c : cases) {
+        const FirstRaceHint::Plan p =
+            FirstRaceHint::PlanFor(c.touch, c.chapter, c.level, c.completed, c.mapHint, c.touchTip);
+        EXPECT_EQ(p.pedal, c.pedal) << c.chapter << "-" << c.level << " touch " << c.touch;
+        EXPECT_EQ(p.tip, c.tip) << c.chapter << "-" << c.level << " touch " << c.touch;
+    }
+}
+
+// The first level of every chapter explains on its first race what the chapter brings: its map
+// names a hint the string table has, shown without dimming anything, until a few seconds into
+// the race; once the level is completed it is not shown again.
+TEST_F(ScreensTest, AChaptersFirstLevelShowsItsHintOnItsFirstRace) {
+    for (int chapter = 1; chapter <= 4; ++chapter) {
+        StartLevel(chapter, 1);
+        const MapInfo* info = gc()->groundManager->GetMapInfo();
+        ASSERT_NE(info, nullptr);
+        ASSERT_FALSE(info->firstRaceHint.empty()) << "chapter " << chapter;
+        const std::string text = OrnLocalizedString::Instance().LocalizedString(info->firstRaceHint);
+        EXPECT_FALSE(text.empty()) << info->firstRaceHint;
+        GameObject* overlay = gc()->battleUI->GetComponent<FirstRaceHint>()->overlay.Get();
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_TRUE(overlay->activeSelf()) << "chapter " << chapter;
+        EXPECT_FALSE(overlay->transform()->Find("Hole")->gameObject()->activeSelf()) << "nothing is dimmed";
+        EXPECT_EQ(overlay->transform()->Find("Tip")->gameObject()->GetComponent<Text>()->text, text);
+        Input::SetAnalogAxis("Vertical", 1.0f);
+        engine->RunSeconds(FirstRaceHint::kTipSeconds - 1.0f);
+        EXPECT_TRUE(overlay->activeSelf()) << "still there early in the race";
+        engine->RunSeconds(1.5f);
+        Input::SetAnalogAxis("Vertical", 0.0f);
+        EXPECT_FALSE(overlay->activeSelf()) << "gone a few seconds into the race";
+    }
+    // The later levels name none, and a completed level shows it no more.
+    StartLevel(2, 2);
+    EXPECT_TRUE(gc()->groundManager->GetMapInfo()->firstRaceHint.empty());
+    EXPECT_FALSE(gc()->battleUI->GetComponent<FirstRaceHint>()->overlay->activeSelf());
+    PlayerPrefs::SetInt(PrefKeys::LvComplete(3, 1), 1);
+    StartLevel(3, 1);
+    EXPECT_FALSE(gc()->battleUI->GetComponent<FirstRaceHint>()->overlay->activeSelf());
 }
