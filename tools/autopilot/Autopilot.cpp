@@ -203,6 +203,17 @@ bool Autopilot::Search(const AutopilotOptions& o, AutopilotRun& best, std::strin
         best.track = fallback.track;
         best.robustCopies = fallback.robustCopies;
     }
+    if (o.robust > 0 && best.finished && best.stars == 3) {
+        // Fewer changes of the inputs, fewer chances for late hands to spoil the run.
+        InputTrack plain = Simplify(race, best.track, best.time + 0.3f);
+        const int copies = Robustness(race, plain, kRobustCopies, kRobustDelayFrames, kRobustSeed, o.jobs);
+        if (copies > best.robustCopies) {
+            const RunEnd end = RunInChild(RunEnd{}, [&] { return race.DriveTrack(plain); });
+            best.time = end.state.time;
+            best.track = plain;
+            best.robustCopies = copies;
+        }
+    }
     best.wallSeconds = Now() - start;
     race.Close();
     std::error_code ec;
@@ -229,6 +240,39 @@ InputTrack Autopilot::Delayed(const InputTrack& track, std::mt19937_64& random, 
         const int next = i + 1 < starts.size() ? starts[i + 1] : end;
         out.runs.push_back({next - starts[i], track.runs[i].throttle, track.runs[i].pitch});
     }
+    return out;
+}
+
+InputTrack Autopilot::Simplify(AutopilotRace& race, const InputTrack& track, float slowest) {
+    InputTrack out = track;
+    // A track that finishes no slower than `slowest`, made long enough to reach its finish.
+    auto good = [&](InputTrack& t) {
+        const RunEnd end = RunInChild(RunEnd{}, [&] { return race.DriveTrack(t); });
+        if (!(end.state.finished && end.state.stars == 3 && end.state.time <= slowest))
+            return false;
+        if (!t.runs.empty() && end.frames > t.FrameCount())
+            t.runs.back().frames += end.frames - t.FrameCount();
+        return true;
+    };
+    // Short runs first taken into the run before them, then into the one after.
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 1; i + 1 < out.runs.size(); ++i) {
+            if (out.runs[i].frames >= 24)
+                continue;
+            InputTrack t = out;
+            const InputRun& from = pass == 0 ? t.runs[i - 1] : t.runs[i + 1];
+            t.runs[i].throttle = from.throttle;
+            t.runs[i].pitch = from.pitch;
+            InputTrack joined;
+            joined.carId = t.carId;
+            for (const InputRun& r : t.runs)
+                for (int f = 0; f < r.frames; ++f)
+                    joined.Add(r.throttle, r.pitch);
+            if (good(joined)) {
+                out = joined;
+                --i; // the runs moved up
+            }
+        }
     return out;
 }
 

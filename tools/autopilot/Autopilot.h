@@ -53,6 +53,10 @@ public:
     static InputTrack Delayed(const InputTrack& track, std::mt19937_64& random, int maxDelay);
     // How many of `copies` delayed copies of the track (seeded with `seed`) still finish with
     // three stars, each in a copy of `race` forked where it stands (its start), `jobs` at once.
+    // The track with its short runs of inputs merged into their neighbours wherever the run still
+    // finishes with three stars no slower than `slowest`, each tried in a copy of `race` forked
+    // where it stands (its start).
+    static InputTrack Simplify(AutopilotRace& race, const InputTrack& track, float slowest);
     static int Robustness(AutopilotRace& race, const InputTrack& track, int copies, int maxDelay,
                           uint64_t seed, int jobs);
 

@@ -165,6 +165,7 @@ RunEnd AutopilotRace::DriveTrack(const InputTrack& track) {
         const InputRun r = f < frames ? track.At(f) : last;
         Step(r.throttle, r.pitch);
         end.state = State();
+        end.frames = f + 1;
         end.dead = watch.Dead(end.state, m_frame);
         if (end.dead || end.state.finished)
             return end;

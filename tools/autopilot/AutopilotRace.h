@@ -54,6 +54,7 @@ class InputTrack;
 struct RunEnd {
     RaceState state;
     bool dead = false;
+    int frames = 0; // driven
 };
 
 class AutopilotRace {
