@@ -24,6 +24,8 @@ std::string UsageText() {
            "  --level C-L        start chapter C, level L (1-8) directly\n"
            "  --car N            race with car N (default: the car chosen in the menu)\n"
            "  --editor C-L|FILE  open the level editor on the map of level C-L or a map file\n"
+           "  --editor new       open the level editor on a new level (saved in My levels)\n"
+           "  --play FILE        copy a map file into My levels and race it\n"
            "  --windowed         play in a window (the default)\n"
            "  --fullscreen       play full screen (F11 toggles)\n"
            "  --size WxH         window size in pixels (default 1280x720)\n"
@@ -35,6 +37,8 @@ std::string UsageText() {
            "  --screenshot FILE  write a PNG of the last frame\n"
            "  --script FILE      run an automation script (see docs/automation.md)\n"
            "  --data-dir DIR     keep settings, progress, replays and the log in DIR\n"
+           "  --verbose          print the developer log lines too (they always go to\n"
+           "                     ghostridge.log in the data folder)\n"
            "  --help             show this text\n";
 }
 
@@ -64,6 +68,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.touch = true;
         } else if (a == "--no-ads") {
             o.noAds = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--size") {
             if (!value(v) || !ParsePair(v, 'x', o.width, o.height, 64, 64))
                 return fail("--size needs WxH, both at least 64, for example 1280x720");
@@ -86,9 +92,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             int c = 0, l = 0;
             if (!value(o.editor) || o.editor.empty() ||
                 (o.editor.find('-') != std::string::npos && o.editor.find('/') == std::string::npos &&
-                 o.editor.find('.') == std::string::npos &&
-                 (!ParsePair(o.editor, '-', c, l, 1, 1) || l > 8)))
+                 o.editor.find('.') == std::string::npos && (!ParsePair(o.editor, '-', c, l, 1, 1) || l > 8)))
                 return fail("--editor needs chapter-level (for example 1-3) or a map file");
+        } else if (a == "--play") {
+            if (!value(o.play) || o.play.empty())
+                return fail("--play needs a map file");
         } else if (a == "--car") {
             if (!value(v) || !ParseInt(v, o.car, 1, 999))
                 return fail("--car needs a car number, for example 6");
@@ -98,6 +106,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (!o.editor.empty() && o.chapter > 0)
         return fail("--editor and --level exclude each other (play-test from the editor with F5)");
+    if (!o.play.empty() && (o.chapter > 0 || !o.editor.empty()))
+        return fail("--play races a map file: it excludes --level and --editor");
     if (o.headless && o.offscreen)
         return fail("--headless and --offscreen exclude each other");
     if (o.fullscreen && o.windowed)

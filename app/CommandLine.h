@@ -12,6 +12,7 @@ struct LaunchOptions {
     bool windowed = false;
     bool touch = false;
     bool noAds = false;
+    bool verbose = false; // developer log lines on the console too
     int width = 1280;
     int height = 720;
     int frames = -1; // run until quit
@@ -20,8 +21,9 @@ struct LaunchOptions {
     std::string dataDir;
     int chapter = 0; // --level C-L
     int level = 0;
-    int car = 0;     // --car N (0 = the stored choice)
-    std::string editor; // --editor C-L or FILE: the level editor on that map
+    int car = 0;        // --car N (0 = the stored choice)
+    std::string editor; // --editor C-L, FILE or new: the level editor on that map
+    std::string play;   // --play FILE: a map of the player's own, copied into Levels/ and raced
     bool help = false;
 };
 

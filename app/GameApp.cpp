@@ -1,10 +1,11 @@
 #include "app/GameApp.h"
 
 #include "app/ScriptRunner.h"
-#include "foundation/GameComponents.h"
+#include "app/components/GameComponents.h"
 #include "foundation/GameData.h"
 #include "foundation/OrnGameConfig.h"
 #include "foundation/OrnGlobal.h"
+#include "menus/OwnLevelImporter.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Application.h"
@@ -32,11 +33,27 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <thread>
+
+namespace {
+const char* SignalName(int signal) {
+    switch (signal) {
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "a signal";
+    }
+}
+} // namespace
 
 int RunGame(const LaunchOptions& o) {
     std::unique_ptr<ScriptRunner> script;
@@ -61,6 +78,9 @@ int RunGame(const LaunchOptions& o) {
         }
     }
 
+    Debug::SetVerbose(o.verbose);
+    // From here a SIGTERM or a Ctrl+C ends the loop below like the window's close button does.
+    Application::InstallQuitSignals();
     RegisterAllComponents();
     // An interactive window runs on the wall clock; offscreen, scripted and counted runs step a
     // fixed 1/60 s so they are the same every time.
@@ -150,9 +170,12 @@ int RunGame(const LaunchOptions& o) {
     DesktopServices::InstallBackends(o.noAds);
     if (renderer) {
         OsServices::Install(std::make_unique<SdlOsServices>());
-        Application::SetUrlOpener([](const std::string& url) { return OsServices::Current().OpenURL(url); });
     }
     DesktopServices::AttachUI();
+    // Maps brought in by --play or dropped onto the window; the editor opens maps its own way.
+    if (o.editor.empty())
+        if (GameObject* importer = InstantiatePath("UI/Menu/LevelImport"))
+            DontDestroyOnLoad(importer);
     if (script) {
         if (renderer)
             script->screenshot = [renderer](const std::string& file, std::string& error) {
@@ -178,6 +201,14 @@ int RunGame(const LaunchOptions& o) {
         started = engine.LoadSceneNow(OrnGameConfig::RaceSceneOfChapter(o.chapter));
     } else {
         started = engine.LoadSceneNow(OrnGameConfig::S_Main);
+        // --play: the menu stands behind the map's race (or its question, or the toast of a map
+        // that cannot be raced).
+        if (started && !o.play.empty()) {
+            if (OwnLevelImporter* importer = OwnLevelImporter::Instance())
+                importer->Import(o.play);
+            else
+                Debug::Log("--play: the level import overlay is missing; " + o.play + " is not raced");
+        }
     }
     if (!started) {
         std::cerr << "ghostridge: the first scene could not be loaded (see the log)\n";
@@ -209,6 +240,8 @@ int RunGame(const LaunchOptions& o) {
             std::this_thread::sleep_until(next);
         }
     }
+    if (const int signal = Application::quitSignal())
+        Debug::LogDeveloper(std::string("ghostridge: quitting on ") + SignalName(signal));
     if (renderer && !o.screenshot.empty()) {
         std::string error;
         if (!renderer->SaveScreenshot(o.screenshot, error)) {

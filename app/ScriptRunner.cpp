@@ -10,6 +10,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/core/Utf8.h"
 #include "platform/input/Input.h"
 #include "platform/input/KeyCode.h"
 #include "platform/ui/RectTransform.h"
@@ -67,65 +68,37 @@ struct Verb {
     int maxArgs;
 };
 constexpr Verb kVerbs[] = {
-    {"load", 1, 1},         {"keydown", 1, 1},      {"keyup", 1, 1},         {"tap", 1, 1},
-    {"axis", 2, 2},         {"wait", 1, 1},         {"expect-pref", 3, -1},  {"expect-no-pref", 1, 1},
-    {"expect-log", 1, -1},  {"expect-scene", 1, 1}, {"screenshot", 1, 1},    {"log", 0, -1},
-    {"quit", 0, 1},         {"click", 1, 1},        {"expect-active", 1, 1}, {"expect-inactive", 1, 1},
-    {"expect-text", 1, -1}, {"drag", 4, 4},         {"swipe", 2, 2},         {"focus-lost", 0, 0},
+    {"load", 1, 1},
+    {"keydown", 1, 1},
+    {"keyup", 1, 1},
+    {"tap", 1, 1},
+    {"axis", 2, 2},
+    {"wait", 1, 1},
+    {"expect-pref", 3, -1},
+    {"expect-no-pref", 1, 1},
+    {"expect-log", 1, -1},
+    {"expect-scene", 1, 1},
+    {"screenshot", 1, 1},
+    {"log", 0, -1},
+    {"quit", 0, 1},
+    {"click", 1, 1},
+    {"expect-active", 1, 1},
+    {"expect-inactive", 1, 1},
+    {"expect-text", 1, -1},
+    {"drag", 4, 4},
+    {"swipe", 2, 2},
+    {"focus-lost", 0, 0},
     {"post", 1, 1},
+    {"type", 1, -1},
+    {"expect-text-part", 2, -1},
+    {"drop", 1, -1},
 };
 } // namespace
 
 // Text from a script goes back to the terminal in messages: control bytes and bytes that are
 // not UTF-8 are shown as \xNN, so junk in a file cannot garble or drive the terminal.
 std::string ScriptRunner::Escaped(std::string_view text) {
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    out.reserve(text.size());
-    auto escape = [&](unsigned char b) {
-        out += "\\x";
-        out += hex[b >> 4];
-        out += hex[b & 15];
-    };
-    for (size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        if (b == '\\') {
-            out += "\\\\";
-            ++i;
-            continue;
-        }
-        if (b < 0x80) {
-            if (b < 0x20 || b == 0x7f)
-                escape(b);
-            else
-                out += static_cast<char>(b);
-            ++i;
-            continue;
-        }
-        // A whole, shortest-form UTF-8 sequence is kept as it is.
-        const int len = b >= 0xc2 && b <= 0xdf   ? 2
-                        : b >= 0xe0 && b <= 0xef ? 3
-                        : b >= 0xf0 && b <= 0xf4 ? 4
-                                                 : 0;
-        bool ok = len > 0 && i + static_cast<size_t>(len) <= text.size();
-        for (int k = 1; ok && k < len; ++k)
-            ok = (static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0xc0) == 0x80;
-        if (ok && len == 3) {
-            const auto b1 = static_cast<unsigned char>(text[i + 1]);
-            ok = !(b == 0xe0 && b1 < 0xa0) && !(b == 0xed && b1 >= 0xa0);
-        } else if (ok && len == 4) {
-            const auto b1 = static_cast<unsigned char>(text[i + 1]);
-            ok = !(b == 0xf0 && b1 < 0x90) && !(b == 0xf4 && b1 >= 0x90);
-        }
-        if (!ok) {
-            escape(b);
-            ++i;
-            continue;
-        }
-        out.append(text.substr(i, static_cast<size_t>(len)));
-        i += static_cast<size_t>(len);
-    }
-    return out;
+    return Utf8::Escaped(text, true);
 }
 
 bool ScriptRunner::Load(const std::string& path, std::string& error) {
@@ -446,7 +419,7 @@ bool ScriptRunner::Execute(const Command& c) {
         }
         return true;
     }
-    if (c.verb == "expect-text") {
+    if (c.verb == "expect-text" || c.verb == "expect-text-part") {
         GameObject* go = UIModule::FindObject(a[0]);
         const Text* text = go ? go->GetComponent<Text>() : nullptr;
         if (!text) {
@@ -455,9 +428,10 @@ bool ScriptRunner::Execute(const Command& c) {
         }
         // The text is everything after the path, so it may hold spaces; quotes keep outer ones.
         const std::string expected = Unquote(Trim(c.rest.substr(c.rest.find(a[0]) + a[0].size())));
-        if (text->text != expected) {
-            Fail(c, "expected the text of '" + a[0] + "' to be \"" + expected + "\", found \"" + text->text +
-                        "\"");
+        const bool whole = c.verb == "expect-text";
+        if (whole ? text->text != expected : text->text.find(expected) == std::string::npos) {
+            Fail(c, "expected the text of '" + a[0] + (whole ? "' to be \"" : "' to contain \"") + expected +
+                        "\", found \"" + text->text + "\"");
             return false;
         }
         return true;
@@ -493,6 +467,16 @@ bool ScriptRunner::Execute(const Command& c) {
     }
     if (c.verb == "log") {
         Debug::Log(c.rest);
+        return true;
+    }
+    if (c.verb == "drop") {
+        // A file dropped onto the window, as the desktop sends it.
+        Input::DropFile(c.rest);
+        return true;
+    }
+    if (c.verb == "type") {
+        // Text as the keyboard's text input delivers it; quotes keep outer spaces.
+        Input::TypeText(Unquote(c.rest));
         return true;
     }
     if (c.verb == "post") {

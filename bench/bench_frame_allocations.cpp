@@ -5,7 +5,7 @@
 // Prints allocations per steady frame (after the first 5 seconds) on the game's thread and in
 // the whole process, and the top call sites where that is not 0.
 
-#include "foundation/GameComponents.h"
+#include "app/components/GameComponents.h"
 #include "foundation/GameData.h"
 #include "foundation/OrnGameConfig.h"
 #include "platform/audio/AudioModule.h"
@@ -215,8 +215,8 @@ Counts CountBareProgram(int draws) {
 }
 
 void Print(const char* what, const Counts& c) {
-    std::printf("%-34s %8.2f game thread  %8.2f process  worst frame %3llu  frames with any %3d/%d",
-                what, c.gamePerFrame, c.processPerFrame, static_cast<unsigned long long>(c.worstFrame),
+    std::printf("%-34s %8.2f game thread  %8.2f process  worst frame %3llu  frames with any %3d/%d", what,
+                c.gamePerFrame, c.processPerFrame, static_cast<unsigned long long>(c.worstFrame),
                 c.framesWithAny, kFrames - kSteadyFrom);
     if (c.draws)
         std::printf("  (%d draws)", c.draws);

@@ -4,7 +4,7 @@
 //
 //   build/<dir>/bench/bench_level_step [--benchmark_min_time=1]
 
-#include "foundation/GameComponents.h"
+#include "app/components/GameComponents.h"
 #include "foundation/GameData.h"
 #include "foundation/OrnGameConfig.h"
 #include "platform/audio/AudioComponents.h"

@@ -4,7 +4,7 @@
 // beside loading the same race scene directly. Background loads run on the loader thread as in
 // an interactive game (the frames do not wait for them).
 
-#include "foundation/GameComponents.h"
+#include "app/components/GameComponents.h"
 #include "foundation/GameData.h"
 #include "foundation/OrnGameConfig.h"
 #include "foundation/PrefKeys.h"

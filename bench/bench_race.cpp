@@ -6,7 +6,7 @@
 // wheel mounts with car 6's springs, and a push up to its top speed. Prints wall time, steps per
 // second, how much faster than real time, and where each car got to.
 
-#include "foundation/GameComponents.h"
+#include "app/components/GameComponents.h"
 #include "foundation/GameData.h"
 #include "foundation/OrnGameConfig.h"
 #include "platform/audio/AudioComponents.h"

@@ -5,7 +5,7 @@
 // window with a GL context made in this process. GHOSTRIDGE_BENCH_ASSETS=DIR races another assets
 // folder (an older checkout's, to compare its art with today's on the same code).
 
-#include "foundation/GameComponents.h"
+#include "app/components/GameComponents.h"
 #include "foundation/GameData.h"
 #include "foundation/OrnGameConfig.h"
 #include "platform/audio/AudioComponents.h"
@@ -114,14 +114,22 @@ void BM_RaceFrame(benchmark::State& state) {
     Input::PressKey(KeyCode::UpArrow);
     engine->RunFrames(30);
     double process = 0;
+    std::vector<double> wall;
+    wall.reserve(static_cast<size_t>(state.max_iterations));
     for (auto _ : state) {
         const double c0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         const double p0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        const auto w0 = std::chrono::steady_clock::now();
         engine->Frame(1.0 / 60.0);
         state.SetIterationTime(CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - c0);
+        wall.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0).count());
         process += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - p0;
     }
     state.counters["process_cpu_ms"] = process / static_cast<double>(state.iterations()) * 1e3;
+    // The frame as the player waits for it, rasteriser threads included: its median.
+    std::sort(wall.begin(), wall.end());
+    state.counters["wall_median_ms"] = wall.empty() ? 0 : wall[wall.size() / 2];
     state.counters["draws"] = render->lastFrameStats().drawCalls;
     state.counters["cameras"] = render->lastFrameStats().cameras;
 }
@@ -159,8 +167,8 @@ void BM_PostProcessingCost(benchmark::State& state) {
                 for (int i = 0; i < 60; ++i)
                     engine->Frame(1.0 / 60.0);
                 render->Finish();
-                times[way].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() *
-                                     1e3 / 60);
+                times[way].push_back(
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() * 1e3 / 60);
             }
         state.SetIterationTime(0);
     }

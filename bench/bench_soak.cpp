@@ -4,7 +4,7 @@
 // prints resident memory and open file descriptors; a leak shows as growth between the reports.
 //   bench_soak [RACES]   (default 1000)
 
-#include "foundation/GameComponents.h"
+#include "app/components/GameComponents.h"
 #include "foundation/GameData.h"
 #include "foundation/OrnGameConfig.h"
 #include "platform/audio/AudioModule.h"

@@ -33,7 +33,11 @@ GameData::GameData() {
     if (OrnAnalysis* an = OrnAnalysis::Instance())
         an->Initial();
 
-    Debug::Log("游戏gamedata初始化~~~~~~~~~~~~~~~~~~");
+    Debug::LogDeveloper("游戏gamedata初始化~~~~~~~~~~~~~~~~~~");
+}
+
+PrefKeys::LevelKeys GameData::RaceKeys() const {
+    return IsOwnLevel() ? PrefKeys::ForOwnLevel(ownLevel) : PrefKeys::ForLevel(battleBigLv, battleSmallLv);
 }
 
 void GameData::SetBattleCar(int v) {

@@ -3,6 +3,7 @@
 // return flags, the post-processing switch and the crash counter. Building it is the boot step.
 
 #include "foundation/OrnSingleton.h"
+#include "foundation/PrefKeys.h"
 
 #include <string>
 
@@ -22,6 +23,14 @@ public:
     bool isAnti = true;
     bool IsRecommendCar = false;
     int RecommendCarID = 0;
+    // The level of the player's own being raced or last chosen: its name in the data folder's
+    // Levels/, "" for the shipped chapters. While set, the race reads that map, keeps its records
+    // under its own keys and its ghost apart, and leaving it reopens the "My levels" grid.
+    std::string ownLevel;
+
+    bool IsOwnLevel() const { return !ownLevel.empty(); }
+    // The record keys of the level being raced.
+    PrefKeys::LevelKeys RaceKeys() const;
 
     int BattleBigLv() const { return battleBigLv; }
     void SetBattleBigLv(int v) { battleBigLv = v; }

@@ -8,12 +8,18 @@
 
 #include <set>
 
-void LocalizedText::Awake() { Refresh(); }
+void LocalizedText::Awake() {
+    Refresh();
+}
 
 void LocalizedText::Refresh() {
     auto* label = gameObject()->GetComponent<Text>();
     if (!label || key.empty())
         return;
+    label->SetText(Lookup(key));
+}
+
+std::string LocalizedText::Lookup(const std::string& key) {
     std::string value = OrnLocalizedString::Instance().LocalizedString(key);
     if (value.empty()) {
         // One line per missing key for the whole run, not one per label.
@@ -22,7 +28,9 @@ void LocalizedText::Refresh() {
             Debug::Log("LocalizedString: no text for key \"" + key + "\"");
         value = key;
     }
-    label->SetText(std::move(value));
+    return value;
 }
 
-void LocalizedText::Reflect(Reflector& r) { r.Field("key", &LocalizedText::key); }
+void LocalizedText::Reflect(Reflector& r) {
+    r.Field("key", &LocalizedText::key);
+}

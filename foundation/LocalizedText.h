@@ -17,6 +17,8 @@ public:
     void Awake() override;
     // Re-reads the table (after a language change, or when a script changes `key`).
     void Refresh();
+    // The table's text for a key, or the key itself when the table lacks it (reported once).
+    static std::string Lookup(const std::string& key);
 
     static void Reflect(Reflector& r);
 };

@@ -93,7 +93,7 @@ void OrnGlobal::GetFileStringForIos(const std::string& _path, const TextAction& 
         return;
     std::string text;
     if (!ReadWhole(_path, text)) {
-        Debug::Log("_path_car出错咯～");
+        Debug::LogDeveloper("_path_car出错咯～");
         return;
     }
     if (_action)
@@ -106,7 +106,7 @@ void OrnGlobal::GetFileString(const std::string& _path, const TextAction& _actio
         return;
     std::string text;
     if (!ReadWhole(_path, text)) {
-        Debug::Log("文件出错咯:" + _path);
+        Debug::LogDeveloper("文件出错咯:" + _path);
         return;
     }
     if (_action)

@@ -73,6 +73,7 @@ void BigLevelItem::OnClickButton() {
         GameData& data = GameData::Instance();
         data.curBigLevelName = levelName ? levelName->text : std::string();
         data.battleBigLv = bigLevel;
+        data.ownLevel.clear(); // a chapter's level is chosen now, not one of the player's own
         if (LevelUICon* level = LevelUICon::Instance())
             level->ClickBigLevel();
     }

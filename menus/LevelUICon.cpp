@@ -2,7 +2,10 @@
 
 #include "foundation/ClearSceneData.h"
 #include "foundation/GameData.h"
+#include "foundation/LocalizedText.h"
+#include "foundation/OrnAudioManager.h"
 #include "foundation/OrnGameConfig.h"
+#include "foundation/OwnLevels.h"
 #include "foundation/PrefKeys.h"
 #include "menus/BigLevelCon.h"
 #include "menus/BigLevelItem.h"
@@ -13,12 +16,15 @@
 #include "platform/core/Reflector.h"
 #include "platform/ui/Text.h"
 
+#include <algorithm>
+
 void LevelUICon::Reflect(Reflector& r) {
     r.Field("bigLevelCon", &LevelUICon::bigLevelCon);
     r.Field("smallLevelCon", &LevelUICon::smallLevelCon);
     r.Method("ShowUI", &LevelUICon::ShowUI);
     r.Method("ShowSmallUI", &LevelUICon::ShowSmallUI);
     r.Method("ClickBigLevel", &LevelUICon::ClickBigLevel);
+    r.Method("ClickOwnLevels", &LevelUICon::ClickOwnLevels);
     r.Method("CloseSmallLevel", &LevelUICon::CloseSmallLevel);
     r.Method("ClickSmallLevel", &LevelUICon::ClickSmallLevel);
     r.Method("OnClickClose", &LevelUICon::OnClickClose);
@@ -43,9 +49,14 @@ void LevelUICon::ShowUI(bool isShow) {
 
 void LevelUICon::ShowSmallUI() {
     ShowUI(true);
+    GameData& data = GameData::Instance();
+    // Back from a level of one's own: its grid again.
+    if (data.IsOwnLevel()) {
+        ClickOwnLevels();
+        return;
+    }
     // A race started from the command line never went through the chapter list: name the
     // chapter from its button.
-    GameData& data = GameData::Instance();
     if (data.curBigLevelName.empty() && bigLevelCon)
         for (const auto& item : bigLevelCon->items)
             if (item && item->bigLevel == data.battleBigLv && item->levelName)
@@ -58,9 +69,30 @@ void LevelUICon::ClickBigLevel() {
         bigLevelCon->HideUI();
     if (smallLevelCon) {
         smallLevelCon->ShowUI();
+        smallLevelCon->ShowChapter();
         smallLevelCon->UpdateLevelStar();
         smallLevelCon->UpdateLevelMedal();
     }
+}
+
+void LevelUICon::ClickOwnLevels() {
+    GameData& data = GameData::Instance();
+    data.curBigLevelName = LocalizedText::Lookup("MyLevels");
+    if (bigLevelCon)
+        bigLevelCon->HideUI();
+    if (smallLevelCon) {
+        smallLevelCon->ShowUI();
+        // Back on the page of the level last raced.
+        const std::vector<std::string> names = OwnLevels::Names();
+        const auto at = std::find(names.begin(), names.end(), data.ownLevel);
+        const size_t perPage = std::max<size_t>(1, smallLevelCon->levelItems.size());
+        smallLevelCon->ShowOwnLevels(
+            at == names.end() ? 0 : static_cast<int>(static_cast<size_t>(at - names.begin()) / perPage));
+        smallLevelCon->UpdateLevelStar();
+        smallLevelCon->UpdateLevelMedal();
+    }
+    if (OrnAudioManager* audio = OrnAudioManager::Instance())
+        audio->PlayEffect(OrnGameConfig::E_Button, 1.0f);
 }
 
 void LevelUICon::CloseSmallLevel() {
@@ -91,7 +123,13 @@ void LevelUICon::ClickSmallLevel() {
             main->ShowHelpUI(true);
         return;
     }
-    ClearSceneData::LoadLevel(RaceSceneOf(GameData::Instance().battleBigLv));
+    ClearSceneData::LoadLevel(RaceSceneOfChoice());
+}
+
+int LevelUICon::RaceSceneOfChoice() {
+    const GameData& data = GameData::Instance();
+    return data.IsOwnLevel() ? OrnGameConfig::RaceSceneOfChapter(OwnLevels::SceneChapter(data.ownLevel))
+                             : RaceSceneOf(data.battleBigLv);
 }
 
 void LevelUICon::OnClickSet() {

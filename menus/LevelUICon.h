@@ -24,6 +24,8 @@ public:
     void ShowUI(bool isShow);
     void ShowSmallUI();
     void ClickBigLevel();
+    // The "My levels" entry of the chapter list: the grid of the player's own maps.
+    void ClickOwnLevels();
     void CloseSmallLevel();
     void ClickSmallLevel();
     void OnClickClose() { ShowUI(false); }
@@ -33,6 +35,8 @@ public:
     // The race scene of a chapter: 2 + ((chapter - 1) mod 4), the remainder taking the
     // dividend's sign; anything else (a chapter below 1) races in the first race scene.
     static int RaceSceneOf(int bigLevel);
+    // The race scene of what GameData says is chosen: an own level's scenery, else the chapter's.
+    static int RaceSceneOfChoice();
 
     static void Reflect(Reflector& r);
 };

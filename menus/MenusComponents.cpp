@@ -8,10 +8,10 @@
 #include "menus/CarUICon.h"
 #include "menus/CarUIDot.h"
 #include "menus/CarUILight.h"
-#include "menus/FocusPanel.h"
 #include "menus/HelpUICon.h"
 #include "menus/LevelUICon.h"
 #include "menus/MainCon.h"
+#include "menus/OwnLevelImporter.h"
 #include "menus/SetUICon.h"
 #include "menus/SmallLevelCon.h"
 #include "menus/SmallLevelItem.h"
@@ -26,11 +26,11 @@ void RegisterMenusComponents() {
     ComponentRegistry::Register<BigLevelItem>("BigLevelItem");
     ComponentRegistry::Register<SmallLevelCon>("SmallLevelCon");
     ComponentRegistry::Register<SmallLevelItem>("SmallLevelItem");
+    ComponentRegistry::Register<OwnLevelImporter>("OwnLevelImporter");
     ComponentRegistry::Register<CarContent>("CarContent");
     ComponentRegistry::Register<CarItem>("CarItem");
     ComponentRegistry::Register<CarUIDot>("CarUIDot");
     ComponentRegistry::Register<CarUICon>("CarUICon");
     ComponentRegistry::Register<CarUILight>("CarUILight");
-    ComponentRegistry::Register<FocusPanel>("FocusPanel");
     ComponentRegistry::Register<CarShowcase>("CarShowcase");
 }

@@ -1,6 +1,8 @@
 #pragma once
-// The level grid of one chapter: levelNum copies of the level button, level 1 first, and the
-// chapter's sums in the header. The records and locks are read each time the grid is shown.
+// The level grid: a chapter's levels (levelNum copies of the level button, level 1 first, and the
+// chapter's sums in the header), or the player's own maps in the data folder's Levels/, levelNum a
+// page with page buttons and the sums of all of them. The records and locks are read each time the
+// grid is shown.
 
 #include "screens/CanvasCon.h"
 
@@ -8,6 +10,7 @@
 #include "platform/math/Vector2.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class Reflector;
@@ -30,11 +33,26 @@ public:
     // Grid placement of the buttons: columns per row and the distance between cells.
     int columns = 4;
     Vector2 cellSize{330, 300};
+    // For the player's own levels: the page buttons and the note shown when there are none.
+    Ref<GameObject> previousPage;
+    Ref<GameObject> nextPage;
+    Ref<GameObject> emptyNote;
+
+    bool showsOwnLevels = false;
+    int page = 0;
+    std::vector<std::string> ownNames; // every own level, in the grid's order
 
     void InitData();
+    // The grid as GameData's chapter's levels.
+    void ShowChapter();
+    // The grid as the own levels, one page of them; a map that cannot be raced shows locked.
+    void ShowOwnLevels(int page);
+    int pageCount() const;
     void UpdateLevelStar();
     void UpdateLevelMedal();
     void OnClickClose();
+    void OnClickNextPage() { ShowOwnLevels(page + 1); }
+    void OnClickPreviousPage() { ShowOwnLevels(page - 1); }
 
     static void Reflect(Reflector& r);
 };

@@ -1,4 +1,7 @@
 #include "race/CameraFllow.h"
+#include "platform/core/Time.h"
+
+#include <cmath>
 
 #include "foundation/GameData.h"
 #include "foundation/OrnEvents.h"
@@ -133,4 +136,26 @@ void CameraFllow::OnStartGame() {
     NarrowMap();
     isInNarrow = false;
     transform()->SetRotation(targetQua);
+}
+
+void CameraFllow::Shake(float seconds, float amplitude) {
+    if (seconds > 0 && amplitude > 0)
+        StartCoroutine(Shaking(seconds, amplitude));
+}
+
+Coroutine CameraFllow::Shaking(float seconds, float amplitude) {
+    const double start = Time::realtimeAsDouble();
+    for (int k = 0;; ++k) {
+        const float t = static_cast<float>(Time::realtimeAsDouble() - start) / seconds;
+        if (t >= 1)
+            break;
+        // Two incommensurate swings per axis: a jolt, not a wobble; fading as (1 - t)^2.
+        const float fade = amplitude * (1 - t) * (1 - t);
+        const float a = static_cast<float>(k);
+        const Vector3 offset(0, fade * std::sin(a * 2.7f + 0.4f), fade * std::sin(a * 3.9f + 1.3f));
+        transform()->SetPosition(transform()->position() + offset);
+        co_await EndOfFrame{};
+        transform()->SetPosition(transform()->position() - offset);
+        co_await NextFrame{};
+    }
 }

@@ -3,6 +3,7 @@
 // the whole level (orthographic, centred, background blurred) and eases back.
 
 #include "platform/core/Component.h"
+#include "platform/core/Coroutine.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
@@ -35,6 +36,10 @@ public:
     void NarrowMap();
     void EnablePostProcess(bool _isEnable);
     void StopFollow() { isFollow = false; }
+    // Shakes the picture for that many real seconds, up to amplitude metres, dying away. Only
+    // what is drawn shakes: the offset is taken off again at the end of every frame, so the
+    // camera's place as the race knows it never moves.
+    void Shake(float seconds, float amplitude);
 
     // The follow distance at a speed in km/h.
     float FollowDistance(float speed) const;
@@ -44,6 +49,7 @@ public:
 private:
     void UpdateFollowPosition();
     void OnStartGame();
+    Coroutine Shaking(float seconds, float amplitude);
 
     Ref<Camera> m_camera;
     Ref<Component> m_postProcess;

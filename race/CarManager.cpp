@@ -3,6 +3,7 @@
 #include "foundation/GameData.h"
 #include "foundation/OrnEvents.h"
 #include "foundation/OrnGameConfig.h"
+#include "foundation/OwnLevels.h"
 #include "foundation/PrefKeys.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
@@ -18,6 +19,7 @@
 #include "race/CarController.h"
 #include "race/CarReplay.h"
 #include "race/GameCon.h"
+#include "race/GhostTag.h"
 #include "race/GroundManager.h"
 #include "race/MapInfo.h"
 
@@ -37,12 +39,16 @@ std::string CarManager::DefaultFilePath() {
 
 std::string CarManager::CurLvReplayJsonPath() const {
     const GameData& d = GameData::Instance();
+    if (d.IsOwnLevel())
+        return OwnLevels::GhostFile(d.ownLevel);
     return FilePath() + "Replay_" + std::to_string(d.battleBigLv) + "_" + std::to_string(d.battleSmallLv) +
            ".json";
 }
 
 std::string CarManager::DefaultLvReplayJsonPath() const {
     const GameData& d = GameData::Instance();
+    if (d.IsOwnLevel())
+        return OwnLevels::DefaultGhostFile(d.ownLevel);
     return DefaultFilePath() + "Replay_" + std::to_string(d.battleBigLv) + "_" +
            std::to_string(d.battleSmallLv) + ".json";
 }
@@ -80,6 +86,12 @@ void CarManager::InitData() {
             carReplay = Ref<CarReplay>(ghost->AddComponent<CarReplay>());
             if (roleCar)
                 carReplay->UpdatePosition(roleCar->CarPosition());
+            GameObject* tag = GameObject::Create("GhostTag", transform());
+            tag->SetLayer(ghost->layer());
+            ghostTag = Ref<GhostTag>(tag->AddComponent<GhostTag>());
+            ghostTag->target = Ref<Transform>(ghost->transform());
+            ghostTag->text = GhostTag::TextFor(isUserReplayExists, oldReplayData["GameTime"].AsFloat());
+            ghostGap.SetGhost(oldReplayDatas, roleCar ? roleCar->CarPosition() : oldReplayDatas.front().pos);
         } else {
             // No template for the recorded car: race without a ghost rather than half of one.
             isReplayExists = false;
@@ -88,6 +100,12 @@ void CarManager::InitData() {
         oldReplayIndex = 0;
     }
     bus.AddAction(OrnGameConfig::N_ChangeCar_InGame, this, &CarManager::OnChangeCar);
+    bus.AddAction(OrnGameConfig::N_EatStar, this, &CarManager::OnEatStar);
+}
+
+void CarManager::OnEatStar() {
+    if (GameCon* gc = GameCon::Instance(); gc && roleCar && ghostGap.HasGhost())
+        ghostGap.AtStar(gc->GameTime(), roleCar->CarPosition());
 }
 
 bool CarManager::ReadReplay(const std::string& path) {
@@ -228,8 +246,14 @@ void CarManager::OnChangeCar() {
     replayData.Add("CarID", JSONNode::Int(GameData::Instance().battleCar));
 }
 
+void CarManager::GapAtFinish() {
+    if (GameCon* gc = GameCon::Instance(); gc && roleCar && ghostGap.HasGhost())
+        ghostGap.AtFinish(gc->GameTime(), roleCar->CarPosition());
+}
+
 void CarManager::GameCompelete() {
     isStartGame = false;
+    GapAtFinish();
     SaveReplayFile();
 }
 
@@ -267,6 +291,7 @@ void CarManager::StepRace() {
         s.pos = roleCar->CarPosition();
         s.rotation = roleCar->CarRotation();
         replayDatas.push_back(s);
+        ghostGap.Step(clock, s.pos);
     }
     if (!isReplayExists || !carReplay || carReplay->isFinish || oldReplayDatas.empty())
         return;
@@ -302,12 +327,12 @@ void CarManager::SaveReplayFile() {
         // The file keeps the time rounded to 7 significant digits: compare the clock as it
         // would be stored, or a run of the same step count would count as faster.
         if (JSONNode::Float(clock).AsFloat() < oldReplayData["GameTime"].AsFloat()) {
-            Debug::Log("新的记录~~~~");
+            Debug::LogDeveloper("新的记录~~~~");
             SaveJson();
         }
         return;
     }
-    Debug::Log("保存记录~~~~");
+    Debug::LogDeveloper("保存记录~~~~");
     SaveJson();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/JSONNode.h"
 #include "platform/core/Ref.h"
+#include "race/GhostGap.h"
 #include "race/ReplayData.h"
 
 #include <string>
@@ -15,6 +16,7 @@
 
 class CarController;
 class CarReplay;
+class GhostTag;
 class Reflector;
 
 class CarManager : public Component {
@@ -31,6 +33,9 @@ public:
     std::vector<ReplayData> oldReplayDatas;
     int oldReplayIndex = 0;
     Ref<GameObject> tipIsYou;
+    // The tag floating over the ghost, and the time gap to it along the track.
+    Ref<GhostTag> ghostTag;
+    GhostGap ghostGap;
 
     void InitData();
     void CreatCar();
@@ -40,6 +45,8 @@ public:
     void CarBrake(const PelArg& _isBrake);
     void GameCompelete();
     void GameFailure();
+    // The last gap to the ghost, taken at the finish line.
+    void GapAtFinish();
     void SaveReplayFile();
     void SaveJson();
 
@@ -60,6 +67,7 @@ public:
 
 private:
     void OnChangeCar();
+    void OnEatStar();
     // Reads a replay file into the ghost's samples; false when it cannot serve as one.
     bool ReadReplay(const std::string& path);
     void ShowSample(const ReplayData& s);

@@ -3,16 +3,20 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/ProjectSettings.h"
+#include "platform/core/Resources.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RaycastWheel.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "race/CarController.h"
 #include "race/CarSound.h"
 #include "race/RoleCollision.h"
 #include "race/TailParticles.h"
+#include "visual/ShadowObject.h"
 
 #include <functional>
 
@@ -45,6 +49,13 @@ void CarReplay::Awake() {
     if (Engine::DrawsNothing())
         for (RaycastWheel* wheel : gameObject()->GetComponentsInChildren<RaycastWheel>(true))
             wheel->SetEnabled(false);
+    // It reads as a ghost, not as a rival: a see-through tint with a bright rim, and no shadow.
+    if (auto ghostLook = Resources::Load<Material>(kGhostMaterial))
+        for (MeshRenderer* r : gameObject()->GetComponentsInChildren<MeshRenderer>(true)) {
+            r->materials.assign(r->materials.empty() ? 1 : r->materials.size(), ghostLook);
+        }
+    for (ShadowObject* caster : gameObject()->GetComponentsInChildren<ShadowObject>(true))
+        DestroyImmediate(caster);
     // Its own layer keeps it out of the player's way and off the player's triggers.
     if (const int ghost = LayerMask::NameToLayer("Ghost"); ghost >= 0) {
         std::function<void(Transform*)> setLayer = [&](Transform* t) {

@@ -30,5 +30,6 @@ public:
     void FinishReplay();
 
     static constexpr float kRoadOffset = 6.0f;
+    static constexpr const char* kGhostMaterial = "Materials/Ghost";
     static void Reflect(Reflector& /*r*/) {}
 };

@@ -48,8 +48,8 @@ bool DrawCube::BuildFromPoints(const std::vector<Vector3>& worldPoints) {
         lenghVectors.push_back(p);
     }
     if (m_skippedDuplicates > 0)
-        Debug::Log(gameObject()->name() + ": skipped " + std::to_string(m_skippedDuplicates) +
-                   " repeated track point(s)");
+        Debug::LogDeveloper(gameObject()->name() + ": skipped " + std::to_string(m_skippedDuplicates) +
+                            " repeated track point(s)");
 
     listQuads.clear();
     topQuads.clear();
@@ -60,7 +60,7 @@ bool DrawCube::BuildFromPoints(const std::vector<Vector3>& worldPoints) {
 
     const size_t n = lenghVectors.size();
     if (n <= 1) {
-        Debug::Log("长度不够,至少要2个");
+        Debug::LogDeveloper("长度不够,至少要2个");
         m_mesh.reset();
         return false;
     }
@@ -78,7 +78,7 @@ bool DrawCube::BuildFromPoints(const std::vector<Vector3>& worldPoints) {
         if (d.sqrMagnitude() < 1e-12f)
             d = lenghVectors[i] - lenghVectors[i - 1];
         d.Normalize();
-        Debug::Log(std::to_string(i) + ":" + TrackText::Vector(d));
+        Debug::LogDeveloper(std::to_string(i) + ":" + TrackText::Vector(d));
         listQuads.push_back(CreatQuad(lenghVectors[i], d));
     }
 
@@ -136,7 +136,7 @@ void DrawCube::Start() {
         for (const Vector3& p : line->positions)
             points.push_back(line->useWorldSpace ? p : line->transform()->TransformPoint(p));
     } else {
-        Debug::Log(gameObject()->name() + ": DrawCube has no line to build from");
+        Debug::LogDeveloper(gameObject()->name() + ": DrawCube has no line to build from");
     }
     if (!BuildFromPoints(points))
         return;

@@ -45,6 +45,9 @@ void GameCon::Awake() {
 }
 
 void GameCon::Start() {
+    // Heard before the car hears it (the car subscribes as it is made, below) and posts the
+    // failure, so the failure knows it came from a crash.
+    OrnEvents::Instance().AddAction(OrnGameConfig::N_CarCollisionGround, this, &GameCon::OnCarCrash);
     InitUI();
     if (groundManager) {
         groundManager->InitData();
@@ -77,8 +80,8 @@ void GameCon::Start() {
 
 void GameCon::AbandonRace(const std::string& reason) {
     GameData& data = GameData::Instance();
-    Debug::Log("GameCon: level " + std::to_string(data.battleBigLv) + "-" +
-               std::to_string(data.battleSmallLv) + " cannot be raced: " + reason + "; back to the menu");
+    Debug::Log("GameCon: level " + data.RaceKeys().label + " cannot be raced: " + reason +
+               "; back to the menu");
     // The player sees a toast over the menu; the reason is for the log, not for them.
     std::string tip = OrnLocalizedString::Instance().LocalizedString("LevelCannotLoad");
     OsBridge::Current().Toast(tip.empty() ? "This level could not be loaded." : tip, ToastLength::Long);
@@ -144,7 +147,8 @@ void GameCon::StartGame() {
     if (Time::inFixedTimeStep() && lastFixedStep == Time::timeAsDouble())
         TickClock();
     OrnEvents::Instance().PostEvent(OrnGameConfig::N_StartGame);
-    if (OrnAnalysis* a = OrnAnalysis::Instance())
+    // The analytics count the shipped levels by number; a level of the player's own has none.
+    if (OrnAnalysis* a = OrnAnalysis::Instance(); a && !GameData::Instance().IsOwnLevel())
         a->EventLevelStart(GameData::Instance().battleBigLv, GameData::Instance().battleSmallLv);
 }
 
@@ -166,7 +170,7 @@ void GameCon::GameComplete() {
     isStartGame = false;
     if (OrnAudioManager* audio = OrnAudioManager::Instance())
         audio->PlayEffect(OrnGameConfig::E_LevelComplete, 1.0f);
-    if (data.battleBigLv == 1 && data.battleSmallLv == 2 &&
+    if (!data.IsOwnLevel() && data.battleBigLv == 1 && data.battleSmallLv == 2 &&
         PlayerPrefs::GetInt(PrefKeys::UserEvalution, 0) <= 0) {
         if (PelNative* native = PelNative::Instance())
             native->ShowRateInApp();
@@ -176,25 +180,49 @@ void GameCon::GameComplete() {
     }
     if (carManager) {
         carManager->isStartGame = false;
+        carManager->GapAtFinish();
         carManager->SaveReplayFile();
     }
+    // A level of the player's own unlocks nothing: its grid is always open.
+    if (data.IsOwnLevel())
+        return;
     if (OrnAnalysis* a = OrnAnalysis::Instance())
         a->EventLevelComplete(data.battleBigLv, data.battleSmallLv, starNumber, curMedal);
     if (data.battleSmallLv <= 7)
         PlayerPrefs::SetInt(PrefKeys::UnlockLevel(data.battleBigLv, data.battleSmallLv + 1), 1);
 }
 
+void GameCon::OnCarCrash() {
+    if (isStartGame)
+        m_crashed = true;
+}
+
+Coroutine GameCon::CrashThenFailure() {
+    Time::SetTimeScale(kCrashTimeScale);
+    if (cameraFllow)
+        cameraFllow->Shake(kCrashSlowMotionSeconds, kCrashShake);
+    co_await WaitForSecondsRealtime{kCrashSlowMotionSeconds};
+    // A pause in the meantime keeps its own time scale.
+    if (Time::timeScale() == kCrashTimeScale)
+        Time::SetTimeScale(1);
+    if (failureUICon)
+        failureUICon->ShowUI(true);
+}
+
 void GameCon::GameFailure() {
+    const bool crash = m_crashed && !isFailed;
     isFailed = true;
     if (battleUI)
         battleUI->HideUI();
-    if (failureUICon)
+    if (crash)
+        StartCoroutine(CrashThenFailure());
+    else if (failureUICon)
         failureUICon->ShowUI(true);
     StopCameraFollow();
     isStartGame = false;
     if (carManager)
         carManager->GameFailure();
-    if (OrnAnalysis* a = OrnAnalysis::Instance())
+    if (OrnAnalysis* a = OrnAnalysis::Instance(); a && !GameData::Instance().IsOwnLevel())
         a->EventLevelFailure(GameData::Instance().battleBigLv, GameData::Instance().battleSmallLv);
 }
 

@@ -5,6 +5,7 @@
 
 #include "foundation/PelArg.h"
 #include "platform/core/Component.h"
+#include "platform/core/Coroutine.h"
 #include "platform/core/Ref.h"
 
 #include <string>
@@ -43,6 +44,13 @@ public:
 
     float GameTime() const { return gameTime; }
 
+    // A body crash has weight: the world runs slowly for a moment (real seconds, at this time
+    // scale), the camera shakes, and only then the failure screen comes. The race has ended at
+    // the crash all the same: the clock stopped and nothing is saved.
+    static constexpr float kCrashSlowMotionSeconds = 0.4f;
+    static constexpr float kCrashTimeScale = 0.3f;
+    static constexpr float kCrashShake = 0.35f; // metres
+
     void Awake() override;
     void Start() override;
     void FixedUpdate() override;
@@ -69,6 +77,9 @@ private:
     // One handler shared by every race scene ever loaded: it is not bound to this controller.
     static void OnGameResume(const PelArg&);
     void OnShowGameCarUI();
+    void OnCarCrash();
+    Coroutine CrashThenFailure();
+    bool m_crashed = false; // the body hit something (the fall out of the world is silent)
     void OnHideGameCarUI();
 
     static inline Ref<GameCon> instance;

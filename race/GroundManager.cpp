@@ -1,6 +1,7 @@
 #include "race/GroundManager.h"
 
 #include "foundation/GameData.h"
+#include "foundation/OwnLevels.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflector.h"
@@ -17,14 +18,32 @@
 
 void GroundManager::Reflect(Reflector& /*r*/) {}
 
+std::shared_ptr<Template> GroundManager::LoadOwnMap(const std::string& name, std::string& error) {
+    // The level editor serves the map it is editing here during a play-test.
+    if (auto served = Resources::TryLoad<Template>(OwnLevels::ResourcePath(name)))
+        return served;
+    const std::string file = OwnLevels::MapFile(name);
+    std::string text;
+    if (!OwnLevels::ReadMap(file, text, error)) {
+        error = file + ": " + error;
+        return nullptr;
+    }
+    auto tpl = Template::Parse(text, file);
+    if (!tpl)
+        error = file + ": not a map (see the content errors in the log)";
+    return tpl;
+}
+
 void GroundManager::InitData() {
     const GameData& data = GameData::Instance();
-    const std::string path =
-        "MapObject/Map/Map" + std::to_string(data.battleBigLv) + "_" + std::to_string(data.battleSmallLv);
+    const std::string path = data.IsOwnLevel() ? OwnLevels::MapFile(data.ownLevel)
+                                               : "MapObject/Map/Map" + std::to_string(data.battleBigLv) +
+                                                     "_" + std::to_string(data.battleSmallLv);
     loadError.clear();
-    mapPrefab = Resources::Load<Template>(path);
+    std::string why;
+    mapPrefab = data.IsOwnLevel() ? LoadOwnMap(data.ownLevel, why) : Resources::Load<Template>(path);
     if (!mapPrefab) {
-        Debug::Log("GroundManager: no level map \"" + path + "\"");
+        Debug::Log("GroundManager: no level map \"" + path + "\"" + (why.empty() ? "" : ": " + why));
         loadError = "there is no level map \"" + path + "\"";
         return;
     }
@@ -33,15 +52,14 @@ void GroundManager::InitData() {
     mapInfo = Ref<MapInfo>(road ? road->GetComponent<MapInfo>() : nullptr);
     if (road && !mapInfo)
         Debug::Log("GroundManager: the level map \"" + path + "\" has no MapInfo on its root");
-    loadError = CheckMap(path);
+    loadError = CheckMap(road, path);
 }
 
-std::string GroundManager::CheckMap(const std::string& path) const {
+std::string GroundManager::CheckMap(const GameObject* road, const std::string& path) {
     const std::string file = "\"" + path + "\"";
-    GameObject* road = firstRoad.Get();
     if (!road)
         return "the level map " + file + " could not be built";
-    const MapInfo* info = mapInfo.Get();
+    const MapInfo* info = road->GetComponent<MapInfo>();
     if (!info)
         return "the level map " + file + " has no MapInfo on its root";
     // Copies of the map nested in itself bring their own records, stars and finishes: the

@@ -1,6 +1,6 @@
 #pragma once
-// Loads the level map of the selected chapter and level into the race scene and, when a ghost
-// runs, a second copy 6 units toward -x for it.
+// Loads the level map of the selected chapter and level (or of the player's own level) into the
+// race scene and, when a ghost runs, a second copy 6 units toward -x for it.
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -28,10 +28,12 @@ public:
     void InitData();
     void ReplayCar();
 
-private:
-    std::string CheckMap(const std::string& path) const;
+    // Why a built map cannot be raced ("" when it can): no map, no MapInfo on its root, copies of
+    // the map nested in it, a start outside the level. path names it in the message.
+    static std::string CheckMap(const GameObject* road, const std::string& path);
+    // The map of a level of the player's own: what the editor serves for it, else its file.
+    static std::shared_ptr<Template> LoadOwnMap(const std::string& name, std::string& error);
 
-public:
     static constexpr float kGhostRoadOffset = 6.0f;
     static void Reflect(Reflector& r);
 };

@@ -9,5 +9,5 @@ std::string QuadVertex::Info() const {
 }
 
 void QuadVertex::ShowInfo() const {
-    Debug::Log(Info());
+    Debug::LogDeveloper(Info());
 }

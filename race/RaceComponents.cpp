@@ -11,6 +11,7 @@
 #include "race/DrawCube.h"
 #include "race/FinishPointCon.h"
 #include "race/GameCon.h"
+#include "race/GhostTag.h"
 #include "race/GroundManager.h"
 #include "race/LightCon.h"
 #include "race/MapFinish.h"
@@ -37,4 +38,5 @@ void RegisterRaceComponents() {
     ComponentRegistry::Register<CameraFllow>("CameraFllow");
     ComponentRegistry::Register<BgCon>("BgCon");
     ComponentRegistry::Register<BgManager>("BgManager");
+    ComponentRegistry::Register<GhostTag>("GhostTag");
 }

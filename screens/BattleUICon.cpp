@@ -51,7 +51,7 @@ Coroutine BattleUICon::SetUp() {
     bus.AddAction(OrnGameConfig::N_GameResume, this, &BattleUICon::OnGameResume);
     UpdateTime(0);
     GameData& data = GameData::Instance();
-    RaceScreens::SetText(levelText.Get(), RaceScreens::LevelLabel(data.battleBigLv, data.battleSmallLv));
+    RaceScreens::SetText(levelText.Get(), data.RaceKeys().label);
     if (data.failureForCollision > 2) {
         if (recommendUI)
             recommendUI->ShowUI();

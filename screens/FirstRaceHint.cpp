@@ -50,6 +50,11 @@ void FirstRaceHint::Start() {
         return;
     const GameData& data = GameData::Instance();
     const OrnGlobal* global = OrnGlobal::Instance();
+    if (data.IsOwnLevel()) {
+        // A map of the player's own: no hints, its key names none of ours.
+        o->SetActive(false);
+        return;
+    }
     const bool touch = global && global->isMobile;
     const GameCon* gc = GameCon::Instance();
     const MapInfo* info = gc && gc->groundManager ? gc->groundManager->GetMapInfo() : nullptr;

@@ -4,10 +4,13 @@
 #include "foundation/GameData.h"
 #include "foundation/OrnAudioManager.h"
 #include "foundation/OrnGameConfig.h"
+#include "foundation/OwnLevels.h"
 #include "foundation/PrefKeys.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Reflector.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIAnimation.h"
@@ -61,9 +64,8 @@ void GameOverUICon::GameOver(int _starNum, bool isMedal, float lvTime, int curM,
     starNum = _starNum;
     for (const auto& s : starsObj)
         SetActive(s, false);
-    const GameData& data = GameData::Instance();
-    const std::string label = RaceScreens::LevelLabel(data.battleBigLv, data.battleSmallLv);
-    RaceScreens::SetText(levelText.Get(), label);
+    const PrefKeys::LevelKeys keys = GameData::Instance().RaceKeys();
+    RaceScreens::SetText(levelText.Get(), keys.label);
     if (starNum > 0)
         StartCoroutine(ShowStar());
     if (isMedal) {
@@ -85,7 +87,7 @@ void GameOverUICon::GameOver(int _starNum, bool isMedal, float lvTime, int curM,
             nextMedal->gameObject()->SetActive(false);
         RaceScreens::SetText(curMedalTime.Get(), RaceScreens::Fixed(lvTime, 1) + "s");
         SetActive(medalTipObj, true);
-        const std::string key = PrefKeys::Medal(data.battleBigLv, data.battleSmallLv);
+        const std::string& key = keys.medal;
         if (!PlayerPrefs::HasKey(key)) {
             medalAniName = "MedalAni0";
             PlayerPrefs::SetInt(key, 0);
@@ -93,7 +95,7 @@ void GameOverUICon::GameOver(int _starNum, bool isMedal, float lvTime, int curM,
     }
     SaveLevelStarNumber(starNum);
 
-    const std::string bestKey = label + "bestTime";
+    const std::string& bestKey = keys.bestTime;
     float stored = PlayerPrefs::GetFloat(bestKey, 1000.0f);
     // A stored time no run can beat (not a number, infinite, zero or less) counts as none.
     if (!std::isfinite(stored) || stored <= 0.0f)
@@ -111,12 +113,13 @@ void GameOverUICon::GameOver(int _starNum, bool isMedal, float lvTime, int curM,
 }
 
 void GameOverUICon::SaveLevelMedal(int newMedal) {
-    const GameData& data = GameData::Instance();
-    const std::string key = PrefKeys::Medal(data.battleBigLv, data.battleSmallLv);
+    const PrefKeys::LevelKeys keys = GameData::Instance().RaceKeys();
+    const std::string& key = keys.medal;
     const bool existed = PlayerPrefs::HasKey(key);
     const int old = PlayerPrefs::GetInt(key, 0);
     if (old < newMedal) {
-        if (newMedal > 2) {
+        // A level of the player's own adds to no total: the totals open chapters and cars.
+        if (newMedal > 2 && !keys.own) {
             const int total = SaturatingTotal(PlayerPrefs::GetInt(PrefKeys::TotalGlodMedalNum, 0), 1);
             PlayerPrefs::SetInt(PrefKeys::TotalGlodMedalNum, total);
             if (OrnGameCenter* gc = OrnGameCenter::Instance())
@@ -131,11 +134,15 @@ void GameOverUICon::SaveLevelMedal(int newMedal) {
 }
 
 void GameOverUICon::SaveLevelStarNumber(int starNumber) {
-    const GameData& data = GameData::Instance();
-    const std::string key = PrefKeys::Star(data.battleBigLv, data.battleSmallLv);
+    const PrefKeys::LevelKeys keys = GameData::Instance().RaceKeys();
+    const std::string& key = keys.star;
     const int old = PlayerPrefs::GetInt(key, 0);
     if (old >= starNumber)
         return;
+    if (keys.own) {
+        PlayerPrefs::SetInt(key, starNumber);
+        return;
+    }
     const int total = SaturatingTotal(PlayerPrefs::GetInt(PrefKeys::TotalStarNum, 0),
                                       static_cast<long long>(starNumber) - old);
     PlayerPrefs::SetInt(PrefKeys::TotalStarNum, total);
@@ -145,10 +152,14 @@ void GameOverUICon::SaveLevelStarNumber(int starNumber) {
 }
 
 void GameOverUICon::CheckLevelComplete() {
-    const GameData& data = GameData::Instance();
-    const std::string key = PrefKeys::LvComplete(data.battleBigLv, data.battleSmallLv);
+    const PrefKeys::LevelKeys keys = GameData::Instance().RaceKeys();
+    const std::string& key = keys.complete;
     if (PlayerPrefs::GetInt(key, 0) >= 1)
         return;
+    if (keys.own) {
+        PlayerPrefs::SetInt(key, 1);
+        return;
+    }
     const int total = SaturatingTotal(PlayerPrefs::GetInt(PrefKeys::TotalCompleteLvNum, 0), 1);
     PlayerPrefs::SetInt(PrefKeys::TotalCompleteLvNum, total);
     if (OrnGameCenter* gc = OrnGameCenter::Instance())
@@ -172,6 +183,24 @@ Coroutine GameOverUICon::ShowStar() {
 
 void GameOverUICon::OnClickNextLevel() {
     GameData& data = GameData::Instance();
+    if (data.IsOwnLevel()) {
+        // The next map of the folder, in the grid's order; after the last, the grid again.
+        const std::string next = OwnLevels::After(data.ownLevel);
+        if (next.empty()) {
+            data.isShowSmallLevelUI = true;
+            ClearSceneData::LoadLevel(OrnGameConfig::S_Main);
+            return;
+        }
+        const int scene = OrnGameConfig::RaceSceneOfChapter(OwnLevels::SceneChapter(next));
+        data.ownLevel = next;
+        GameCon* gc = GameCon::Instance();
+        const Scene* active = SceneManager::GetActiveScene();
+        if (gc && active && active->buildIndex() == scene)
+            gc->ReplayGame(); // the same scenery: reloaded directly, as a shipped next level is
+        else
+            ClearSceneData::LoadLevel(scene);
+        return;
+    }
     if (data.battleSmallLv > 7) {
         data.isShowBigLevelUI = true;
         ClearSceneData::LoadLevel(OrnGameConfig::S_Main);

@@ -1,5 +1,5 @@
-"""Small builders for the menu screens' JSON (rects, images, texts, buttons) and the car carousel,
-shared by scripts/gen-menu-content and the in-race car screen of scripts/gen-race-content."""
+"""Small builders for the screens' JSON (rects, images, texts, buttons, layout containers) and the car
+carousel, shared by scripts/gen-menu-content, scripts/gen-race-content and scripts/gen-services-ui."""
 
 # Layer of the cars shown in the carousel: only the carousel's cameras draw it.
 SHOWROOM_LAYER = 14
@@ -12,6 +12,67 @@ def rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), pos=(0, 0), s
 
 def fill(margin=0):
     return rect((0, 0), (1, 1), size=(-2 * margin, -2 * margin))
+
+
+# ---- layout containers (platform/ui, docs/ui.md "Containers") -------------------------------------
+# Alignments as a text's: 0 upper-left, 1 upper-centre, 2 upper-right, 3 middle-left, 4 middle-centre,
+# 5 middle-right, 6 lower-left, 7 lower-centre, 8 lower-right.
+UPPER_LEFT, UPPER_CENTER, UPPER_RIGHT, MIDDLE_LEFT, MIDDLE_CENTER, MIDDLE_RIGHT, LOWER_LEFT, LOWER_CENTER, \
+    LOWER_RIGHT = range(9)
+
+
+def _box(kind, spacing, padding, align, control, expand, reverse):
+    c = {"type": kind, "spacing": spacing, "padding": list(padding), "childAlignment": align,
+         "childControlWidth": control[0], "childControlHeight": control[1],
+         "childForceExpandWidth": expand[0], "childForceExpandHeight": expand[1]}
+    if reverse:
+        c["reverseArrangement"] = True
+    return c
+
+
+def hbox(spacing=0, padding=(0, 0, 0, 0), align=MIDDLE_CENTER, control=(True, True), expand=(False, False),
+         reverse=False):
+    """A row: children left to right. padding is (left, right, top, bottom)."""
+    return _box("HorizontalLayoutGroup", spacing, padding, align, control, expand, reverse)
+
+
+def vbox(spacing=0, padding=(0, 0, 0, 0), align=UPPER_CENTER, control=(True, True), expand=(False, False),
+         reverse=False):
+    """A column: children top to bottom."""
+    return _box("VerticalLayoutGroup", spacing, padding, align, control, expand, reverse)
+
+
+def grid(cell, spacing=(0, 0), columns=None, rows=None, align=MIDDLE_CENTER, padding=(0, 0, 0, 0)):
+    c = {"type": "GridLayoutGroup", "cellSize": list(cell), "spacing": list(spacing), "childAlignment": align,
+         "padding": list(padding)}
+    if columns:
+        c.update(constraint=1, constraintCount=columns)
+    elif rows:
+        c.update(constraint=2, constraintCount=rows)
+    return c
+
+
+def fit(width=False, height=False, minimum=False):
+    """Sizes its own object to its content (preferred sizes, or minimums)."""
+    mode = 1 if minimum else 2
+    return {"type": "ContentSizeFitter", "horizontalFit": mode if width else 0, "verticalFit": mode if height else 0}
+
+
+def sized(w=None, h=None, min_w=None, min_h=None, flex_w=None, flex_h=None, ignore=False):
+    """What an object asks of the container above it (a LayoutElement)."""
+    c = {"type": "LayoutElement"}
+    for key, v in (("preferredWidth", w), ("preferredHeight", h), ("minWidth", min_w), ("minHeight", min_h),
+                   ("flexibleWidth", flex_w), ("flexibleHeight", flex_h)):
+        if v is not None:
+            c[key] = v
+    if ignore:
+        c["ignoreLayout"] = True
+    return c
+
+
+def cell(w, h):
+    """A rect for a child of a container: the container places it; its own numbers are only its size."""
+    return rect(size=(w, h))
 
 
 # The game's palette and shapes (docs/ui.md): rounded panels and pill buttons cut 9-slice from the

@@ -8,13 +8,16 @@
 #include "platform/services/DesktopGameServices.h"
 #include "platform/services/HouseAdSdk.h"
 #include "services/HouseAdCatalog.h"
+#include "services/HouseAdPacing.h"
 #include "services/ServicesSettings.h"
 
 #include <memory>
 
 void DesktopServices::InstallBackends(bool noAds) {
     const std::string folder = Application::persistentDataPath();
-    AdSdk::Install(std::make_shared<HouseAdSdk>(&HouseAdCatalog::Build));
+    auto ads = std::make_shared<HouseAdSdk>(&HouseAdCatalog::Build);
+    ads->SetInterstitialCap(HouseAdPacing::Cap());
+    AdSdk::Install(std::move(ads));
     GameServices::Install(
         std::make_unique<DesktopGameServices>(folder, DesktopGameServices::DesktopUserName()));
     AnalyticsService::Install(std::make_unique<DesktopAnalytics>(folder));

@@ -1,10 +1,14 @@
 #include "services/HouseBannerUI.h"
 
+#include "foundation/PrefKeys.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/PlayerPrefs.h"
 #include "platform/core/Reflector.h"
 #include "platform/services/HouseAdSdk.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+
+#include <array>
 
 void HouseBannerUI::Reflect(Reflector& r) {
     r.Field("banner", &HouseBannerUI::banner);
@@ -17,6 +21,16 @@ void HouseBannerUI::Update() {
     if (!b)
         return;
     HouseAdSdk* sdk = HouseAdSdk::Installed();
+    // The totals the messages speak of; any change of them changes a message.
+    const std::array<int, 3> progress{PlayerPrefs::GetInt(PrefKeys::TotalStarNum, 0),
+                                      PlayerPrefs::GetInt(PrefKeys::TotalGlodMedalNum, 0),
+                                      PlayerPrefs::GetInt(PrefKeys::TotalCompleteLvNum, 0)};
+    if (sdk && (!m_progressKnown || progress != m_progress)) {
+        if (m_progressKnown)
+            sdk->RefreshBanner();
+        m_progress = progress;
+        m_progressKnown = true;
+    }
     const AdBannerView* view = sdk ? sdk->VisibleBanner() : nullptr;
     const HouseAdSdk::Creative* creative = view ? sdk->CreativeOf(*view) : nullptr;
     if (b->activeSelf() != (creative != nullptr))

@@ -49,7 +49,10 @@ void HouseInterstitialUI::Update() {
     const bool closable = ad && m_shownFor >= closeDelay;
     if (GameObject* b = closeButton.Get(); b && b->activeSelf() != closable)
         b->SetActive(closable);
-    if (closable && (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::Return)))
+    // The pad's A and B close it too (Start already arrives as Escape).
+    if (closable &&
+        (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::Return) ||
+         Input::GetKeyDown(KeyCode::JoystickButton0) || Input::GetKeyDown(KeyCode::JoystickButton1)))
         OnClickClose();
 }
 

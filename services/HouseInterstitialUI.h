@@ -1,6 +1,6 @@
 #pragma once
 // Draws the house interstitial as a full-screen card over everything. The close button (and
-// Escape or Return) works once the card has been up for closeDelay seconds of real time, so a
+// Escape, Return, the pad's A or B) works once the card has been up for closeDelay seconds of real time, so a
 // tap meant for the game underneath does not dismiss it unseen. While it is up the game under it
 // stands still (time scale 0, as a phone pauses the app behind an ad) and the menu panels get no
 // keys; closing it gives both back.

@@ -1,7 +1,7 @@
 #include "services/KeyboardHold.h"
 
-#include "menus/FocusPanel.h"
 #include "platform/core/Time.h"
+#include "platform/ui/FocusPanel.h"
 
 void KeyboardHold::Set(const void* owner, bool up) {
     if (up == m_up)

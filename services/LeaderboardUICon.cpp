@@ -20,6 +20,12 @@ void Set(const Ref<Text>& label, const std::string& value) {
     if (label && label->text != value)
         label->SetText(value);
 }
+// A label that shows a player's name draws it as typed: "<color=...>" is part of the name.
+void SetNameLabel(const Ref<Text>& label, const std::string& value) {
+    if (label)
+        label->richText = false;
+    Set(label, value);
+}
 } // namespace
 
 void LeaderboardUICon::Reflect(Reflector& r) {
@@ -59,6 +65,7 @@ void LeaderboardUICon::Awake() {
 }
 
 void LeaderboardUICon::OnDisable() {
+    m_edit.End();
     m_keys.Release(this);
 }
 
@@ -73,14 +80,14 @@ bool LeaderboardUICon::isOpen() const {
 void LeaderboardUICon::Open() {
     if (GameObject* s = screen.Get())
         s->SetActive(true);
-    m_editing = false;
+    m_edit.End();
     m_openedThisFrame = true; // the key that opened it must not close it
     m_keys.Set(this, true);
     Refresh();
 }
 
 void LeaderboardUICon::OnClickClose() {
-    m_editing = false;
+    m_edit.End();
     m_keys.Set(this, false);
     if (GameObject* s = screen.Get())
         s->SetActive(false);
@@ -94,68 +101,24 @@ void LeaderboardUICon::OnClickTab(int index) {
 }
 
 void LeaderboardUICon::OnClickEditName() {
-    if (m_editing) {
+    if (m_edit.editing()) {
         CommitName();
         return;
     }
-    m_editing = true;
-    m_draft = ServicesSettings::PlayerName();
+    m_edit.Begin(ServicesSettings::PlayerName());
     Refresh();
 }
 
 void LeaderboardUICon::CommitName() {
-    m_editing = false;
-    ServicesSettings::SetPlayerName(m_draft);
+    const std::string draft = m_edit.draft();
+    m_edit.End();
+    ServicesSettings::SetPlayerName(draft);
     Refresh();
 }
 
-namespace {
-// The letters a pad picks from, in the order Up walks them.
-constexpr std::string_view kPickable = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 ";
-
-// Whole UTF-8 characters go, not single bytes.
-void EraseLastCharacter(std::string& s) {
-    if (s.empty())
-        return;
-    size_t cut = s.size() - 1;
-    while (cut > 0 && (static_cast<unsigned char>(s[cut]) >> 6) == 2)
-        --cut;
-    s.erase(cut);
-}
-} // namespace
-
-void LeaderboardUICon::ApplyTyping(std::string& draft) {
-    const bool shift = Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift);
-    for (int k = 0; k < 26; ++k)
-        if (Input::GetKeyDown(static_cast<KeyCode>(static_cast<int>(KeyCode::A) + k)))
-            draft += static_cast<char>((shift ? 'A' : 'a') + k);
-    for (int k = 0; k < 10; ++k)
-        if (Input::GetKeyDown(static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + k)))
-            draft += static_cast<char>('0' + k);
-    if (Input::GetKeyDown(KeyCode::Space))
-        draft += ' ';
-    if (Input::GetKeyDown(KeyCode::Backspace))
-        EraseLastCharacter(draft);
-    if (draft.size() > 20)
-        draft.resize(20);
-}
-
-void LeaderboardUICon::ApplyPicking(std::string& draft) {
-    if (Input::GetKeyDown(KeyCode::LeftArrow))
-        EraseLastCharacter(draft);
-    if (Input::GetKeyDown(KeyCode::RightArrow) && draft.size() < 20)
-        draft += kPickable.front();
-    const bool up = Input::GetKeyDown(KeyCode::UpArrow), down = Input::GetKeyDown(KeyCode::DownArrow);
-    if (up == down)
-        return;
-    const size_t n = kPickable.size();
-    // The last character steps to its neighbour in the list; one that is not in it (a typed
-    // accent) or none at all starts at the list's first or last.
-    const size_t at = draft.empty() ? std::string_view::npos : kPickable.find(draft.back());
-    const size_t next =
-        at == std::string_view::npos ? (up ? 0 : n - 1) : (up ? (at + 1) % n : (at + n - 1) % n);
-    EraseLastCharacter(draft);
-    draft += kPickable[next];
+void LeaderboardUICon::StopEditing() {
+    m_edit.End();
+    Refresh();
 }
 
 void LeaderboardUICon::Update() {
@@ -166,22 +129,15 @@ void LeaderboardUICon::Update() {
         m_openedThisFrame = false;
         return;
     }
-    if (m_editing) {
-        // The pad's A also reports the brake key (X): it saves before anything is typed.
-        if (Input::GetKeyDown(KeyCode::JoystickButton0)) {
+    if (m_edit.editing()) {
+        if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::JoystickButton0))
             CommitName();
-            return;
+        else if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::JoystickButton1))
+            StopEditing();
+        else {
+            m_edit.Apply(true);
+            ShowName(); // the composition can change while the draft does not
         }
-        const std::string before = m_draft;
-        ApplyTyping(m_draft);
-        ApplyPicking(m_draft);
-        if (Input::GetKeyDown(KeyCode::Return))
-            CommitName();
-        else if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::JoystickButton1)) {
-            m_editing = false;
-            Refresh();
-        } else if (m_draft != before)
-            Refresh();
         return;
     }
     if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::JoystickButton1))
@@ -216,7 +172,7 @@ void LeaderboardUICon::Refresh() {
         if (i < rowRanks.size())
             Set(rowRanks[i], std::to_string(i + 1));
         if (i < rowNames.size())
-            Set(rowNames[i], e.name);
+            SetNameLabel(rowNames[i], e.name);
         if (i < rowScores.size())
             Set(rowScores[i], std::to_string(e.score));
     }
@@ -225,6 +181,17 @@ void LeaderboardUICon::Refresh() {
                                          {std::to_string(myRank), std::to_string(ranked[myRank - 1].score)}));
     else
         Set(playerLine, Words("LeaderboardNoScore"));
-    Set(nameText, m_editing ? m_draft + "_" : ServicesSettings::PlayerName());
-    Set(nameHint, Words(m_editing ? "LeaderboardNameEditing" : "LeaderboardNameEdit"));
+    ShowName();
+}
+
+void LeaderboardUICon::ShowName() {
+    SetNameLabel(nameText, m_edit.editing() ? m_edit.Shown() : ServicesSettings::PlayerName());
+    if (Text* t = nameText.Get()) {
+        if (!m_nameColorKept) {
+            m_nameColor = t->color;
+            m_nameColorKept = true;
+        }
+        t->color = m_edit.editing() && m_edit.allSelected() ? tabSelectedColor : m_nameColor;
+    }
+    Set(nameHint, Words(m_edit.editing() ? "LeaderboardNameEditing" : "LeaderboardNameEdit"));
 }

@@ -2,13 +2,15 @@
 // The desktop's leaderboard screen, opened by the game-services platform's ShowLeaderboardUI:
 // three tabs (levels completed, stars, gold medals), the best ten with the player's row
 // highlighted, the player's own rank and score below, and the player's name, which can be
-// edited here (Enter or the pad's A starts and keeps an edit, Escape or B drops it). Escape or B
-// closes the screen, Left and Right (the D-pad too) switch tabs.
+// edited here (Enter or the pad's A starts and keeps an edit, Escape or B drops it; see
+// NameEditor, with the pad's picking on). Escape or B closes the screen, Left and Right (the D-pad
+// too) switch tabs. Names are outside text: every label showing one has rich text off.
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Color.h"
 #include "services/KeyboardHold.h"
+#include "services/NameEditor.h"
 
 #include <string>
 #include <vector>
@@ -39,15 +41,10 @@ public:
     void OnClickEditName();
     bool isOpen() const;
     int tab() const { return m_tab; }
-    bool editing() const { return m_editing; }
-    const std::string& nameDraft() const { return m_draft; }
+    bool editing() const { return m_edit.editing(); }
+    const std::string& nameDraft() const { return m_edit.draft(); }
     // The leaderboard id of a tab: 0 levels, 1 stars, 2 gold medals.
     static std::string BoardOfTab(int index);
-    // Typed text from this frame's keys (letters, digits, space, Backspace), applied to `draft`.
-    static void ApplyTyping(std::string& draft);
-    // A pad's way to write: Up and Down walk the last character through the letters and digits,
-    // Right adds a character, Left takes the last one away.
-    static void ApplyPicking(std::string& draft);
 
     void Awake() override;
     void Update() override;
@@ -58,9 +55,12 @@ public:
 private:
     void Refresh();
     void CommitName();
+    void StopEditing();
+    void ShowName();
     int m_tab = 0;
-    bool m_editing = false;
     bool m_openedThisFrame = false;
-    std::string m_draft;
+    NameEditor m_edit;
+    Color m_nameColor{1, 1, 1, 1}; // the name label's own colour, while no selection tints it
+    bool m_nameColorKept = false;
     KeyboardHold m_keys; // while open, the menu panels under it ignore the keys
 };

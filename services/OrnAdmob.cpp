@@ -181,8 +181,8 @@ void OrnAdmob::HandleRewardBasedVideoClosed(AdHandle&, const AdEventArgs&) {
 void OrnAdmob::HandleRewardBasedVideoRewarded(AdHandle&, const AdEventArgs& args) {
     char amount[64];
     std::snprintf(amount, sizeof amount, "%g", args.rewardAmount);
-    Debug::Log(std::string("HandleRewardBasedVideoRewarded event received for ") + amount + " " +
-               args.rewardType);
+    Debug::LogDeveloper(std::string("HandleRewardBasedVideoRewarded event received for ") + amount + " " +
+                        args.rewardType);
     if (onVideoFinishEvent)
         onVideoFinishEvent(vedioMsg);
 }

@@ -12,7 +12,7 @@ const char* TrueFalse(bool b) {
 
 // The callbacks hold no state; one of each serves every call.
 void OnProgressReported(bool success) {
-    Debug::Log(std::string("*** HandleProgressReported: success = ") + TrueFalse(success));
+    Debug::LogDeveloper(std::string("*** HandleProgressReported: success = ") + TrueFalse(success));
 }
 } // namespace
 
@@ -43,10 +43,10 @@ void OrnGameCenter::LoginIn() {
             const GameServicesUser u = GameServices::Current().localUser();
             gc->userInfo =
                 "Username: " + u.userName + "\nUser ID: " + u.id + "\nIsUnderage: " + TrueFalse(u.underage);
-            Debug::Log(gc->userInfo);
+            Debug::LogDeveloper(gc->userInfo);
             gc->isLogin = true;
         } else {
-            Debug::Log("Failed to authenticate");
+            Debug::LogDeveloper("Failed to authenticate");
             gc->isLogin = false;
         }
     });
@@ -85,14 +85,15 @@ void OrnGameCenter::LoadUserData(const std::vector<std::string>& users) {
     if (!CanCall())
         return;
     GameServices::Current().LoadUsers(
-        users, [](bool, const std::vector<std::string>&) { Debug::Log("加载玩家数据~~~~~"); });
+        users, [](bool, const std::vector<std::string>&) { Debug::LogDeveloper("加载玩家数据~~~~~"); });
 }
 
 void OrnGameCenter::LoadScores(const std::string& leaderboardID) {
     if (!CanCall())
         return;
-    GameServices::Current().LoadScores(
-        leaderboardID, [](bool, const std::vector<std::string>&) { Debug::Log("获取排行榜数据完成~~~"); });
+    GameServices::Current().LoadScores(leaderboardID, [](bool, const std::vector<std::string>&) {
+        Debug::LogDeveloper("获取排行榜数据完成~~~");
+    });
 }
 
 void OrnGameCenter::ReportProgress(const std::string& achievementID, double progress) {
@@ -105,9 +106,9 @@ void OrnGameCenter::LoadFriends() {
     if (!CanCall())
         return;
     GameServices::Current().LoadFriends([](bool success, const std::vector<std::string>& friends) {
-        Debug::Log(std::string("*** HandleFriendsLoaded: success = ") + TrueFalse(success));
+        Debug::LogDeveloper(std::string("*** HandleFriendsLoaded: success = ") + TrueFalse(success));
         for (const std::string& f : friends)
-            Debug::Log("* friend = " + f);
+            Debug::LogDeveloper("* friend = " + f);
     });
 }
 
@@ -115,9 +116,9 @@ void OrnGameCenter::LoadAchievements() {
     if (!CanCall())
         return;
     GameServices::Current().LoadAchievements([](bool, const std::vector<std::string>& items) {
-        Debug::Log("* HandleAchievementsLoaded");
+        Debug::LogDeveloper("* HandleAchievementsLoaded");
         for (const std::string& a : items)
-            Debug::Log("* achievement = " + a);
+            Debug::LogDeveloper("* achievement = " + a);
     });
 }
 
@@ -125,8 +126,8 @@ void OrnGameCenter::LoadAchievementDescriptions() {
     if (!CanCall())
         return;
     GameServices::Current().LoadAchievementDescriptions([](bool, const std::vector<std::string>& items) {
-        Debug::Log("*** HandleAchievementDescriptionsLoaded");
+        Debug::LogDeveloper("*** HandleAchievementDescriptionsLoaded");
         for (const std::string& d : items)
-            Debug::Log("* achievementDescription = " + d);
+            Debug::LogDeveloper("* achievementDescription = " + d);
     });
 }

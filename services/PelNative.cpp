@@ -33,21 +33,41 @@ std::string PelNative::StoreWebPage(const std::string& appId) {
     return OrnGameConfig::StoreWebAddress() + "/store/apps/details?id=" + encoded;
 }
 
+std::string PelNative::ShareToastText(const ShareResult& r, bool withPicture) {
+    if (withPicture) {
+        if (r.pictureFile.empty())
+            return Text("SharePictureFailed");
+        return TextFormat::Fill(Text(r.clipboard ? "SharePictureSaved" : "SharePictureSavedNoClipboard"),
+                                {r.pictureFile});
+    }
+    if (r.clipboard)
+        return r.textFile.empty() ? Text("ShareCopiedNotSaved")
+                                  : TextFormat::Fill(Text("ShareCopied"), {r.textFile});
+    return r.textFile.empty() ? Text("ShareFailed") : TextFormat::Fill(Text("ShareSaved"), {r.textFile});
+}
+
 void PelNative::NativeShare(const std::string& text, const ShareImage* texture) {
     if (PelAndroidNative* android = PelAndroidNative::Instance()) {
         android->NativeShare(text, texture);
         return;
     }
+    // The toast says what really happened: a clipboard only where there is a desktop to paste
+    // on, and the file that keeps the text after the game has quit.
     OsBridge& os = OsBridge::Current();
-    if (texture && texture->texture) {
-        const std::string saved =
-            os.ShareImage(text, texture->name.value_or("ShareImage"), texture->texture->EncodeToPNG());
-        os.Toast(saved.empty() ? Text("SharePictureFailed")
-                               : TextFormat::Fill(Text("SharePictureSaved"), {saved}),
-                 ToastLength::Short);
-    } else {
-        os.Toast(os.ShareText(text) ? Text("ShareCopied") : Text("ShareFailed"), ToastLength::Short);
-    }
+    const bool picture = texture && texture->texture;
+    const ShareResult r =
+        picture ? os.ShareImage(text, texture->name.value_or("ShareImage"), texture->texture->EncodeToPNG())
+                : os.ShareText(text);
+    os.Toast(ShareToastText(r, picture), picture ? ToastLength::Long : ToastLength::Short);
+}
+
+void PelNative::OpenInBrowser(const std::string& url) {
+    // Every press gets an answer: the browser opening, or a toast that none could be started,
+    // at once or when the opener gives up a moment later.
+    const bool started =
+        Application::OpenURL(url, [] { OsBridge::Current().Toast(Text("NoBrowser"), ToastLength::Long); });
+    OsBridge::Current().Toast(Text(started ? "OpeningBrowser" : "NoBrowser"),
+                              started ? ToastLength::Short : ToastLength::Long);
 }
 
 void PelNative::NativeTip(const std::string& /*title*/, const std::string& message,
@@ -59,7 +79,11 @@ void PelNative::NativeTip(const std::string& /*title*/, const std::string& messa
 }
 
 void PelNative::AppEvalution(const std::string& _appid) {
-    Application::OpenURL(StoreWebPage(_appid));
+    if (PelAndroidNative::Instance()) {
+        Application::OpenURL(StoreWebPage(_appid));
+        return;
+    }
+    OpenInBrowser(StoreWebPage(_appid));
 }
 
 void PelNative::ShowRateInApp() {
@@ -75,7 +99,7 @@ void PelNative::OpenStore(const std::string& appID) {
     }
     // No store app on a desktop: its web page does the same job.
     if (!OsBridge::Current().OpenStoreApp(appID))
-        Application::OpenURL(StoreWebPage(appID));
+        OpenInBrowser(StoreWebPage(appID));
 }
 
 bool PelNative::IsAppInstalled(const std::string& appID) {

@@ -9,6 +9,7 @@
 
 class Reflector;
 struct ShareImage;
+struct ShareResult;
 
 class PelNative : public OrnSingletonMono<PelNative> {
 public:
@@ -22,6 +23,11 @@ public:
     // The store's web details page of an app; the id is percent-encoded so it cannot change
     // the address.
     static std::string StoreWebPage(const std::string& appId);
+    // The toast for a desktop share: where the text and the picture went.
+    static std::string ShareToastText(const ShareResult& result, bool withPicture);
 
     static void Reflect(Reflector& /*r*/) {}
+
+private:
+    static void OpenInBrowser(const std::string& url);
 };

@@ -1,73 +1,94 @@
 #include "services/PlayerNameField.h"
 
-#include "menus/FocusPanel.h"
 #include "platform/core/Reflector.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/ui/FocusPanel.h"
 #include "platform/ui/Text.h"
-#include "services/LeaderboardUICon.h"
 #include "services/ServicesSettings.h"
 
 void PlayerNameField::Reflect(Reflector& r) {
     r.Field("nameText", &PlayerNameField::nameText);
+    r.Field("selectedColor", &PlayerNameField::selectedColor);
     r.Method("OnClickEdit", &PlayerNameField::OnClickEdit);
 }
 
+void PlayerNameField::Awake() {
+    if (Text* t = nameText.Get()) {
+        t->richText = false;
+        m_color = t->color;
+    }
+}
+
 void PlayerNameField::OnEnable() {
-    m_editing = false;
+    m_edit.End();
     Show();
 }
 
 void PlayerNameField::OnDisable() {
-    m_editing = false;
+    m_edit.End();
     m_releaseFrame = -1;
     FocusPanel::SetKeyboardTakenBy(this, false);
 }
 
 void PlayerNameField::SetEditing(bool on) {
-    m_editing = on;
     if (on) {
+        m_edit.Begin(ServicesSettings::PlayerName());
         m_releaseFrame = -1;
         FocusPanel::SetKeyboardTakenBy(this, true);
     } else {
+        m_edit.End();
         m_releaseFrame = Time::frameCount(); // the key that ended the edit must not act again
     }
+    Show();
+}
+
+void PlayerNameField::Commit() {
+    const std::string draft = m_edit.draft();
+    SetEditing(false);
+    ServicesSettings::SetPlayerName(draft);
+    Show();
+}
+
+void PlayerNameField::Drop() {
+    SetEditing(false);
 }
 
 void PlayerNameField::OnClickEdit() {
     if (m_lastToggleFrame == Time::frameCount())
         return;
     m_lastToggleFrame = Time::frameCount();
-    if (m_editing) {
-        SetEditing(false);
-        ServicesSettings::SetPlayerName(m_draft);
-    } else {
-        m_draft = ServicesSettings::PlayerName();
+    if (m_edit.editing())
+        Commit();
+    else
         SetEditing(true);
-    }
-    Show();
 }
 
 void PlayerNameField::Update() {
-    if (!m_editing) {
+    if (!m_edit.editing()) {
         if (m_releaseFrame >= 0 && Time::frameCount() > m_releaseFrame) {
             m_releaseFrame = -1;
             FocusPanel::SetKeyboardTakenBy(this, false);
         }
         return;
     }
-    const std::string before = m_draft;
-    LeaderboardUICon::ApplyTyping(m_draft);
-    if (Input::GetKeyDown(KeyCode::Return))
+    if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::JoystickButton0))
         OnClickEdit();
-    else if (Input::GetKeyDown(KeyCode::Escape)) {
-        SetEditing(false);
+    else if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::JoystickButton1))
+        Drop();
+    else {
+        m_edit.Apply(false);
         Show();
-    } else if (m_draft != before)
-        Show();
+    }
 }
 
 void PlayerNameField::Show() {
-    if (nameText)
-        nameText->SetText(m_editing ? m_draft + "_" : ServicesSettings::PlayerName());
+    Text* t = nameText.Get();
+    if (!t)
+        return;
+    t->richText = false;
+    std::string shown = m_edit.editing() ? m_edit.Shown() : ServicesSettings::PlayerName();
+    if (t->text != shown)
+        t->SetText(std::move(shown));
+    t->color = m_edit.editing() && m_edit.allSelected() ? selectedColor : m_color;
 }

@@ -19,7 +19,7 @@ public:
     static void SetNoAdsThisRun(bool noAds);
 
     // The name on the leaderboards ("" when there is no desktop profile); renaming keeps what
-    // LeaderboardStore::CleanName leaves and returns it.
+    // PlayerName::Clean leaves and returns it.
     static std::string PlayerName();
     static std::string SetPlayerName(const std::string& name);
 

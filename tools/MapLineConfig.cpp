@@ -43,7 +43,7 @@ void MapLineConfig::Awake() {
 LineRenderer* MapLineConfig::TargetLine() {
     LineRenderer* line = GetComponent<LineRenderer>();
     if (!line)
-        Debug::Log("非目标对象~~");
+        Debug::LogDeveloper("非目标对象~~");
     return line;
 }
 
@@ -75,7 +75,7 @@ void MapLineConfig::ApplyScale() {
     if (scaleObjPos)
         transform()->SetLocalPosition(transform()->localPosition() * positionScale);
     isEnableScale = false;
-    Debug::Log("应用成功::" + gameObject()->name());
+    Debug::LogDeveloper("应用成功::" + gameObject()->name());
 }
 
 void MapLineConfig::ApplyMove() {
@@ -85,7 +85,7 @@ void MapLineConfig::ApplyMove() {
     for (Vector3& p : line->positions)
         p += positionMove;
     isEnableMove = false;
-    Debug::Log("应用成功::" + gameObject()->name());
+    Debug::LogDeveloper("应用成功::" + gameObject()->name());
 }
 
 std::string MapLineConfig::CopyRangeError() const {
@@ -116,7 +116,7 @@ bool MapLineConfig::ApplyCopy() {
     const std::vector<Vector3> run(pts.begin() + copyFrom, pts.begin() + copyTo + 1);
     pts.insert(pts.begin() + copyAt, run.begin(), run.end());
     isEnableCopy = false;
-    Debug::Log("应用成功::" + gameObject()->name());
+    Debug::LogDeveloper("应用成功::" + gameObject()->name());
     return true;
 }
 

@@ -24,13 +24,13 @@ void TestMeshViewer::Start() {
 
 void TestMeshViewer::ReadMeshInfo() {
     if (!_mesh) {
-        Debug::Log("TestMeshViewer: " + gameObject()->name() + " has no mesh to read");
+        Debug::LogDeveloper("TestMeshViewer: " + gameObject()->name() + " has no mesh to read");
         return;
     }
     const Mesh& m = *_mesh;
     if (m.normals.size() != m.vertices.size() || m.uv.size() != m.vertices.size()) {
-        Debug::Log("TestMeshViewer: the mesh of " + gameObject()->name() +
-                   " lacks a normal or a texture coordinate per vertex; not read");
+        Debug::LogDeveloper("TestMeshViewer: the mesh of " + gameObject()->name() +
+                            " lacks a normal or a texture coordinate per vertex; not read");
         return;
     }
     for (size_t i = 0; i < m.vertices.size(); ++i) {

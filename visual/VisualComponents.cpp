@@ -2,6 +2,7 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "visual/ActionBezier.h"
+#include "visual/ActionBob.h"
 #include "visual/ActionColorLoop.h"
 #include "visual/ActionJump.h"
 #include "visual/ActionMove.h"
@@ -11,7 +12,6 @@
 #include "visual/AdaptBgImage.h"
 #include "visual/AdaptCanvas.h"
 #include "visual/AdaptSafeArea.h"
-#include "visual/AutoDestroy.h"
 #include "visual/DebugLog.h"
 #include "visual/FpsShow.h"
 #include "visual/LinkImageText.h"
@@ -25,7 +25,6 @@
 #include "visual/RoadsideProps.h"
 #include "visual/ShadowObject.h"
 #include "visual/ShadowProjector.h"
-#include "visual/Spin.h"
 #include "visual/TextPic.h"
 #include "visual/WaterConfig.h"
 #include "visual/colorChange.h"
@@ -34,8 +33,7 @@
 
 void RegisterVisualComponents() {
     ComponentRegistry::Register<RapidBlurEffect>("RapidBlurEffect");
-    ComponentRegistry::Register<AutoDestroy>("AutoDestroy");
-    ComponentRegistry::Register<Spin>("Spin");
+    ComponentRegistry::Register<ActionBob>("ActionBob");
     ComponentRegistry::Register<ShadowObject>("ShadowObject");
     ComponentRegistry::Register<ShadowProjector>("ShadowProjector");
     ComponentRegistry::Register<DebugLog>("DebugLog");

@@ -2,6 +2,7 @@
 
 #include "platform/core/Debug.h"
 #include "platform/core/StaticReset.h"
+#include "platform/core/UrlLauncher.h"
 
 #include <array>
 #include <atomic>
@@ -13,6 +14,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +34,18 @@ ApplicationState& State() {
 
 // Lock-free, so Quit() may run in a SIGTERM handler.
 std::atomic<bool> g_quitRequested{false};
+std::atomic<int> g_quitSignal{0};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+
+// Only async-signal-safe work: flags, and on a second signal the default action.
+void OnQuitSignal(int signal) {
+    if (g_quitSignal.exchange(signal) != 0) {
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+        return;
+    }
+    g_quitRequested.store(true, std::memory_order_relaxed);
+}
 
 // Every new engine starts as a fresh process would. The URL opener stays: tests install it
 // before they build their engine.
@@ -41,6 +55,7 @@ void ResetApplication() {
     s.dataPath.clear();
     s.persistentDataPath.clear();
     g_quitRequested.store(false, std::memory_order_relaxed);
+    g_quitSignal.store(0, std::memory_order_relaxed);
 }
 
 [[maybe_unused]] const bool g_resetRegistered = (StaticReset::Register(&ResetApplication), true);
@@ -101,90 +116,6 @@ std::string ChineseFor(std::string_view territory, std::string_view modifier) {
         return "ChineseTraditional";
     }
     return "Chinese";
-}
-
-bool AcceptedScheme(const std::string& url) {
-    const std::size_t colon = url.find(':');
-    if (colon == std::string::npos) {
-        return false;
-    }
-    std::string scheme = url.substr(0, colon);
-    for (char& c : scheme) {
-        c = Lower(c);
-    }
-    const std::string_view rest = std::string_view(url).substr(colon + 1);
-    if (scheme == "http" || scheme == "https") {
-        return rest.size() > 2 && rest.substr(0, 2) == "//";
-    }
-    return scheme == "mailto" && !rest.empty();
-}
-
-bool HasControlOrSpace(const std::string& url) {
-    for (const char c : url) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte == 0x7f) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Starts xdg-open with the URL as its one argument (no shell ever sees it) in a detached
-// grandchild, so there is no child to reap later. A close-on-exec pipe tells whether exec
-// worked: it reaches end-of-file with nothing written exactly when it did.
-bool LaunchXdgOpen(const std::string& url) {
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
-        return false;
-    }
-    std::string program = "xdg-open";
-    std::string argument = url;
-    char* argv[] = {program.data(), argument.data(), nullptr};
-
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(pipeFds[0]);
-        ::close(pipeFds[1]);
-        return false;
-    }
-    if (child == 0) {
-        // Only async-signal-safe calls from here on.
-        ::close(pipeFds[0]);
-        const pid_t grandchild = ::fork();
-        if (grandchild != 0) {
-            if (grandchild < 0) {
-                const int err = errno;
-                [[maybe_unused]] const ssize_t n = ::write(pipeFds[1], &err, sizeof err);
-            }
-            ::_exit(0);
-        }
-        ::setsid();
-        const int devNull = ::open("/dev/null", O_RDONLY);
-        if (devNull >= 0) {
-            ::dup2(devNull, STDIN_FILENO);
-        }
-        ::execvp(argv[0], argv);
-        const int err = errno;
-        [[maybe_unused]] const ssize_t n = ::write(pipeFds[1], &err, sizeof err);
-        ::_exit(127);
-    }
-
-    ::close(pipeFds[1]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    int err = 0;
-    ssize_t n = 0;
-    do {
-        n = ::read(pipeFds[0], &err, sizeof err);
-    } while (n < 0 && errno == EINTR);
-    ::close(pipeFds[0]);
-    if (n != 0) {
-        Debug::Log(std::string("Application: cannot start xdg-open: ") +
-                   (n == static_cast<ssize_t>(sizeof err) ? std::strerror(err) : "unknown error"));
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -282,27 +213,33 @@ std::string Application::LanguageFromLocale(std::string_view locale) {
     return "Unknown";
 }
 
-bool Application::OpenURL(const std::string& url) {
-    if (!AcceptedScheme(url) || HasControlOrSpace(url)) {
-        // Control bytes shown as '?' so a hostile URL cannot forge log lines.
-        std::string shown = url;
-        for (char& c : shown) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (byte < 0x20 || byte == 0x7f) {
-                c = '?';
-            }
-        }
-        Debug::Log("Application: refused to open URL \"" + shown + "\" (only http, https and mailto)");
+bool Application::OpenURL(const std::string& url, std::function<void()> failedLater) {
+    if (!UrlLauncher::IsOpenable(url)) {
+        // The log writes control bytes as \xNN: a hostile URL cannot forge a line.
+        Debug::Log("Application: refused to open URL \"" + url + "\" (only http, https and mailto)");
         return false;
     }
     const auto& opener = State().urlOpener;
-    return opener ? opener(url) : LaunchXdgOpen(url);
+    return opener ? opener(url) : UrlLauncher::Launch(url, std::move(failedLater));
 }
 
-void Application::SetUrlOpener(std::function<bool(const std::string&)> opener) {
+void Application::SetUrlOpenerForTests(std::function<bool(const std::string&)> opener) {
     State().urlOpener = std::move(opener);
 }
 
 void Application::Quit() { g_quitRequested.store(true, std::memory_order_relaxed); }
+
+void Application::InstallQuitSignals() {
+    struct sigaction action {};
+    action.sa_handler = &OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART; // a write in progress goes on, whole
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+}
+
+int Application::quitSignal() {
+    return g_quitSignal.load(std::memory_order_relaxed);
+}
 
 bool Application::quitRequested() { return g_quitRequested.load(std::memory_order_relaxed); }

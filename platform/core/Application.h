@@ -35,15 +35,22 @@ public:
     // The same for one locale name such as "zh_CN.UTF-8"; the C locale counts as English.
     static std::string LanguageFromLocale(std::string_view locale);
 
-    // Opens an http, https or mailto URL in the desktop's handler; anything else is refused
-    // and logged. True when the handler was started.
-    static bool OpenURL(const std::string& url);
-    // Replaces the launcher (called only for accepted URLs): the app hands it to the window
-    // system's browser service, tests record. An empty function restores xdg-open.
-    static void SetUrlOpener(std::function<bool(const std::string&)> opener);
-    static void SetUrlOpenerForTests(std::function<bool(const std::string&)> opener) { SetUrlOpener(std::move(opener)); }
+    // Opens an http, https or mailto URL through UrlLauncher, the one launcher of every build;
+    // anything else is refused and logged. True when the handler was started; when it gives up
+    // soon after (no browser), `failedLater` runs on the main thread in a later frame.
+    static bool OpenURL(const std::string& url, std::function<void()> failedLater = {});
+    // Tests record instead of launching (called only for accepted URLs). An empty function
+    // restores the launcher.
+    static void SetUrlOpenerForTests(std::function<bool(const std::string&)> opener);
 
     // Asks the engine loop to stop after this frame. Safe from a signal handler.
     static void Quit();
     static bool quitRequested();
+    // SIGINT, SIGTERM and SIGHUP ask for a quit instead of killing the game, so it ends through
+    // the normal exit: the frame in progress finishes and everything is saved whole. A second
+    // signal while that exit is under way ends the game at once. Call before SDL starts (SDL
+    // leaves handlers it did not set alone).
+    static void InstallQuitSignals();
+    // The signal that asked to quit, 0 when none did.
+    static int quitSignal();
 };

@@ -1,5 +1,7 @@
 #include "platform/core/Debug.h"
 
+#include "platform/core/Utf8.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +23,7 @@ struct LogState {
     std::deque<std::string> lines;
     std::unique_ptr<std::FILE, FileCloser> file;
     bool echo = true;
+    bool verbose = false;
 };
 
 // Never destroyed: objects torn down at exit may still log, and every line is flushed
@@ -36,27 +39,43 @@ LogState& State() {
     return holder.state;
 }
 
-void WriteLine(std::FILE* out, std::string_view line) {
-    std::fwrite(line.data(), 1, line.size(), out);
+void WriteLine(std::FILE* out, const std::string& printable) {
+    std::fwrite(printable.data(), 1, printable.size(), out);
     std::fputc('\n', out);
     std::fflush(out);
 }
 
-} // namespace
-
-void Debug::Log(std::string_view line) {
+void Write(std::string_view line, bool developer) {
     LogState& s = State();
     const std::lock_guard lock(s.mutex);
-    if (s.echo) {
-        WriteLine(stderr, line);
-    }
-    if (s.file) {
-        WriteLine(s.file.get(), line);
+    const bool toConsole = s.echo && (!developer || s.verbose);
+    if (toConsole || s.file) {
+        const std::string printable = Debug::Printable(line);
+        if (toConsole) {
+            WriteLine(stderr, printable);
+        }
+        if (s.file) {
+            WriteLine(s.file.get(), printable);
+        }
     }
     if (s.lines.size() == kMaxKeptLines) {
         s.lines.pop_front();
     }
     s.lines.emplace_back(line);
+}
+
+} // namespace
+
+void Debug::Log(std::string_view line) {
+    Write(line, false);
+}
+
+void Debug::LogDeveloper(std::string_view line) {
+    Write(line, true);
+}
+
+std::string Debug::Printable(std::string_view line) {
+    return Utf8::Escaped(line, false);
 }
 
 std::vector<std::string> Debug::Lines() {
@@ -127,4 +146,10 @@ void Debug::SetEchoToStderr(bool echo) {
     LogState& s = State();
     const std::lock_guard lock(s.mutex);
     s.echo = echo;
+}
+
+void Debug::SetVerbose(bool verbose) {
+    LogState& s = State();
+    const std::lock_guard lock(s.mutex);
+    s.verbose = verbose;
 }

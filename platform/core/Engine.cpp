@@ -17,6 +17,7 @@
 #include "platform/core/Template.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/core/UrlLauncher.h"
 
 #include <algorithm>
 #include <chrono>
@@ -110,8 +111,8 @@ Engine::Engine(EngineOptions options) : m_options(std::move(options)) {
             Debug::OpenLogFile((std::filesystem::path(m_options.dataPath) / "ghostridge.log").string());
         // Saves killed part way (prefs, replays) leave temporaries; their writers are gone now.
         if (const int swept = AtomicFile::RemoveStaleTempsUnder(m_options.dataPath); swept > 0)
-            Debug::Log("Data folder: removed " + std::to_string(swept) +
-                       " temporary file(s) of unfinished saves");
+            Debug::LogDeveloper("Data folder: removed " + std::to_string(swept) +
+                                " temporary file(s) of unfinished saves");
         PlayerPrefs::Open((std::filesystem::path(m_options.dataPath) / "prefs.json").string());
     } else {
         PlayerPrefs::Open("");
@@ -182,6 +183,7 @@ void Engine::Frame(double deltaSeconds) {
     Time::s_time += scaled;
 
     // 1. the OS and the drivers
+    UrlLauncher::DispatchOutcomes();
     for (auto& hook : m_frameHooks)
         hook();
     for (auto& m : m_modules)

@@ -2,9 +2,11 @@
 
 #include "platform/input/InputAxis.h"
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace {
@@ -12,6 +14,8 @@ namespace {
 using KeyBits = std::bitset<kKeyCodeCount>;
 
 constexpr int kMouseButtonCount = 3;
+// More than anyone types in a frame; a paste through an input method past it is cut off.
+constexpr std::size_t kMaxTextPerFrame = 4096;
 // Enough for any phone screen; the lists only grow past this, never shrink.
 constexpr std::size_t kReservedTouches = 16;
 
@@ -49,6 +53,9 @@ struct InputState {
     KeyBits live;
     KeyBits pendingDown;
     KeyBits pendingUp;
+    // Released before the frame that saw them pressed: the release waits one frame, so a tap
+    // shorter than a frame still reads as held for that frame (a quick Ctrl of Ctrl+Z).
+    KeyBits releaseNextFrame;
     // What this frame reports.
     KeyBits held;
     KeyBits down;
@@ -66,6 +73,8 @@ struct InputState {
     PointerPosition mouse;
     bool pendingFocusLost = false;
     bool focusLost = false;
+    std::vector<std::string> pendingDrops;
+    std::vector<std::string> drops;
 
     Acceleration pendingAcceleration;
     Acceleration acceleration;
@@ -74,6 +83,14 @@ struct InputState {
 
     std::vector<TrackedTouch> trackedTouches;
     std::vector<Touch> touches;
+
+    std::string pendingText;
+    std::string text;
+    std::string pendingComposition;
+    std::string composition;
+    int pendingBackspaces = 0;
+    int backspaces = 0;
+    bool textInputActive = false;
 };
 
 InputState& State() {
@@ -134,6 +151,10 @@ void PublishKeys(InputState& state) {
     state.up = state.pendingUp;
     state.pendingDown.reset();
     state.pendingUp.reset();
+    // Taps this frame reported as held are let go for the next one.
+    state.live &= ~state.releaseNextFrame;
+    state.pendingUp |= state.releaseNextFrame;
+    state.releaseNextFrame.reset();
 }
 
 void AdvanceAxes(InputState& state, float deltaTime) {
@@ -255,9 +276,17 @@ void Input::BeginFrame(float unscaledDeltaTime) {
     state.pendingScroll = 0;
     state.focusLost = state.pendingFocusLost;
     state.pendingFocusLost = false;
+    state.drops.clear();
+    state.drops.swap(state.pendingDrops);
     state.acceleration = state.pendingAcceleration;
     state.accelerationAvailable = state.pendingAccelerationAvailable;
     PublishTouches(state);
+    // Swapped, not copied: the buffers keep their capacity and a frame allocates nothing.
+    state.text.swap(state.pendingText);
+    state.pendingText.clear();
+    state.composition = state.pendingComposition;
+    state.backspaces = state.pendingBackspaces;
+    state.pendingBackspaces = 0;
 }
 
 void Input::PressKey(KeyCode key) {
@@ -266,10 +295,57 @@ void Input::PressKey(KeyCode key) {
     }
     InputState& state = State();
     const auto index = static_cast<std::size_t>(key);
+    if (state.releaseNextFrame.test(index)) {
+        state.releaseNextFrame.reset(index); // down again before its tap was reported: still held
+        return;
+    }
     if (!state.live.test(index)) {
         state.live.set(index);
         state.pendingDown.set(index);
+        if (key == KeyCode::Backspace)
+            ++state.pendingBackspaces;
     }
+}
+
+void Input::RepeatKey(KeyCode key) {
+    InputState& state = State();
+    if (key == KeyCode::Backspace && Test(state.live, key))
+        ++state.pendingBackspaces;
+}
+
+void Input::TypeText(std::string_view utf8) {
+    std::string& pending = State().pendingText;
+    const std::size_t room = kMaxTextPerFrame - std::min(pending.size(), kMaxTextPerFrame);
+    pending.append(utf8.substr(0, std::min(room, utf8.size())));
+    // Typed text ends the composition it came from.
+    State().pendingComposition.clear();
+}
+
+void Input::SetComposition(std::string_view utf8) {
+    State().pendingComposition.assign(utf8.substr(0, std::min(utf8.size(), kMaxTextPerFrame)));
+}
+
+const std::string& Input::inputString() {
+    return State().text;
+}
+
+const std::string& Input::compositionString() {
+    return State().composition;
+}
+
+int Input::backspaceCount() {
+    return State().backspaces;
+}
+
+bool Input::textInputActive() {
+    return State().textInputActive;
+}
+
+void Input::SetTextInputActive(bool active) {
+    InputState& state = State();
+    state.textInputActive = active;
+    if (!active)
+        state.pendingComposition.clear();
 }
 
 void Input::ReleaseKey(KeyCode key) {
@@ -278,16 +354,21 @@ void Input::ReleaseKey(KeyCode key) {
     }
     InputState& state = State();
     const auto index = static_cast<std::size_t>(key);
-    if (state.live.test(index)) {
-        state.live.reset(index);
-        state.pendingUp.set(index);
+    if (!state.live.test(index))
+        return;
+    if (state.pendingDown.test(index)) {
+        state.releaseNextFrame.set(index);
+        return;
     }
+    state.live.reset(index);
+    state.pendingUp.set(index);
 }
 
 void Input::ReleaseAll() {
     InputState& state = State();
     state.pendingUp |= state.live;
     state.live.reset();
+    state.releaseNextFrame.reset();
     for (InputAxis& axis : state.axes) {
         axis.SetAnalog(0.0f);
     }
@@ -358,6 +439,17 @@ void Input::SetAnalogAxis(std::string_view axisName, float value) {
     if (InputAxis* axis = FindAxis(axisName)) {
         axis->SetAnalog(value);
     }
+}
+
+const std::vector<std::string>& Input::droppedFiles() {
+    return State().drops;
+}
+
+void Input::DropFile(std::string path) {
+    // A desktop drops what the user picked; a flood of events must not grow without bound.
+    constexpr std::size_t kMaxDropsPerFrame = 256;
+    if (State().pendingDrops.size() < kMaxDropsPerFrame)
+        State().pendingDrops.push_back(std::move(path));
 }
 
 bool Input::focusLost() {

@@ -5,7 +5,9 @@
 #include "platform/input/PointerPosition.h"
 #include "platform/input/Touch.h"
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 // The input state game code reads, fed by a backend (SDL on desktop, a script in headless runs).
 //
@@ -13,10 +15,10 @@
 // BeginFrame once. Everything game code reads changes only in BeginFrame, so a frame sees one
 // consistent snapshot whatever the order of events within it.
 //
-// A key pressed and released between two BeginFrame calls still counts: in the next frame GetKeyDown
-// and GetKeyUp are both true and GetKey is false (the key is up at the end of that frame's events).
-// Such a tap does not move an axis, which follows held keys only. Repeated presses of a held key (OS
-// key repeat) and releases of a key that is not held are ignored.
+// A key pressed and released between two BeginFrame calls still counts as a whole press: its release
+// waits for the frame after, so the next frame reads it held and down (a quick Ctrl still makes
+// Ctrl+Z, a tap still nudges an axis for a frame) and the one after reads it up. Repeated presses of
+// a held key (OS key repeat) and releases of a key that is not held are ignored.
 //
 // Main thread only.
 class Input {
@@ -50,11 +52,27 @@ public:
     static float mouseScrollDelta();
     // The window lost the keyboard focus among this frame's events (true for one frame).
     static bool focusLost();
+    // Files dropped onto the window among this frame's events, as the desktop named them (for one
+    // frame). What a file holds is for the reader to check.
+    static const std::vector<std::string>& droppedFiles();
 
     // Fingers in the order they went down. A finger that lifted stays listed for one frame as Ended
     // (or Canceled). GetTouch with an index outside [0, touchCount) returns a default Touch.
     static int touchCount();
     static Touch GetTouch(int index);
+
+    // Text typed among this frame's events, UTF-8, with the keyboard layout, Shift, dead and compose
+    // keys and the input method already applied ("" when none). Fields read this, not letter keys.
+    static const std::string& inputString();
+    // What an input method is still composing (shown at a field's caret, not yet typed).
+    static const std::string& compositionString();
+    // Backspace presses among this frame's events, the keyboard's own repeat included: a text
+    // field erases this many characters.
+    static int backspaceCount();
+    // A field that edits asks for text while it does; the backend delivers text (and opens the
+    // input method) only then. Off by default.
+    static bool textInputActive();
+    static void SetTextInputActive(bool active);
 
     // (0, 0, 0) and unavailable until the backend first reports the sensor.
     static Acceleration acceleration();
@@ -68,6 +86,12 @@ public:
 
     static void PressKey(KeyCode key);
     static void ReleaseKey(KeyCode key);
+    // The keyboard repeating a held key: only text editing counts it (Backspace).
+    static void RepeatKey(KeyCode key);
+    // Text committed by the keyboard or an input method (UTF-8, kept as given; a frame keeps at most
+    // 4 KB of it) and the composition in progress, which replaces the last one.
+    static void TypeText(std::string_view utf8);
+    static void SetComposition(std::string_view utf8);
     // Lets go of every key and button, cancels every touch and centres the analog axes, as when the
     // window loses focus. Game code sees the releases as GetKeyUp in the next frame.
     static void ReleaseAll();
@@ -78,6 +102,8 @@ public:
     static void PressMouseButton(int button);
     static void ReleaseMouseButton(int button);
     static void ScrollMouse(float notches);
+    // A file dropped onto the window (a path); at most a few hundred a frame are kept.
+    static void DropFile(std::string path);
 
     // A finger that lifts in the frame it went down is reported as Began, then as Ended in the next
     // frame, so no tap is lost. Beginning a finger id that is already down moves it; moving or ending

@@ -20,8 +20,9 @@
 
 namespace {
 // Symbols the screens draw beyond Latin-1, and the typographic marks text tends to carry.
-constexpr uint32_t kExtraCodepoints[] = {0x25B6, 0x25C0, 0x2302, 0x2605, 0x2606, 0x2190, 0x2192, 0x2013,
-                                         0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC};
+constexpr uint32_t kExtraCodepoints[] = {0x25B6, 0x25C0, 0x2302, 0x2605, 0x2606, 0x2190,
+                                         0x2192, 0x2013, 0x2014, 0x2018, 0x2019, 0x201C,
+                                         0x201D, 0x2022, 0x2026, 0x20AC, 0x2212};
 
 bool ReadFile(const std::string& path, std::vector<unsigned char>& bytes) {
     // Read at its size: the bytes are kept for the font's life, and a buffer grown by doubling

@@ -20,14 +20,6 @@ void Record(GizmoShape shape, const Vector3& a, const Vector3& b, float radius) 
 }
 
 constexpr int kRingSegments = 24;
-constexpr int kSphereSlices = 12;
-constexpr int kSphereStacks = 8;
-
-Vector3 SpherePoint(const Vector3& c, float r, int slice, int stack) {
-    const float theta = static_cast<float>(stack) / kSphereStacks * Mathf::PI;
-    const float phi = static_cast<float>(slice) / kSphereSlices * 2 * Mathf::PI;
-    return c + Vector3(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)) * r;
-}
 
 // The eight corners of a box, bit 0 picks +x, bit 1 +y, bit 2 +z.
 Vector3 Corner(const Vector3& c, const Vector3& size, int i) {
@@ -86,9 +78,11 @@ void Gizmos::Collect(const GameObject* selected) {
     color = Color::white;
 }
 
-void Gizmos::Tessellate(std::vector<GizmoVertex>& lines, std::vector<GizmoVertex>& triangles) {
+void Gizmos::Tessellate(std::vector<GizmoVertex>& lines, std::vector<GizmoVertex>& triangles,
+                        std::vector<GizmoSphere>& spheres) {
     lines.clear();
     triangles.clear();
+    spheres.clear();
     auto line = [&](const Vector3& a, const Vector3& b, const Color& c) {
         lines.push_back({a, c});
         lines.push_back({b, c});
@@ -117,11 +111,7 @@ void Gizmos::Tessellate(std::vector<GizmoVertex>& lines, std::vector<GizmoVertex
                 }
             break;
         case GizmoShape::Sphere:
-            for (int st = 0; st < kSphereStacks; ++st)
-                for (int sl = 0; sl < kSphereSlices; ++sl)
-                    quad(SpherePoint(r.a, r.radius, sl, st), SpherePoint(r.a, r.radius, sl + 1, st),
-                         SpherePoint(r.a, r.radius, sl + 1, st + 1), SpherePoint(r.a, r.radius, sl, st + 1),
-                         r.color);
+            spheres.push_back({r.a, r.radius, r.color});
             break;
         case GizmoShape::WireCube:
             for (int i = 0; i < 8; ++i)

@@ -27,6 +27,13 @@ struct GizmoVertex {
     Color color;
 };
 
+// One solid sphere for an instanced draw of the unit sphere: its centre, radius and colour.
+struct GizmoSphere {
+    Vector3 center;
+    float radius = 0;
+    Color color;
+};
+
 class Gizmos {
 public:
     Gizmos() = delete;
@@ -46,7 +53,9 @@ public:
     static void Clear();
     static const std::vector<GizmoRecord>& records();
 
-    // The recorded shapes as line-list and triangle-list vertices (spheres as rings of 24
-    // segments, solid spheres as 12 x 8 quads), for a renderer.
-    static void Tessellate(std::vector<GizmoVertex>& lines, std::vector<GizmoVertex>& triangles);
+    // The recorded shapes for a renderer: lines, wire spheres (rings of 24 segments) and cubes as
+    // line-list and triangle-list vertices, and the solid spheres as instances (centre, radius,
+    // colour), so thousands of vertex markers cost one draw and no tessellation on the CPU.
+    static void Tessellate(std::vector<GizmoVertex>& lines, std::vector<GizmoVertex>& triangles,
+                           std::vector<GizmoSphere>& spheres);
 };

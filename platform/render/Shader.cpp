@@ -34,6 +34,7 @@ constexpr Entry kShaders[] = {
     {"Projector/Shadow", BuiltinShader::ProjectorShadow, 1, RenderQueue::Geometry, false},
     // With "DEPTH_ON" the variant that reads the camera's depth texture (shore foam, depth tint).
     {"Water", BuiltinShader::Water, 1, RenderQueue::Transparent, false, "DEPTH_ON"},
+    {"Ghost", BuiltinShader::Ghost, 1, RenderQueue::Transparent, false},
 };
 // clang-format on
 static_assert(std::size(kShaders) == static_cast<size_t>(BuiltinShader::Count));

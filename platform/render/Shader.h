@@ -31,6 +31,7 @@ enum class BuiltinShader {
     ShadowCaster,
     ProjectorShadow,
     Water,
+    Ghost,
     Count
 };
 

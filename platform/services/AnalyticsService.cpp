@@ -18,7 +18,7 @@ void LogAnalytics::LogEvent(const std::string& name, const std::vector<Analytics
     std::string line = "analytics: " + name;
     for (const AnalyticsParam& p : params)
         line += " " + p.name + "=" + std::to_string(p.value);
-    Debug::Log(line);
+    Debug::LogDeveloper(line);
 }
 
 RecordingAnalytics& RecordingAnalytics::InstallNew() {

@@ -1,6 +1,7 @@
 #include "platform/services/DesktopGameServices.h"
 
 #include "platform/core/Debug.h"
+#include "platform/core/PlayerName.h"
 #include "platform/core/StaticReset.h"
 
 #include <pwd.h>
@@ -48,7 +49,7 @@ std::string DesktopGameServices::DesktopUserName() {
         name = user;
     else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_name)
         name = pw->pw_name;
-    name = LeaderboardStore::CleanName(name);
+    name = PlayerName::Clean(name);
     return name.empty() ? "Player" : name;
 }
 
@@ -70,7 +71,7 @@ void DesktopGameServices::Activate() {
 void DesktopGameServices::Authenticate(Done done) {
     Activate();
     if (!m_store.player()) {
-        std::string name = LeaderboardStore::CleanName(m_userName);
+        std::string name = PlayerName::Clean(m_userName);
         m_store.SetPlayer({NewPlayerId(), name.empty() ? "Player" : name});
         m_store.Save();
     }
@@ -101,7 +102,7 @@ void DesktopGameServices::ShowLeaderboardUI() {
     if (Screen())
         Screen()();
     else
-        Debug::Log("Leaderboards: no leaderboard screen in this run");
+        Debug::LogDeveloper("Leaderboards: no leaderboard screen in this run");
 }
 
 void DesktopGameServices::LoadUsers(const std::vector<std::string>& ids, Listed done) {

@@ -2,6 +2,7 @@
 
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Debug.h"
+#include "platform/core/PlayerName.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,7 +17,6 @@
 namespace {
 using nlohmann::json;
 constexpr int kVersion = 1;
-constexpr size_t kMaxNameBytes = 80; // 20 characters of up to four bytes
 
 bool ReadString(const json& o, const char* key, std::string& out, std::string* error,
                 const std::string& where) {
@@ -28,37 +28,13 @@ bool ReadString(const json& o, const char* key, std::string& out, std::string* e
     out = it->get<std::string>();
     return true;
 }
-} // namespace
-
-std::string LeaderboardStore::CleanName(const std::string& name) {
-    std::string out;
-    size_t chars = 0;
-    for (size_t i = 0; i < name.size() && chars < 20;) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (len == 0 || i + len > name.size()) {
-            ++i; // a stray byte of a broken sequence
-            continue;
-        }
-        bool whole = true;
-        for (size_t k = 1; k < len; ++k)
-            whole = whole && (static_cast<unsigned char>(name[i + k]) >> 6) == 2;
-        if (!whole) {
-            ++i;
-            continue;
-        }
-        if (len > 1 || (c >= 0x20 && c != 0x7f)) {
-            out.append(name, i, len);
-            ++chars;
-        }
-        i += len;
-    }
-    const size_t first = out.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return "";
-    out = out.substr(first, out.find_last_not_of(' ') - first + 1);
-    return out;
+// Names in the file reach labels and the log: anyone can edit the file, so they go through the
+// same rule as a typed name. One that keeps nothing reads as the desktop's fallback name.
+std::string ReadableName(const std::string& name) {
+    std::string clean = PlayerName::Clean(name);
+    return clean.empty() ? "Player" : clean;
 }
+} // namespace
 
 std::optional<LeaderboardStore::Contents> LeaderboardStore::Parse(const std::string& text,
                                                                   std::string* error) {
@@ -85,10 +61,11 @@ std::optional<LeaderboardStore::Contents> LeaderboardStore::Parse(const std::str
         if (!ReadString(*p, "id", profile.id, error, "player") ||
             !ReadString(*p, "name", profile.name, error, "player"))
             return std::nullopt;
-        if (profile.id.empty() || profile.name.size() > kMaxNameBytes) {
-            *error = "player: id empty or name too long";
+        if (profile.id.empty()) {
+            *error = "player: id empty";
             return std::nullopt;
         }
+        profile.name = ReadableName(profile.name);
         c.player = profile;
     }
     auto boards = doc.find("boards");
@@ -114,6 +91,7 @@ std::optional<LeaderboardStore::Contents> LeaderboardStore::Parse(const std::str
                 !ReadString(e, "name", entry.name, error, where) ||
                 !ReadString(e, "date", entry.date, error, where))
                 return std::nullopt;
+            entry.name = ReadableName(entry.name);
             auto score = e.find("score");
             if (score == e.end() || !score->is_number_integer()) {
                 *error = where + ".score: expected a whole number";
@@ -191,11 +169,12 @@ bool LeaderboardStore::Save() {
 }
 
 void LeaderboardStore::SetPlayer(Profile profile) {
+    profile.name = ReadableName(profile.name);
     m_contents.player = std::move(profile);
 }
 
 std::string LeaderboardStore::RenamePlayer(const std::string& name) {
-    const std::string clean = CleanName(name);
+    const std::string clean = PlayerName::Clean(name);
     if (clean.empty() || !m_contents.player)
         return m_contents.player ? m_contents.player->name : "";
     m_contents.player->name = clean;
@@ -211,10 +190,10 @@ bool LeaderboardStore::Submit(const std::string& board, const std::string& playe
     std::vector<Entry>& list = m_contents.boards[board];
     auto it = std::find_if(list.begin(), list.end(), [&](const Entry& e) { return e.playerId == playerId; });
     if (it == list.end()) {
-        list.push_back({playerId, name, score, date});
+        list.push_back({playerId, ReadableName(name), score, date});
         return true;
     }
-    it->name = name;
+    it->name = ReadableName(name);
     if (score <= it->score)
         return false;
     it->score = score;

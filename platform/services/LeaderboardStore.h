@@ -37,7 +37,7 @@ public:
 
     const std::optional<Profile>& player() const { return m_contents.player; }
     void SetPlayer(Profile profile);
-    // Renames the player everywhere; returns the name kept (see CleanName).
+    // Renames the player everywhere; returns the name kept (see PlayerName::Clean).
     std::string RenamePlayer(const std::string& name);
 
     // Keeps the score when it beats the player's stored one (or is the first). True when kept.
@@ -51,8 +51,6 @@ public:
     // Parses the file's text; nullopt with a reason for anything that is not a store.
     static std::optional<Contents> Parse(const std::string& text, std::string* error);
     static std::string Serialize(const Contents& contents);
-    // Printable, trimmed, at most 20 characters (UTF-8 kept whole); "" when nothing is left.
-    static std::string CleanName(const std::string& name);
 
 private:
     std::string m_path;

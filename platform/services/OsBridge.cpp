@@ -46,10 +46,6 @@ void DesktopOsBridge::SetToastHandler(ToastHandler handler) {
     S().toast = std::move(handler);
 }
 
-bool DesktopOsBridge::ShareText(const std::string& text) {
-    return OsServices::Current().SetClipboardText(text);
-}
-
 std::string DesktopOsBridge::SafeFileStem(const std::string& title) {
     std::string stem;
     for (char c : title)
@@ -61,30 +57,64 @@ std::string DesktopOsBridge::SafeFileStem(const std::string& title) {
     return stem.empty() ? "ShareImage" : stem;
 }
 
-std::string DesktopOsBridge::ShareImage(const std::string& text, const std::string& title,
-                                        const std::vector<uint8_t>& png) {
-    ShareText(text);
-    namespace fs = std::filesystem;
-    const fs::path folder = fs::path(Application::persistentDataPath()) / "Shares";
-    std::error_code ec;
-    fs::create_directories(folder, ec);
+namespace {
+namespace fs = std::filesystem;
+
+// "<stem>-<UTC time>", never the name of an older share: a second one in the same second gets
+// "-1", "-2" ... Empty when there is no data folder to save in.
+std::string FreeShareName(const fs::path& folder, const std::string& stem) {
     char stamp[32];
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
     gmtime_r(&now, &tm);
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-    // Never over an older picture: a second share in the same second gets "-1", "-2" ...
-    const std::string base = SafeFileStem(title) + "-" + stamp;
-    std::string name = base + ".png";
-    for (int n = 1; fs::exists(folder / name, ec) && n < 1000; ++n)
-        name = base + "-" + std::to_string(n) + ".png";
+    const std::string base = stem + "-" + stamp;
+    std::error_code ec;
+    std::string name = base;
+    for (int n = 1;
+         (fs::exists(folder / (name + ".png"), ec) || fs::exists(folder / (name + ".txt"), ec)) && n < 1000;
+         ++n)
+        name = base + "-" + std::to_string(n);
+    return name;
+}
+
+// Saves into "Shares/" of the data folder; the relative path, "" when it could not (logged).
+std::string SaveShare(const std::string& name, std::string_view bytes) {
+    if (!Application::hasPersistentDataPath()) {
+        Debug::Log("share: no data folder in this run; nothing is saved");
+        return "";
+    }
+    const fs::path folder = fs::path(Application::persistentDataPath()) / "Shares";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
     std::string error;
-    if (!AtomicFile::Write((folder / name).string(),
-                           std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), &error)) {
+    if (!AtomicFile::Write((folder / name).string(), bytes, &error)) {
         Debug::Log("share: " + error);
         return "";
     }
     return "Shares/" + name;
+}
+} // namespace
+
+ShareResult DesktopOsBridge::ShareText(const std::string& text) {
+    ShareResult r;
+    r.clipboard = OsServices::Current().SetClipboardText(text);
+    const fs::path folder = fs::path(Application::persistentDataPath()) / "Shares";
+    r.textFile = SaveShare(FreeShareName(folder, "ShareText") + ".txt", text + "\n");
+    return r;
+}
+
+ShareResult DesktopOsBridge::ShareImage(const std::string& text, const std::string& title,
+                                        const std::vector<uint8_t>& png) {
+    ShareResult r;
+    r.clipboard = OsServices::Current().SetClipboardText(text);
+    const fs::path folder = fs::path(Application::persistentDataPath()) / "Shares";
+    const std::string name = FreeShareName(folder, SafeFileStem(title));
+    r.pictureFile =
+        SaveShare(name + ".png", std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+    if (!r.pictureFile.empty())
+        r.textFile = SaveShare(name + ".txt", text + "\n");
+    return r;
 }
 
 void DesktopOsBridge::Toast(const std::string& message, ToastLength length) {

@@ -1,9 +1,11 @@
 #pragma once
 // What the game asks of the operating system on a desktop: sharing, a short toast, the store,
 // the installed-app test and the in-app rating prompt. The desktop backend does what a desktop
-// can: a shared text goes to the clipboard and a shared picture into the data folder's
-// "Shares/", toasts go to a handler the UI installs (the log otherwise), and there is no store
-// app, installed-app list or rating prompt. Tests install RecordingOsBridge.
+// can and says what it did: a shared text goes to the clipboard when there is a real one (a
+// window on a display; it lasts as long as the desktop keeps it, often only while the game
+// runs) and is always saved as a file in the data folder's "Shares/", beside the shared
+// picture when there is one; toasts go to a handler the UI installs (the log otherwise); there
+// is no store app, installed-app list or rating prompt. Tests install RecordingOsBridge.
 
 #include <cstdint>
 #include <functional>
@@ -15,14 +17,19 @@
 enum class ToastLength { Short = 0, Long = 1 };
 float ToastSeconds(ToastLength length);
 
+// Where a share went; paths are relative to the data folder, "" for what was not saved.
+struct ShareResult {
+    bool clipboard = false; // the text is on a real clipboard (or share sheet)
+    std::string textFile;
+    std::string pictureFile;
+};
+
 class OsBridge {
 public:
     virtual ~OsBridge() = default;
-    // True when the text reached the player's clipboard or share sheet.
-    virtual bool ShareText(const std::string& text) = 0;
-    // Where the picture was saved (relative to the data folder), "" when it was not; the text
-    // goes where ShareText puts it.
-    virtual std::string ShareImage(const std::string& text, const std::string& title,
+    virtual ShareResult ShareText(const std::string& text) = 0;
+    // The picture and the text beside it, under the title's name.
+    virtual ShareResult ShareImage(const std::string& text, const std::string& title,
                                    const std::vector<uint8_t>& png) = 0;
     virtual void Toast(const std::string& message, ToastLength length) = 0;
     virtual bool OpenStoreApp(const std::string& appId) = 0;
@@ -39,8 +46,8 @@ public:
     // The UI shows toasts itself; without a handler they go to the log.
     static void SetToastHandler(ToastHandler handler);
 
-    bool ShareText(const std::string& text) override;
-    std::string ShareImage(const std::string& text, const std::string& title,
+    ShareResult ShareText(const std::string& text) override;
+    ShareResult ShareImage(const std::string& text, const std::string& title,
                            const std::vector<uint8_t>& png) override;
     void Toast(const std::string& message, ToastLength length) override;
     bool OpenStoreApp(const std::string&) override { return false; }
@@ -57,14 +64,14 @@ public:
     std::vector<std::string> calls; // "ShareText <text>", "Toast Long <message>", ...
     std::vector<std::string> installed;
 
-    bool ShareText(const std::string& text) override {
+    ShareResult ShareText(const std::string& text) override {
         calls.push_back("ShareText " + text);
-        return true;
+        return {true, "Shares/ShareText.txt", ""};
     }
-    std::string ShareImage(const std::string& text, const std::string& title,
+    ShareResult ShareImage(const std::string& text, const std::string& title,
                            const std::vector<uint8_t>& png) override {
         calls.push_back("ShareImage " + title + " " + std::to_string(png.size()) + " " + text);
-        return "Shares/" + title + ".png";
+        return {true, "Shares/" + title + ".txt", "Shares/" + title + ".png"};
     }
     void Toast(const std::string& message, ToastLength length) override {
         calls.push_back(std::string("Toast ") + (length == ToastLength::Long ? "Long " : "Short ") + message);

@@ -20,11 +20,6 @@ bool RecordingOsServices::SetClipboardText(const std::string& text) {
     return true;
 }
 
-bool RecordingOsServices::OpenURL(const std::string& url) {
-    openedUrls.push_back(url);
-    return true;
-}
-
 RecordingOsServices& RecordingOsServices::InstallNew() {
     auto r = std::make_unique<RecordingOsServices>();
     RecordingOsServices& ref = *r;

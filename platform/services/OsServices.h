@@ -1,7 +1,8 @@
 #pragma once
-// The desktop's own services the game borrows: the clipboard and the browser. The app installs
-// the SDL one (platform/services/sdl) when it has a window; headless runs and tests keep the
-// null one, or install RecordingOsServices to read back what was asked.
+// The desktop's own service the game borrows: the clipboard. The app installs the SDL one
+// (platform/services/sdl) when it has a window; headless runs and tests keep the null one, or
+// install RecordingOsServices to read back what was asked. Links open through UrlLauncher, the
+// same in every build.
 
 #include <memory>
 #include <string>
@@ -12,27 +13,22 @@ public:
     virtual ~OsServices() = default;
     // True when the text is on the clipboard.
     virtual bool SetClipboardText(const std::string& text) = 0;
-    // Hands an already checked URL to the desktop's browser; true when it was started.
-    virtual bool OpenURL(const std::string& url) = 0;
 
     static OsServices& Current();
     static void Install(std::unique_ptr<OsServices> services);
 };
 
-// No desktop to talk to: no clipboard, no browser.
+// No desktop to talk to: no clipboard.
 class NullOsServices final : public OsServices {
 public:
     bool SetClipboardText(const std::string&) override { return false; }
-    bool OpenURL(const std::string&) override { return false; }
 };
 
 class RecordingOsServices final : public OsServices {
 public:
     std::string clipboard;
-    std::vector<std::string> openedUrls;
     bool clipboardWorks = true;
 
     bool SetClipboardText(const std::string& text) override;
-    bool OpenURL(const std::string& url) override;
     static RecordingOsServices& InstallNew();
 };

@@ -57,6 +57,14 @@ public:
 
     static void Reflect(Reflector& r);
 
+    // Where a layout group last put this rectangle (anchored position per axis), so the group
+    // rewrites the position only when its own answer changes (LayoutGroup).
+    struct LayoutPlacement {
+        Vector2 position;
+        bool valid[2] = {false, false};
+    };
+    LayoutPlacement layoutPlacement;
+
 private:
     struct Frame {
         Rect local;            // this rect, relative to the pivot

@@ -4,7 +4,10 @@
 
 #include "platform/ui/Graphic.h"
 
+#include <memory>
 #include <string>
+
+class Font;
 
 // Where the text sits in its rectangle.
 enum class TextAnchor {
@@ -44,7 +47,32 @@ public:
     void PopulateDrawList(UIDrawList& list, const UIDrawContext& ctx) const override;
     static void Reflect(Reflector& r);
 
+    // What a layout group asks of a label, in canvas units: the width of its longest line
+    // unwrapped, and the height of its lines wrapped at a width (both at the largest size best
+    // fit may use). Kept until the text, its size or its font change.
+    float preferredWidth() const;
+    float preferredHeight(float width) const;
+    // The string the renderer lays out (markup included), and the font it uses (null when
+    // there is none to be had).
+    const std::string& layoutText() const { return drawnText(); }
+    std::shared_ptr<Font> LoadFont() const;
+
 protected:
     // The string handed to the renderer; labels that rewrite their markup draw something else.
     virtual const std::string& drawnText() const { return text; }
+
+private:
+    struct Measured {
+        std::string text;
+        std::string font;
+        int size = -1;
+        FontStyle style = FontStyle::Normal;
+        float lineSpacing = 0;
+        float width = 0;      // preferred width
+        float wrapWidth = -1; // the width the height was measured at
+        float height = 0;
+    };
+    // Brings the cache in step with the current fields; false when nothing can be measured.
+    bool Measure() const;
+    mutable Measured m_measured;
 };

@@ -146,6 +146,9 @@ void UIModule::Layout() {
             return a.canvas->sortingOrder < b.canvas->sortingOrder;
         return a.enableOrder < b.enableOrder;
     });
+    // Containers size and place their children before anything reads a rectangle.
+    for (CanvasEntry& e : m_canvases)
+        m_rebuilder.Rebuild(*e.canvas->transform());
     for (CanvasEntry& e : m_canvases) {
         e.firstNode = m_nodes.size();
         AddNode(e.canvas->gameObject(), -1, e.scaleFactor);

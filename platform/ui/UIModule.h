@@ -4,6 +4,8 @@
 // Input, hit-tests the graphics and sends pointer events; after LateUpdate it lays out again and
 // builds the draw list, which the renderer draws (so add it before the render module).
 //
+// Before either, it runs the canvases' layout groups and size fitters (LayoutRebuilder).
+//
 // Hit testing: canvases from the top (overlay canvases above camera canvases, then the higher
 // sortingOrder), within a canvas the last-drawn graphic first. Only raycast targets count;
 // objects under a CanvasGroup that does not block raycasts are skipped, and a point outside a
@@ -20,6 +22,7 @@
 #include "platform/core/Ref.h"
 #include "platform/math/Rect.h"
 #include "platform/math/Vector2.h"
+#include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/PointerEventData.h"
 #include "platform/ui/UIDrawList.h"
 
@@ -125,6 +128,7 @@ private:
     void Execute(GameObject* target, PointerEventKind kind, PointerEventData& data);
 
     UIDrawList m_drawList;
+    LayoutRebuilder m_rebuilder;
     std::vector<Node> m_nodes;
     std::vector<CanvasEntry> m_canvases;
     std::vector<PointerState> m_pointers;

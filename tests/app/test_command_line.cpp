@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 TEST(CommandLineTest, ValidOptions) {
-    const auto r = ParseCommandLine({"--headless", "--frames", "10", "--level", "2-7", "--car", "6", "--data-dir",
-                                     "d", "--size", "1024x768", "--script", "s.txt"});
+    const auto r = ParseCommandLine({"--headless", "--frames", "10", "--level", "2-7", "--car", "6",
+                                     "--data-dir", "d", "--size", "1024x768", "--script", "s.txt"});
     ASSERT_TRUE(r.options) << r.error;
     EXPECT_TRUE(r.options->headless);
     EXPECT_EQ(r.options->frames, 10);
@@ -19,11 +19,19 @@ TEST(CommandLineTest, ValidOptions) {
 }
 
 TEST(CommandLineTest, EditorTakesALevelOrAMapFile) {
-    for (const std::string arg : {"1-3", "maps/Map2_1.json", "my-level.json"}) {
+    for (const std::string arg : {"1-3", "maps/Map2_1.json", "my-level.json", "new"}) {
         const auto r = ParseCommandLine({"--editor", arg});
         ASSERT_TRUE(r.options) << r.error;
         EXPECT_EQ(r.options->editor, arg);
     }
+}
+
+TEST(CommandLineTest, PlayTakesAMapFile) {
+    const auto r = ParseCommandLine({"--play", "some folder/Hill.json"});
+    ASSERT_TRUE(r.options) << r.error;
+    EXPECT_EQ(r.options->play, "some folder/Hill.json");
+    EXPECT_NE(UsageText().find("--play FILE"), std::string::npos);
+    EXPECT_NE(UsageText().find("--editor new"), std::string::npos);
 }
 
 TEST(CommandLineTest, BadInputGetsAClearMessage) {
@@ -43,6 +51,9 @@ TEST(CommandLineTest, BadInputGetsAClearMessage) {
         {{"--editor"}, "--editor needs"},
         {{"--editor", "1-9"}, "--editor needs"},
         {{"--editor", "1-2", "--level", "1-2"}, "exclude each other"},
+        {{"--play"}, "--play needs a map file"},
+        {{"--play", "a.json", "--level", "1-2"}, "excludes --level and --editor"},
+        {{"--play", "a.json", "--editor", "new"}, "excludes --level and --editor"},
     };
     for (const auto& [args, message] : table) {
         const auto r = ParseCommandLine(args);
@@ -68,6 +79,7 @@ TEST(ScriptRunnerTest, ScriptErrorsNameTheLine) {
     }
     ScriptRunner ok;
     std::string error;
-    EXPECT_TRUE(ok.LoadText("load 0\nwait 2\nwait 0.5s\ntap Space\nkeydown Up\nexpect-log \"a b\"\nquit 0\n", "s", error))
+    EXPECT_TRUE(ok.LoadText("load 0\nwait 2\nwait 0.5s\ntap Space\nkeydown Up\nexpect-log \"a b\"\nquit 0\n",
+                            "s", error))
         << error;
 }

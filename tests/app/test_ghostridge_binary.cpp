@@ -1,19 +1,34 @@
 // Runs the real ghostridge binary headless with automation scripts.
 
 #include "tests/RunCommand.h"
+#include "tools/editor/LevelDocument.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <thread>
 
 namespace fs = std::filesystem;
 
 namespace {
+std::string ReadText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 class GhostridgeBinaryTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -114,12 +129,17 @@ TEST_F(GhostridgeBinaryTest, BadCommandLinesAndScriptsExitWithUsageErrors) {
         {"--headless --frames 1 --level 1-1 --car 999", "--car 999: no such car"},
         {"--headless --frames 1 --car 10", "--car 10: no such car"},
         {"--headless --frames 1 --data-dir '" + file.string() + "'", "is not a folder"},
-        {"--headless --frames 1 --script '" + (dir / "a-folder").string() + "'", "is a folder, not a script file"},
+        {"--headless --frames 1 --script '" + (dir / "a-folder").string() + "'",
+         "is a folder, not a script file"},
         {"--headless --frames 1 --script '" + fifo.string() + "'", "is not a regular file"},
         {"--headless --script '" + script("quit256.txt", "quit 256\n") + "'",
          "quit takes an exit code from 0 to 255"},
-        {"--headless --script '" + script("quit-1.txt", "quit -1\n") + "'", "quit takes an exit code from 0 to 255"},
-        {"--headless --script '" + script("junk.txt", "d\x1b[2J\xff\x01" "ance\n") + "'",
+        {"--headless --script '" + script("quit-1.txt", "quit -1\n") + "'",
+         "quit takes an exit code from 0 to 255"},
+        {"--headless --script '" +
+             script("junk.txt", "d\x1b[2J\xff\x01"
+                                "ance\n") +
+             "'",
          "junk.txt:1: unknown command 'd\\x1b[2J\\xff\\x01ance'"},
     };
     for (const Case& c : cases) {
@@ -138,7 +158,7 @@ TEST_F(GhostridgeBinaryTest, BadCommandLinesAndScriptsExitWithUsageErrors) {
 // With a real audio device asked for (not headless), a machine without a sound card shows our
 // one line and none of the audio libraries' own.
 TEST_F(GhostridgeBinaryTest, NoSoundCardIsOneLineOfOursAndNoneOfTheLibraries) {
-    const CommandResult r = Start("--offscreen --frames 2");
+    const CommandResult r = Start("--offscreen --frames 2 --verbose");
     if (r.output.find("renderer:") == std::string::npos)
         GTEST_SKIP() << "no OpenGL here: " << r.output;
     EXPECT_EQ(r.output.find("ALSA lib"), std::string::npos) << r.output;
@@ -147,9 +167,126 @@ TEST_F(GhostridgeBinaryTest, NoSoundCardIsOneLineOfOursAndNoneOfTheLibraries) {
 }
 
 TEST_F(GhostridgeBinaryTest, EditorPlayTestsALevelAndComesBack) {
-    const std::string script = WriteScript("wait 2\nexpect-scene Editor\ntap F5\nwait 30\nexpect-scene Game1\n"
-                                           "tap F5\nwait 5\nexpect-scene Editor\nquit 0\n");
+    const std::string script =
+        WriteScript("wait 2\nexpect-scene Editor\ntap F5\nwait 30\nexpect-scene Game1\n"
+                    "tap F5\nwait 5\nexpect-scene Editor\nquit 0\n");
     const CommandResult r = Start("--headless --editor 1-1 --script '" + script + "'");
     EXPECT_EQ(r.exitCode, 0) << OutputTail(r.output);
     EXPECT_NE(r.output.find("editor: play-testing"), std::string::npos) << r.output;
+}
+
+// SIGTERM (a desktop logging out, a service manager) and SIGINT (Ctrl+C) end the game through its
+// normal exit, as the window's close button does: the frame finishes, the preferences are saved
+// whole and the process exits 0. A default handler would kill it mid-frame.
+TEST_F(GhostridgeBinaryTest, SigtermAndCtrlCQuitThroughTheNormalExit) {
+    const std::string script =
+        WriteScript("wait 5\nclick CarUI/Settings\nwait 2\nclick SetUI/Panel/Services/Ads/On\n"
+                    "wait 1\nexpect-pref int AdsEnabled 0\nlog READY\nwait 1000000000\n");
+    struct Case {
+        const char* mode;
+        int signal;
+    } cases[] = {{"--headless", SIGTERM}, {"--headless", SIGINT}, {"--offscreen", SIGTERM}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + strsignal(c.signal));
+        const fs::path data = dir / (std::string("data") + c.mode + std::to_string(c.signal));
+        const fs::path out = dir / "out.txt";
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(fd, 1);
+            ::dup2(fd, 2);
+            const std::string dataArg = data.string();
+            execl(GHOSTRIDGE_BIN, GHOSTRIDGE_BIN, c.mode, "--data-dir", dataArg.c_str(), "--script",
+                  script.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Until the script has changed a setting and waits; bounded, never a timed assertion.
+        bool ready = false;
+        for (int i = 0; i < 3000 && !ready; ++i) {
+            std::ifstream log(data / "ghostridge.log");
+            std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+            ready = text.find("READY") != std::string::npos;
+            if (!ready)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(ready) << ReadText(out);
+        ::kill(pid, c.signal);
+        int status = 0;
+        pid_t done = 0;
+        for (int i = 0; i < 3000 && done == 0; ++i) {
+            done = ::waitpid(pid, &status, WNOHANG);
+            if (done == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (done == 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            ADD_FAILURE() << "still running after the signal";
+            continue;
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << ReadText(out);
+        EXPECT_NE(
+            ReadText(data / "ghostridge.log")
+                .find(std::string("ghostridge: quitting on ") + (c.signal == SIGINT ? "SIGINT" : "SIGTERM")),
+            std::string::npos);
+        const std::string prefs = ReadText(data / "prefs.json");
+        EXPECT_NE(prefs.find("\"AdsEnabled\""), std::string::npos) << prefs;
+        for (const auto& e : fs::recursive_directory_iterator(data)) {
+            const std::string name = e.path().filename().string();
+            EXPECT_EQ(name.find(".tmp"), std::string::npos) << "a save left half-written: " << name;
+        }
+    }
+}
+
+// The console is for warnings and errors; the developer lines (the boot line, a track's points)
+// are in ghostridge.log, and on the console too with --verbose.
+TEST_F(GhostridgeBinaryTest, DeveloperLinesGoToTheLogFileAndToTheConsoleOnlyWithVerbose) {
+    const std::string boot = "游戏gamedata初始化";
+    const CommandResult quiet = Start("--headless --level 1-1 --frames 5");
+    EXPECT_EQ(quiet.exitCode, 0) << OutputTail(quiet.output);
+    EXPECT_EQ(quiet.output.find(boot), std::string::npos) << OutputTail(quiet.output);
+    EXPECT_EQ(quiet.output.find("0:("), std::string::npos) << OutputTail(quiet.output);
+    EXPECT_EQ(quiet.output.find("no mesh"), std::string::npos) << OutputTail(quiet.output);
+    const std::string log = ReadText(dir / "data" / "ghostridge.log");
+    EXPECT_NE(log.find(boot), std::string::npos);
+    EXPECT_NE(log.find("\n0:("), std::string::npos) << "the track's first point";
+
+    const CommandResult verbose = Start("--headless --level 1-1 --frames 5 --verbose");
+    EXPECT_EQ(verbose.exitCode, 0);
+    EXPECT_NE(verbose.output.find(boot), std::string::npos) << OutputTail(verbose.output);
+}
+
+TEST_F(GhostridgeBinaryTest, PlayCopiesAMapIntoMyLevelsAndRacesIt) {
+    const fs::path map = dir / "maps" / "Flat.json";
+    fs::create_directories(map.parent_path());
+    std::ofstream(map) << LevelDocument::NewLevelText("Flat");
+    const std::string script = WriteScript(R"(wait 30
+expect-scene Game1
+expect-text BattleUI/Top/Level Flat
+keydown Up
+wait 20s
+keyup Up
+wait 30
+expect-pref int my/Flat/lvComplete 1
+expect-no-pref lvComplete1_1
+quit 0
+)");
+    const CommandResult r = Start("--headless --play '" + map.string() + "' --script '" + script + "'");
+    EXPECT_EQ(r.exitCode, 0) << OutputTail(r.output);
+    std::ifstream copied(dir / "data" / "Levels" / "Flat.json");
+    std::stringstream bytes;
+    bytes << copied.rdbuf();
+    EXPECT_EQ(bytes.str(), LevelDocument::NewLevelText("Flat"));
+    EXPECT_TRUE(fs::exists(dir / "data" / "Editor" / "Replay" / "Levels" / "Flat.json")) << "its own ghost";
+
+    // A damaged map: the menu, one toast, nothing copied.
+    std::ofstream(dir / "maps" / "Broken.json") << "{\"name\": ";
+    const std::string stay =
+        WriteScript("wait 30\nexpect-scene Main\nexpect-log Broken.json: bad JSON\nquit 0\n");
+    const CommandResult bad =
+        Start("--headless --play '" + (dir / "maps" / "Broken.json").string() + "' --script '" + stay + "'");
+    EXPECT_EQ(bad.exitCode, 0) << OutputTail(bad.output);
+    EXPECT_FALSE(fs::exists(dir / "data" / "Levels" / "Broken.json"));
 }

@@ -2,7 +2,7 @@
 // An engine on the foundation fixture assets: the game's own scene order with small probe
 // components in the race scenes.
 
-#include "foundation/GameComponents.h"
+#include "app/components/GameComponents.h"
 #include "foundation/OrnEvents.h"
 #include "foundation/OrnGameConfig.h"
 #include "platform/core/ComponentRegistry.h"

@@ -2,7 +2,7 @@
 // A real race in a headless engine: the game's own assets and scenes, a Bullet world, the null
 // mixer and the UI's layout and events, stepped at exactly 1/60 s a frame.
 
-#include "foundation/GameComponents.h"
+#include "app/components/GameComponents.h"
 #include "foundation/GameData.h"
 #include "foundation/OrnGameConfig.h"
 #include "platform/audio/AudioComponents.h"

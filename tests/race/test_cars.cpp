@@ -46,7 +46,8 @@ TEST_P(CarCrashTest, TheBodyPiecesFlyApart) {
         yMax = std::max(yMax, q.y);
     }
     const float spreadBefore = (zMax - zMin) + (yMax - yMin);
-    engine->RunFrames(15);
+    // Past the crash's moment of slow motion, then a quarter second at full speed.
+    engine->RunFrames(static_cast<int>(GameCon::kCrashSlowMotionSeconds * 60) + 15);
     zMin = 1e9f, zMax = -1e9f, yMin = 1e9f, yMax = -1e9f;
     for (Rigidbody* rb : pieces) {
         const Vector3 q = rb->transform()->position();

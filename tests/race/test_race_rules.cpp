@@ -314,3 +314,35 @@ TEST_F(RaceRulesTest, ThePostProcessingSwitchGovernsTheRaceAndTheCarScreen) {
         }
     }
 }
+
+// A crash has weight before the failure screen: a moment of slow motion with the camera shaking
+// (the drawn picture only: between frames the camera stands where the car failed), then the
+// screen. The race ended at the crash: the clock stopped there and no replay is written.
+TEST_F(RaceRulesTest, ACrashSlowsTimeShakesThePictureThenFailsWithTheSameRules) {
+    StartLevel(1, 1);
+    StartRace();
+    engine->RunFrames(30);
+    const float before = gc()->gameTime;
+    car()->body()->SetRotation(Quaternion::Euler(180, 0, 0));
+    car()->body()->SetPosition(car()->CarPosition() + Vector3(0, 0.3f, 0));
+    for (int i = 0; i < 30 && !gc()->isFailed; ++i)
+        engine->RunFrames(1);
+    ASSERT_TRUE(gc()->isFailed);
+    const float stopped = gc()->gameTime;
+    EXPECT_LT(stopped, before + 0.6f);
+    EXPECT_FLOAT_EQ(Time::timeScale(), GameCon::kCrashTimeScale) << "slow motion at the crash";
+    EXPECT_FALSE(gc()->failureUICon->gameObject()->activeSelf()) << "the screen waits for the slow motion";
+    EXPECT_FALSE(gc()->battleUI->gameObject()->activeSelf());
+    const Vector3 cameraAt = gc()->cameraFllow->transform()->position();
+    engine->RunFrames(10);
+    EXPECT_EQ(gc()->cameraFllow->transform()->position(), cameraAt) << "the shake moved the camera itself";
+    engine->RunFrames(static_cast<int>(GameCon::kCrashSlowMotionSeconds * 60));
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_TRUE(gc()->failureUICon->gameObject()->activeSelf());
+    EXPECT_EQ(gc()->gameTime, stopped) << "the clock stopped at the crash";
+    EXPECT_FALSE(gc()->isStartGame);
+    engine.reset();
+    EXPECT_FALSE(std::filesystem::exists(CarManager::FilePath() + "Replay_1_1.json"))
+        << "a failed run is saved";
+    NewEngine();
+}

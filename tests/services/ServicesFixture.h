@@ -3,7 +3,7 @@
 // drive a service wrapper against a recording double. A test's own SetUp calls this one first,
 // then installs its doubles.
 
-#include "foundation/GameComponents.h"
+#include "app/components/GameComponents.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 

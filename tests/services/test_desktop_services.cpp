@@ -1,8 +1,9 @@
 // The desktop's faces of the services: the local leaderboards and their screen, the analytics
 // file, house ads on screen, toasts and sharing. Real files in a temporary data folder.
 
-#include "foundation/GameComponents.h"
+#include "app/components/GameComponents.h"
 #include "foundation/GameData.h"
+#include "foundation/OrnEvents.h"
 #include "foundation/OrnGameConfig.h"
 #include "foundation/OrnLocalizedString.h"
 #include "foundation/PrefKeys.h"
@@ -11,8 +12,10 @@
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/PlayerName.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Time.h"
+#include "platform/core/Utf8.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputModule.h"
 #include "platform/render/Texture2D.h"
@@ -27,9 +30,11 @@
 #include "platform/ui/Text.h"
 #include "services/DesktopServices.h"
 #include "services/HouseAdCatalog.h"
+#include "services/HouseAdPacing.h"
 #include "services/HouseBannerUI.h"
 #include "services/HouseInterstitialUI.h"
 #include "services/LeaderboardUICon.h"
+#include "services/NameEditor.h"
 #include "services/OrnAdmob.h"
 #include "services/OrnAnalysis.h"
 #include "services/OrnGameCenter.h"
@@ -41,11 +46,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -101,6 +110,18 @@ protected:
             ADD_FAILURE() << e; // the overlays' templates load cleanly
     }
     template <class T> T* Find() const { return FindObjectOfType<T>(); }
+    // Races started, as the race controller reports them; the house network's cap counts them.
+    void StartRaces(int n) {
+        for (int i = 0; i < n; ++i)
+            OrnEvents::Instance().PostEvent(OrnGameConfig::N_StartGame);
+    }
+    // Past the cap's first two races, with a card loaded.
+    void LoadACard() {
+        StartRaces(2);
+        OrnAdmob::Instance()->IsInterstitialLoaded();
+        engine->RunFrames(1);
+        ASSERT_TRUE(OrnAdmob::Instance()->IsInterstitialLoaded());
+    }
     void Key(KeyCode k) {
         Input::PressKey(k);
         engine->RunFrames(1);
@@ -197,19 +218,102 @@ TEST_F(DesktopServicesTest, RanksAreBestFirstAndARenameReachesEveryBoard) {
     EXPECT_EQ(store.Ranked("s")[0].name, "New Name");
 }
 
-TEST_F(DesktopServicesTest, PlayerNamesAreCleaned) {
+// One rule for a name from anywhere: typed, the desktop's $USER, the leaderboard file (the
+// profile and every entry), a rename. Each source either keeps what the rule keeps or, left
+// with nothing, falls back ("Player", or the name it had).
+TEST_F(DesktopServicesTest, NamesFromEverySourceAreCleanedTheSameWay) {
+    const std::string e20 = [] {
+        std::string s;
+        for (int i = 0; i < 20; ++i)
+            s += "\xc3\xab"; // ë
+        return s;
+    }();
     struct Case {
         std::string in, out;
-    } cases[] = {{"Ann", "Ann"},
-                 {"  spaced  ", "spaced"},
-                 {"tab\there\nnew", "tabherenew"},
-                 {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrst"},
-                 {"Zo\xc3\xab", "Zo\xc3\xab"},
-                 {"bad\xc3", "bad"},
-                 {"\xff\xfe", ""},
-                 {"   ", ""}};
-    for (const Case& c : cases)
-        EXPECT_EQ(LeaderboardStore::CleanName(c.in), c.out) << c.in;
+    } cases[] = {
+        {"Ann", "Ann"},
+        {"  spaced  ", "spaced"},
+        {"tab\there\nnew", "tabherenew"},
+        {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrst"},
+        {e20, e20},                                                     // 20 characters, 40 bytes
+        {e20 + "\xc3\xab", e20},                                        // the 21st goes whole
+        {"abcdefghijklmnopqrs\xc3\xab", "abcdefghijklmnopqrs\xc3\xab"}, // a last two-byte letter stays
+        {"Zo\xc3\xab", "Zo\xc3\xab"},
+        {"bad\xc3", "bad"}, // a cut sequence
+        {"\xff\xfe", ""},
+        {std::string("a\x1b[31mb\x07"
+                     "c\0d",
+                     11),
+         "a[31mbcd"}, // ESC, BEL, NUL
+        {"a\xc2\x9b"
+         "31mb\xc2\x85",
+         "a31mb"},                                    // C1 controls (CSI, NEL)
+        {"\xc0\xaf\xe0\x80\xaf\xf0\x80\x80\xaf", ""}, // overlong '/'
+        {"x\xed\xa0\x80y", "xy"},                     // a surrogate
+        {"abc\xe2\x80\xae"
+         "fed\xe2\x81\xa6z\xe2\x80\x8f",
+         "abcfedz"},                      // bidi override, isolate, RLM
+        {"one\xe2\x80\xa8two", "onetwo"}, // line separator
+        {"\xc2\xa0\xe3\x80\x80"
+         "Ann\xc2\xa0Lee\xc2\xa0",
+         "Ann Lee"}, // other spaces are spaces
+        {"\xef\xbb\xbf"
+         "bom\xef\xbf\xbe",
+         "bom"},                                                     // BOM, noncharacter
+        {"<color=#00000000>hidden</color>", "<color=#00000000>hid"}, // markup is text
+        {"   ", ""},
+    };
+    Boot();
+    const std::string before = ServicesSettings::PlayerName();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.in));
+        EXPECT_EQ(PlayerName::Clean(c.in), c.out);
+        EXPECT_TRUE(PlayerName::IsClean(c.out));
+        const std::string orPlayer = c.out.empty() ? "Player" : c.out;
+
+        // typed into the name field (whole, in one frame) and kept
+        NameEditor edit;
+        edit.Begin(before);
+        Input::TypeText(c.in);
+        engine->RunFrames(1);
+        edit.Apply(false);
+        edit.End();
+        EXPECT_LE(Utf8::Length(edit.draft()), 20u);
+        EXPECT_EQ(ServicesSettings::SetPlayerName(edit.draft()), c.out.empty() ? before : c.out);
+        ServicesSettings::SetPlayerName(before);
+
+        // the desktop user's name (an environment variable ends at its first NUL)
+        if (c.in.find('\0') == std::string::npos) {
+            const char* old = std::getenv("USER");
+            const std::string saved = old ? old : "";
+            ::setenv("USER", c.in.c_str(), 1);
+            EXPECT_EQ(DesktopGameServices::DesktopUserName(), orPlayer);
+            if (old)
+                ::setenv("USER", saved.c_str(), 1);
+            else
+                ::unsetenv("USER");
+        }
+
+        // the leaderboard file: JSON holds only valid UTF-8
+        nlohmann::json name = c.in;
+        std::string text;
+        try {
+            text = nlohmann::json{{"version", 1},
+                                  {"player", {{"id", "me"}, {"name", name}}},
+                                  {"boards",
+                                   {{"b", {{{"id", "x"}, {"name", name}, {"score", 1}, {"date", "d"}}}}}}}
+                       .dump();
+        } catch (const nlohmann::json::exception&) {
+            continue;
+        }
+        WriteFile(dir / "names.json", text);
+        LeaderboardStore store;
+        ASSERT_TRUE(store.Load((dir / "names.json").string()));
+        EXPECT_EQ(store.player()->name, orPlayer);
+        EXPECT_EQ(store.Ranked("b")[0].name, orPlayer);
+        store.Submit("b", "y", c.in, 2, "e");
+        EXPECT_EQ(store.Ranked("b")[0].name, orPlayer) << "a submitted name is cleaned too";
+    }
 }
 
 TEST_F(DesktopServicesTest, TheLeaderboardScreenShowsThreeBoardsWithThePlayerHighlighted) {
@@ -246,30 +350,85 @@ TEST_F(DesktopServicesTest, TheLeaderboardScreenShowsThreeBoardsWithThePlayerHig
     EXPECT_FALSE(screen->isOpen());
 }
 
-TEST_F(DesktopServicesTest, TheNameIsEditedOnTheLeaderboardScreenAndKept) {
+// The field takes the window's text (so "ë" from a compose key or a layout arrives whole), starts
+// with the old name selected, counts characters and never splits one.
+TEST_F(DesktopServicesTest, TheNameIsTypedAsTextCountedInCharactersAndKept) {
     Boot();
     LeaderboardUICon* screen = Find<LeaderboardUICon>();
     OrnGameCenter::Instance()->ReportScore(OrnGameConfig::R_Star(), 2);
     OrnGameCenter::Instance()->ShowLeaderboardUI();
     engine->RunFrames(1);
+    const std::string old = ServicesSettings::PlayerName();
     Key(KeyCode::Return); // the keyboard reaches the name field too
     ASSERT_TRUE(screen->editing());
-    for (int i = 0; i < 30; ++i)
-        Key(KeyCode::Backspace);
-    EXPECT_EQ(screen->nameDraft(), "");
-    Input::PressKey(KeyCode::LeftShift);
+    EXPECT_TRUE(Input::textInputActive()) << "the window delivers text while the field edits";
+    EXPECT_EQ(screen->nameText->text, old) << "the old name, selected";
+    EXPECT_EQ(screen->nameText->color, screen->tabSelectedColor);
     Key(KeyCode::K);
-    Input::ReleaseKey(KeyCode::LeftShift);
-    Key(KeyCode::I);
-    Key(KeyCode::Alpha7);
-    EXPECT_EQ(screen->nameText->text, "Ki7_");
+    EXPECT_EQ(screen->nameDraft(), old) << "a letter key is not text: the keyboard's text input is";
+    auto type = [&](const std::string& text) {
+        Input::TypeText(text);
+        engine->RunFrames(1);
+    };
+    type("Zo\xc3\xab");
+    EXPECT_EQ(screen->nameText->text, "Zo\xc3\xab_") << "typing replaced the selected name";
+    Input::SetComposition("\xc3\xa9"); // an input method still composing
+    engine->RunFrames(1);
+    EXPECT_EQ(screen->nameText->text, "Zo\xc3\xab\xc3\xa9_");
+    Input::SetComposition("");
     Key(KeyCode::Return);
     EXPECT_FALSE(screen->editing());
+    EXPECT_FALSE(Input::textInputActive());
     EXPECT_TRUE(screen->isOpen()) << "Enter keeps the name, not closes the screen";
-    EXPECT_EQ(screen->nameText->text, "Ki7");
+    EXPECT_EQ(screen->nameText->text, "Zo\xc3\xab");
+    EXPECT_EQ(ServicesSettings::PlayerName(), "Zo\xc3\xab");
+
+    // twenty two-byte letters fit whole; the twenty-first is not typed
+    std::string e20;
+    for (int i = 0; i < 20; ++i)
+        e20 += "\xc3\xa9";
+    Key(KeyCode::Return);
+    Key(KeyCode::Backspace); // the first Backspace clears the selected name
+    EXPECT_EQ(screen->nameDraft(), "");
+    type(e20 + "\xc3\xa9x");
+    EXPECT_EQ(screen->nameDraft(), e20);
+    Input::PressKey(KeyCode::Backspace); // held: the keyboard repeats it
+    Input::RepeatKey(KeyCode::Backspace);
+    engine->RunFrames(1);
+    Input::ReleaseKey(KeyCode::Backspace);
+    engine->RunFrames(1);
+    EXPECT_EQ(screen->nameDraft(), e20.substr(0, 36)) << "one whole character a press";
+    type("\xc3\xa9\xc3\xa9");
+    EXPECT_EQ(screen->nameDraft(), e20);
+    Key(KeyCode::Return);
+    EXPECT_EQ(ServicesSettings::PlayerName(), e20);
+    Key(KeyCode::Return); // open and keep at once: nothing is cut
+    Key(KeyCode::Return);
+    EXPECT_EQ(ServicesSettings::PlayerName(), e20);
+    Key(KeyCode::Return);
+    type("x");
+    Key(KeyCode::Escape); // Escape drops the edit
+    EXPECT_FALSE(screen->editing());
+    EXPECT_EQ(screen->nameText->text, e20);
     Boot();
-    EXPECT_EQ(ServicesSettings::PlayerName(), "Ki7");
-    EXPECT_EQ(DesktopGameServices::Installed()->store().Ranked(OrnGameConfig::R_Star())[0].name, "Ki7");
+    EXPECT_EQ(ServicesSettings::PlayerName(), e20);
+    EXPECT_EQ(DesktopGameServices::Installed()->store().Ranked(OrnGameConfig::R_Star())[0].name, e20);
+}
+
+TEST_F(DesktopServicesTest, LabelsShowNamesFromTheFileAsTextNotMarkup) {
+    Boot();
+    WriteFile(dir / DesktopGameServices::kFileName,
+              R"({"version":1,"player":{"id":"me","name":"<quad size=2000/>"},"boards":{")" +
+                  OrnGameConfig::R_Star() +
+                  R"(":[{"id":"a","name":"<color=#00000000>Ann","score":30,"date":"1"}]}})");
+    Boot();
+    OrnGameCenter::Instance()->ShowLeaderboardUI();
+    engine->RunFrames(1);
+    LeaderboardUICon* screen = Find<LeaderboardUICon>();
+    screen->OnClickTab(1);
+    EXPECT_EQ(screen->rowNames[0]->text, "<color=#00000000>Ann");
+    EXPECT_FALSE(screen->rowNames[0]->richText);
+    EXPECT_FALSE(screen->nameText->richText);
 }
 
 // A pad has no letters: A opens the field, the D-pad (read as the arrows) picks letters, A saves
@@ -338,45 +497,107 @@ TEST_F(DesktopServicesTest, ToastsLastTheirTwoLengthsInRealTime) {
     Time::SetTimeScale(1);
 }
 
-TEST_F(DesktopServicesTest, SharingPutsTheTextOnTheClipboardAndThePictureInShares) {
+// A share says what really happened: the clipboard only when there is a real one, and the file
+// in Shares/ that keeps the text after the game has quit (beside the picture when there is one).
+TEST_F(DesktopServicesTest, SharingSaysWhereTheTextWentAndKeepsItInShares) {
     Boot();
     ToastUI* toast = Find<ToastUI>();
-    PelNative::Instance()->NativeShare(OrnGameConfig::ShareText_android());
-    EXPECT_EQ(clipboard->clipboard, OrnGameConfig::ShareText_android());
-    EXPECT_EQ(toast->label->text, "The text is on the clipboard: paste it wherever you like.");
+    const auto files = [&](const std::string& ext) {
+        std::vector<fs::path> out;
+        if (fs::is_directory(dir / "Shares"))
+            for (const auto& e : fs::directory_iterator(dir / "Shares"))
+                if (e.path().extension() == ext)
+                    out.push_back(e.path());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const std::string text = OrnGameConfig::ShareText_android();
+
+    PelNative::Instance()->NativeShare(text);
+    EXPECT_EQ(clipboard->clipboard, text);
+    ASSERT_EQ(files(".txt").size(), 1u);
+    EXPECT_EQ(ReadFile(files(".txt")[0]), text + "\n");
+    EXPECT_EQ(toast->label->text, "The text is on the clipboard while the game runs, and saved in Shares/" +
+                                      files(".txt")[0].filename().string() + ".");
+
+    clipboard->clipboardWorks = false; // offscreen, or no display: SDL's own clipboard is no clipboard
+    clipboard->clipboard.clear();
+    PelNative::Instance()->NativeShare("second");
+    ASSERT_EQ(files(".txt").size(), 2u) << "a second share never replaces the first";
+    EXPECT_EQ(
+        toast->label->text.rfind("There is no clipboard here: the text is saved in Shares/ShareText-", 0), 0u)
+        << toast->label->text;
+    EXPECT_TRUE(clipboard->clipboard.empty());
 
     auto texture = std::make_shared<Texture2D>(4, 3);
     texture->SetPixel(1, 1, Color::red);
     ShareImage picture{texture, std::string("../../evil name")};
+    clipboard->clipboardWorks = true;
     PelNative::Instance()->NativeShare("with picture", &picture);
     EXPECT_EQ(clipboard->clipboard, "with picture");
-    std::vector<fs::path> saved;
-    for (const auto& e : fs::directory_iterator(dir / "Shares"))
-        saved.push_back(e.path());
-    ASSERT_EQ(saved.size(), 1u);
-    EXPECT_EQ(saved[0].filename().string().rfind("evilname-", 0), 0u) << "a title cannot leave the folder";
+    const std::vector<fs::path> pngs = files(".png");
+    ASSERT_EQ(pngs.size(), 1u);
+    EXPECT_EQ(pngs[0].filename().string().rfind("evilname-", 0), 0u) << "a title cannot leave the folder";
     const std::vector<unsigned char> png = texture->EncodeToPNG();
-    EXPECT_EQ(ReadFile(saved[0]), std::string(png.begin(), png.end()));
-    EXPECT_NE(toast->label->text.find("Shares/evilname-"), std::string::npos) << toast->label->text;
+    EXPECT_EQ(ReadFile(pngs[0]), std::string(png.begin(), png.end()));
+    fs::path beside = pngs[0];
+    EXPECT_EQ(ReadFile(beside.replace_extension(".txt")), "with picture\n") << "the text beside the picture";
+    EXPECT_EQ(toast->label->text, "Saved Shares/" + pngs[0].filename().string() +
+                                      " and its text beside it; the text is on the clipboard too.");
 
+    fs::remove_all(dir / "Shares");
+    WriteFile(dir / "Shares", "a file where the folder should be");
     clipboard->clipboardWorks = false;
     PelNative::Instance()->NativeShare("nowhere");
-    EXPECT_EQ(toast->label->text, "Could not share: the clipboard is not available.");
+    EXPECT_EQ(toast->label->text, "Could not share: there is no clipboard and the text could not be saved.");
+    PelNative::Instance()->NativeShare("nowhere", &picture);
+    EXPECT_EQ(toast->label->text, "Could not save the picture (see the log).");
 }
 
-TEST_F(DesktopServicesTest, TheStorePageOpensInTheBrowser) {
+// Rate us and the store link answer every press: the browser opening, or a toast that none
+// could be started, at once (no opener) or a moment later (the opener found no browser).
+TEST_F(DesktopServicesTest, TheStorePageOpensInTheBrowserOrAToastSaysItCouldNot) {
     Boot();
+    ToastUI* toast = Find<ToastUI>();
     std::vector<std::string> opened;
-    Application::SetUrlOpener([&](const std::string& url) {
+    bool opens = true;
+    Application::SetUrlOpenerForTests([&](const std::string& url) {
         opened.push_back(url);
-        return true;
+        return opens;
     });
     PelNative::Instance()->AppEvalution(OrnGameConfig::android_AppID());
+    EXPECT_EQ(toast->label->text, "Opening the store page in your browser.");
     PelNative::Instance()->OpenStore(OrnGameConfig::android_AppID());
     EXPECT_FALSE(PelNative::Instance()->IsAppInstalled(OrnGameConfig::android_AppID()));
     const std::string page = PelNative::StoreWebPage(OrnGameConfig::android_AppID());
     EXPECT_EQ(opened, (std::vector<std::string>{page, page}));
-    Application::SetUrlOpener(nullptr);
+    opens = false;
+    PelNative::Instance()->AppEvalution(OrnGameConfig::android_AppID());
+    EXPECT_EQ(toast->label->text, "No browser could be started to open the store page.");
+    Application::SetUrlOpenerForTests(nullptr);
+
+    // The real launcher, with stand-ins for xdg-open on PATH.
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath ? oldPath : "/usr/bin:/bin";
+    const fs::path bin = dir / "bin";
+    fs::create_directories(bin);
+    ::setenv("PATH", bin.c_str(), 1); // no xdg-open at all
+    PelNative::Instance()->AppEvalution(OrnGameConfig::android_AppID());
+    EXPECT_EQ(toast->label->text, "No browser could be started to open the store page.");
+
+    WriteFile(bin / "xdg-open", "#!/bin/sh\necho 'xdg-open: no method available for opening' >&2\nexit 3\n");
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    ::setenv("PATH", (bin.string() + ":" + savedPath).c_str(), 1);
+    PelNative::Instance()->AppEvalution(OrnGameConfig::android_AppID());
+    ::setenv("PATH", savedPath.c_str(), 1);
+    EXPECT_EQ(toast->label->text, "Opening the store page in your browser.") << "it started";
+    // Bounded, real time: the opener is a real process.
+    for (int i = 0; i < 500 && toast->label->text.find("No browser") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        engine->RunFrames(1);
+    }
+    EXPECT_EQ(toast->label->text, "No browser could be started to open the store page.");
+    EXPECT_TRUE(Debug::HasLineContaining("xdg-open could not open " + page + " (exit 3)"));
 }
 
 // ---------------------------------------------------------------- analytics
@@ -491,6 +712,21 @@ TEST_F(DesktopServicesTest, TheHouseBannerShowsAtTopCentreAtItsSize) {
     EXPECT_FALSE(OrnAdmob::Instance()->IsInterstitialLoaded());
 }
 
+// The banner's numbers move with the player's: six stars later it no longer says "0 and 0".
+TEST_F(DesktopServicesTest, TheHouseBannerFollowsProgressDuringTheSession) {
+    Boot();
+    HouseBannerUI* ui = Find<HouseBannerUI>();
+    ASSERT_NE(ui->body->text.find("You have 0 and 0."), std::string::npos) << ui->body->text;
+    const std::string headline = ui->headline->text;
+    PlayerPrefs::SetInt(PrefKeys::TotalStarNum, 6); // a results screen saving a run
+    engine->RunFrames(1);
+    EXPECT_NE(ui->body->text.find("You have 6 and 0."), std::string::npos) << ui->body->text;
+    EXPECT_EQ(ui->headline->text, headline) << "the same message, with today's numbers";
+    PlayerPrefs::SetInt(PrefKeys::TotalGlodMedalNum, 2);
+    engine->RunFrames(1);
+    EXPECT_NE(ui->body->text.find("You have 6 and 2."), std::string::npos) << ui->body->text;
+}
+
 TEST_F(DesktopServicesTest, NoAdsForOneRunLeavesTheSettingAlone) {
     Boot(true);
     EXPECT_FALSE(Find<HouseBannerUI>()->banner->activeSelf());
@@ -506,6 +742,7 @@ TEST_F(DesktopServicesTest, TheInterstitialCardClosesOnlyAfterOneSecond) {
     Boot();
     HouseInterstitialUI* ui = Find<HouseInterstitialUI>();
     ASSERT_NE(ui, nullptr);
+    LoadACard();
     OrnAdmob::Instance()->ShowInterstitial();
     engine->RunFrames(1);
     ASSERT_TRUE(ui->card->activeSelf());
@@ -523,10 +760,56 @@ TEST_F(DesktopServicesTest, TheInterstitialCardClosesOnlyAfterOneSecond) {
     engine->RunFrames(2);
     EXPECT_FALSE(ui->card->activeSelf());
     EXPECT_EQ(Time::timeScale(), 1) << "and runs on once it is closed";
-    EXPECT_TRUE(OrnAdmob::Instance()->IsInterstitialLoaded()) << "the close loaded the next one";
+}
 
-    OrnAdmob::Instance()->ShowInterstitial();
-    engine->RunSeconds(1.1);
-    Key(KeyCode::Escape);
-    EXPECT_FALSE(ui->card->activeSelf()) << "Escape closes it once it may be closed";
+// Every way a player closes a card once it may be closed: Escape, Return, and the pad's A and B
+// (the pad's Start arrives as Escape). The game stands still until then.
+TEST_F(DesktopServicesTest, TheCardClosesWithTheKeyboardAndThePadsAAndB) {
+    Boot();
+    HouseAdSdk::Installed()->SetInterstitialCap({}); // one card after another
+    HouseInterstitialUI* ui = Find<HouseInterstitialUI>();
+    for (KeyCode key :
+         {KeyCode::Escape, KeyCode::Return, KeyCode::JoystickButton0, KeyCode::JoystickButton1}) {
+        SCOPED_TRACE(static_cast<int>(key));
+        OrnAdmob::Instance()->IsInterstitialLoaded();
+        engine->RunFrames(1);
+        OrnAdmob::Instance()->ShowInterstitial();
+        engine->RunFrames(1);
+        ASSERT_TRUE(ui->card->activeSelf());
+        Key(key);
+        EXPECT_TRUE(ui->card->activeSelf()) << "not before a second";
+        engine->RunSeconds(1.1);
+        Key(key);
+        engine->RunFrames(1);
+        EXPECT_FALSE(ui->card->activeSelf());
+        EXPECT_EQ(Time::timeScale(), 1);
+    }
+}
+
+// The house network fills like a capped one: no card in the first two races of a session, then
+// at most one per four minutes, whatever the wrapper asks. Races of a minute, every draw a hit.
+TEST_F(DesktopServicesTest, TheHouseNetworkCapsCardsToOneEveryFourMinutesAfterTwoRaces) {
+    Boot();
+    OrnAdmob::SetDrawForTests([] { return 0.0f; });
+    std::vector<int> cardsAt;    // race exits that showed a card
+    std::vector<double> shownAt; // and when
+    for (int race = 1; race <= 9; ++race) {
+        StartRaces(1);
+        engine->RunSeconds(60);
+        // Leaving the race: each race screen asks with 0.8.
+        for (int screen = 0; screen < 3; ++screen)
+            OrnAdmob::Instance()->ShowInterstitialRandom(0.8f);
+        engine->RunFrames(1);
+        if (HouseAdSdk::Installed()->OnScreen()) {
+            cardsAt.push_back(race);
+            shownAt.push_back(Time::realtimeAsDouble());
+            engine->RunSeconds(1.1);
+            Find<HouseInterstitialUI>()->OnClickClose();
+            engine->RunFrames(2);
+        }
+    }
+    OrnAdmob::SetDrawForTests(nullptr);
+    EXPECT_EQ(cardsAt, (std::vector<int>{3, 8}));
+    ASSERT_EQ(shownAt.size(), 2u);
+    EXPECT_GE(shownAt[1] - shownAt[0], HouseAdPacing::kSecondsBetweenCards);
 }

@@ -117,7 +117,8 @@ TEST_F(ServicesTest, NativeCallsReachTheBridge) {
     EXPECT_TRUE(n->IsAppInstalled("com.example.App"));
     ASSERT_GE(os->calls.size(), 4u);
     EXPECT_EQ(os->calls[0], "ShareText " + OrnGameConfig::ShareText_android());
-    EXPECT_EQ(os->calls[1], "Toast Short The text is on the clipboard: paste it wherever you like.");
+    EXPECT_EQ(os->calls[1], "Toast Short The text is on the clipboard while the game runs, and saved in "
+                            "Shares/ShareText.txt.");
     EXPECT_EQ(os->calls[2], "Toast Long message"); // the tip's title and button text are not shown
     EXPECT_EQ(os->calls[3], "RequestInAppReview");
 }

@@ -29,6 +29,30 @@ TEST(SettingsScript, TheNameIsTypedInTheSettingsAndTheOverlaysKeepTheirKeys) {
     std::ifstream in(dir / "Leaderboards.json");
     std::stringstream profile;
     profile << in.rdbuf();
-    EXPECT_NE(profile.str().find("\"name\": \"Ki7\""), std::string::npos) << profile.str();
+    std::string e20;
+    for (int i = 0; i < 20; ++i)
+        e20 += "\xc3\xa9";
+    EXPECT_NE(profile.str().find("\"name\": \"" + e20 + "\""), std::string::npos) << profile.str();
+    fs::remove_all(dir);
+}
+
+// Offscreen (GL, no display) with no xdg-open on PATH: the toasts tell the truth, and the shared
+// text is kept in the data folder.
+TEST(SettingsScript, ShareAndRateUsSayWhatReallyHappened) {
+    std::string tmpl = (fs::temp_directory_path() / "ghostridge-answers-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const fs::path dir = tmpl;
+    fs::create_directories(dir / "bin");
+    const std::string cmd = "PATH='" + (dir / "bin").string() + "' " + std::string(GHOSTRIDGE_BIN) +
+                            " --offscreen --no-ads --data-dir '" + (dir / "data").string() +
+                            "' --script '" GHOSTRIDGE_TEST_FIXTURES "/scripts/services-answers.txt' 2>&1";
+    const CommandResult run = RunCommand(cmd);
+    if (run.output.find("cannot open the game window") != std::string::npos)
+        GTEST_SKIP() << "no OpenGL here: " << run.output;
+    EXPECT_EQ(run.exitCode, 0) << OutputTail(run.output);
+    int texts = 0;
+    for (const auto& e : fs::directory_iterator(dir / "data" / "Shares"))
+        texts += e.path().extension() == ".txt";
+    EXPECT_EQ(texts, 1);
     fs::remove_all(dir);
 }

@@ -38,6 +38,10 @@ inline bool IsSky(const RgbPixel& p) {
 inline bool IsGrass(const RgbPixel& p) {
     return p.g > p.r + 25 && p.g > p.b + 25;
 }
+// The meadow's ground under the road: layered brown earth.
+inline bool IsEarth(const RgbPixel& p) {
+    return p.r > p.g + 12 && p.g > p.b + 8 && p.r < 200;
+}
 inline bool IsCarRed(const RgbPixel& p) {
     return p.r > 170 && p.g < 90 && p.b < 90;
 }
@@ -59,7 +63,9 @@ inline void ExpectFollowView(const ImageRGBA& img) {
     // sky shows between them.
     EXPECT_GT(Share(img, 0.25, 0.31, 0.0, 0.12, IsSky), 0.6) << "sky across the top, left of the clock";
     EXPECT_GT(Share(img, 0.69, 0.79, 0.0, 0.12, IsSky), 0.6) << "sky across the top, right of the clock";
-    EXPECT_GT(Share(img, 0.0, 1.0, 0.60, 0.68, IsGrass), 0.9) << "the track across the picture";
+    EXPECT_GT(Share(img, 0.0, 1.0, 0.60, 0.68, [](const RgbPixel& p) { return IsGrass(p) || IsEarth(p); }),
+              0.9)
+        << "the track and the ground under it across the picture";
     EXPECT_GT(Share(img, 0.25, 0.5, 0.48, 0.60, IsCarRed), 0.06) << "the car left of centre above the track";
     EXPECT_LT(Share(img, 0.6, 1.0, 0.35, 0.6, IsCarRed), 0.01) << "nothing red elsewhere";
 }

@@ -2,7 +2,7 @@
 // Engines for the visual helpers: headless with the game's own assets and project settings, or
 // with an offscreen GL renderer of a small frame.
 
-#include "foundation/GameComponents.h"
+#include "app/components/GameComponents.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"

@@ -31,11 +31,11 @@ int AlphaAt(const ImageRGBA& image, int x, int y) {
 } // namespace
 
 TEST_F(LookTest, EveryDocumentedIconLoadsAsASpriteWithAShapeInsideClearCorners) {
-    const char* names[] = {"star",        "star_empty", "medal_0", "medal_1",  "medal_2",     "medal_3",
-                           "lock",        "home",       "pause",   "play",     "retry",       "next",
-                           "zoom_in",     "zoom_out",   "gear",    "music_on", "music_off",   "pp_on",
-                           "pp_off",      "help",       "share",   "rate",     "leaderboard", "arrow_left",
-                           "arrow_right", "close",      "loading"};
+    const char* names[] = {"star",       "star_empty",  "medal_0", "medal_1", "medal_2",  "medal_3",
+                           "lock",       "home",        "pause",   "play",    "retry",    "next",
+                           "zoom_in",    "zoom_out",    "gear",    "garage",  "music_on", "music_off",
+                           "pp_on",      "pp_off",      "help",    "share",   "rate",     "leaderboard",
+                           "arrow_left", "arrow_right", "close",   "loading"};
     for (const char* name : names) {
         const std::string path = std::string("UI/Icons/") + name;
         auto sprite = Resources::Load<UISprite>(path);

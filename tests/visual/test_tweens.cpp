@@ -3,6 +3,7 @@
 #include "VisualFixture.h"
 
 #include "foundation/OrnGlobal.h"
+#include "platform/core/Template.h"
 #include "platform/core/Time.h"
 #include "platform/math/Random.h"
 #include "platform/render/ParticleSystem.h"
@@ -224,6 +225,33 @@ TEST_F(TweenTest, DestroyMeRemovesItsObjectOnceItsTimeIsUp) {
     EXPECT_TRUE(ref.Get());
     engine->RunSeconds(0.2);
     EXPECT_FALSE(ref.Get());
+}
+
+// The shipped star turns 120 degrees a second and floats 0.15 about where it was put; its burst
+// and the crash debris remove themselves once played out.
+TEST_F(TweenTest, TheStarTurnsAndFloatsAndTheEffectsRemoveThemselves) {
+    GameObject* star = InstantiatePath("MapObject/Star/MapStar");
+    ASSERT_NE(star, nullptr);
+    star->transform()->SetLocalPosition({0, 2, 5});
+    engine->RunSeconds(0.4); // a quarter of the 1.6 s swing: at the top
+    EXPECT_NEAR(star->transform()->localPosition().y, 2.15f, 0.01f);
+    EXPECT_NEAR(star->transform()->localEulerAngles().y, 120 * 0.4f, 2.0f);
+    engine->RunSeconds(0.8);
+    EXPECT_NEAR(star->transform()->localPosition().y, 1.85f, 0.01f);
+    EXPECT_NEAR(star->transform()->localPosition().z, 5, 1e-4f);
+
+    struct Effect {
+        const char* path;
+        float life;
+    } effects[] = {{"MapObject/Star/StarBoom", 1.5f}, {"Effect/CarBoom", 3.0f}};
+    for (const Effect& e : effects) {
+        Ref<GameObject> fx(InstantiatePath(e.path));
+        ASSERT_TRUE(fx.Get()) << e.path;
+        engine->RunSeconds(e.life - 0.1f);
+        EXPECT_TRUE(fx.Get()) << e.path;
+        engine->RunSeconds(0.2);
+        EXPECT_FALSE(fx.Get()) << e.path;
+    }
 }
 
 TEST_F(TweenTest, ParticleColorChangerAppliesGradientsInOrderLaterEntriesWinning) {

@@ -1,11 +1,11 @@
 #include "tools/autopilot/AutopilotRace.h"
 
-#include "foundation/GameComponents.h"
+#include "app/components/GameComponents.h"
 #include "foundation/GameData.h"
 #include "foundation/OrnGameConfig.h"
+#include "foundation/OwnLevels.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Application.h"
-#include "platform/core/ContentError.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/ProjectSettings.h"
@@ -30,57 +30,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 
 namespace {
 constexpr float kStep = 0.5f;                      // metres between samples of the road profile
-constexpr std::uintmax_t kMaxMapBytes = 16u << 20; // far beyond any level's map
 // How far (radians) the car's pitch may be from the road it is on or about to meet before the
 // score minds: the springs take a landing 20 degrees off without trouble.
 constexpr double kPitchSlack = 0.35;
 
-std::shared_ptr<Template>& MapOverride() {
-    static std::shared_ptr<Template> map;
-    return map;
-}
-
-std::string MapPath(int chapter, int level) {
-    return "MapObject/Map/Map" + std::to_string(chapter) + "_" + std::to_string(level);
-}
 } // namespace
-
-bool AutopilotRace::UseMapFile(const std::string& path, std::string& error) {
-    MapOverride().reset();
-    if (path.empty())
-        return true;
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        error = path + ": cannot be read (" + ec.message() + ")";
-        return false;
-    }
-    if (size > kMaxMapBytes) {
-        error = path + ": " + std::to_string(size) + " bytes, more than a map can be";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::string text(static_cast<size_t>(size), '\0');
-    if (!in.read(text.data(), static_cast<std::streamsize>(size))) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    const size_t before = ContentError::reported().size();
-    auto map = Template::Parse(text, path);
-    if (!map) {
-        const auto& reported = ContentError::reported();
-        error = reported.size() > before ? reported.back() : path + ": not a map";
-        return false;
-    }
-    MapOverride() = std::move(map);
-    return true;
-}
 
 AutopilotRace::AutopilotRace() = default;
 
@@ -110,9 +68,18 @@ bool AutopilotRace::Open(int chapter, int level, int car, const std::string& dat
     m_engine->AddModule(std::make_unique<PhysicsModule>());
     m_engine->AddModule(AudioModule::Create(AudioModule::Mode::Null));
     GameData& d = GameData::Instance();
-    const std::string map = MapPath(chapter, level);
-    if (MapOverride())
-        Resources::Override(typeid(Template), map, MapOverride());
+    const std::string map = "MapObject/Map/Map" + std::to_string(chapter) + "_" + std::to_string(level);
+    if (!s_mapFile.empty()) {
+        std::string text, why;
+        std::shared_ptr<Template> tpl;
+        if (OwnLevels::ReadMap(s_mapFile, text, why) && !(tpl = Template::Parse(text, s_mapFile)))
+            why = "not a map (see the content errors above)";
+        if (!tpl) {
+            error = s_mapFile + ": " + why;
+            return false;
+        }
+        Resources::Override(typeid(Template), map, tpl);
+    }
     if (!Resources::TryLoad<Template>(map)) {
         error =
             "no level " + std::to_string(chapter) + "-" + std::to_string(level) + " (no map \"" + map + "\")";

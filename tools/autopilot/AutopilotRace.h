@@ -68,10 +68,9 @@ public:
     // or the car does not exist. dataDir holds the player's replays and preferences ("" keeps
     // the preferences in memory and writes no replay).
     bool Open(int chapter, int level, int car, const std::string& dataDir, std::string& error);
-    // From now on every race of this process races the map in this file in the level's slot (a
-    // map of one's own, say); "" goes back to the level's own map. False with a message when the
-    // file cannot be read as a map.
-    static bool UseMapFile(const std::string& path, std::string& error);
+    // A map file raced in the level's slot instead of the level's own map ("" for none): every
+    // race opened afterwards, in this process and the planners it forks, drives it.
+    static void SetMapFile(std::string file) { s_mapFile = std::move(file); }
     void Close();
 
     // One frame with these axis values.
@@ -117,4 +116,5 @@ private:
         float z = 0;
     };
     std::vector<Star> m_stars; // the stars of the player's road
+    static inline std::string s_mapFile;
 };

@@ -14,12 +14,14 @@
 
 namespace {
 constexpr std::string_view kUsage =
-    R"(Usage: ghostridge-autopilot --level C-L [--car N] [--budget SECONDS] [--jobs N]
-                            [--seed N] [--start FILE] [--out FILE] [--ghost FILE]
-                            [--map FILE] [--quiet]
-       ghostridge-autopilot --level C-L --play FILE [--ghost FILE] [--map FILE]
+    R"(Usage: ghostridge-autopilot --level C-L [--map FILE] [--car N] [--budget SECONDS] [--jobs N]
+                            [--seed N] [--start FILE] [--out FILE] [--ghost FILE] [--robust SHARE]
+                            [--quiet]
+       ghostridge-autopilot --level C-L [--map FILE] --play FILE [--ghost FILE] [--trace]
 Searches the race of level C-L (chapter-level) with car N (default 6) for the fastest run that
 takes all three stars, printing progress, and reports the best time.
+
+  --map FILE        race this map file in the slot (scenery, files) of level C-L
 
   --budget SECONDS  wall time of the search (default 60)
   --jobs N          planners at once, one process each (default: every core this process may use)
@@ -31,7 +33,6 @@ takes all three stars, printing progress, and reports the best time.
                     change of their inputs up to 0.1 s late, still take three stars (default 0)
   --play FILE       no search: drive the inputs in FILE and report the result
   --trace           with --play: print the car's state every 0.1 s
-  --map FILE        race the map in FILE (a level map's JSON) in level C-L's place
 
 The last line is "result C-L car N: finish|none TIME s STARS stars, budget B s, jobs J, ...".
 Exit status: 0 a finish with three stars, 1 no such run found, 2 bad usage or content.
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
     using namespace CommandLine;
     AutopilotOptions o;
     o.jobs = CoresGiven();
-    std::string out, ghost, play, map;
+    std::string out, ghost, play;
     bool trace = false;
     bool haveLevel = false;
     for (int i = 1; i < argc; ++i) {
@@ -71,6 +72,10 @@ int main(int argc, char** argv) {
             if (!value(v) || !ParseLevel(v, o.chapter, o.level))
                 return Usage("--level needs C-L, a chapter from 1 and a level from 1 to 8");
             haveLevel = true;
+        } else if (a == "--map") {
+            if (!value(v) || v.empty())
+                return Usage("--map needs a map file");
+            AutopilotRace::SetMapFile(std::string(v));
         } else if (a == "--car") {
             if (!value(v) || !ParseInt(v, o.car) || o.car < 1)
                 return Usage("--car needs a car number");
@@ -108,10 +113,6 @@ int main(int argc, char** argv) {
             if (text.empty() || *end != '\0' || !(share >= 0 && share <= 1))
                 return Usage("--robust needs a share from 0 to 1");
             o.robust = share;
-        } else if (a == "--map") {
-            if (!value(v))
-                return Usage("--map needs a file");
-            map = v;
         } else if (a == "--play") {
             if (!value(v))
                 return Usage("--play needs a file");
@@ -123,8 +124,6 @@ int main(int argc, char** argv) {
     if (!haveLevel)
         return Usage("--level C-L is required");
     Debug::SetEchoToStderr(false);
-    if (std::string error; !AutopilotRace::UseMapFile(map, error))
-        return Usage(error);
 
     const std::string label = std::to_string(o.chapter) + "-" + std::to_string(o.level);
     AutopilotRun best;

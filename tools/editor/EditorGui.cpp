@@ -1,15 +1,19 @@
 #include "tools/editor/EditorGui.h"
 
+#include "foundation/OwnLevels.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflector.h"
+#include "platform/core/Resources.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Font.h"
 #include "platform/render/LineRenderer.h"
+#include "race/MapInfo.h"
 #include "tools/MapLineConfig.h"
+#include "tools/editor/EditorSession.h"
 #include "tools/editor/LevelEditor.h"
 
 #include <imgui.h>
@@ -27,6 +31,7 @@ constexpr float kSideWidth = LevelEditor::kSideWidth;
 constexpr float kInspectorWidth = LevelEditor::kInspectorWidth;
 constexpr float kBottomHeight = LevelEditor::kBottomHeight;
 const ImVec4 kRed(1.0f, 0.45f, 0.4f, 1.0f);
+const ImVec4 kOrange(1.0f, 0.75f, 0.35f, 1.0f);
 
 // An edit rebuilds the map and with it every object the panels are walking: the panels only
 // note what was asked, and it runs once they are done (one edit a frame).
@@ -167,7 +172,7 @@ void LineConfigSections(LevelEditor& e, MapLineConfig& c) {
     Field(e, c, "isShowlineIndex");
     ImGui::SameLine();
     if (ImGui::Button("Reset line"))
-        Later([&e, &c] { e.RunLineCommand(c, LineCommand::Reset); });
+        Later([&e, &c] { e.RequestLineCommand(c, LineCommand::Reset); });
 
     Heading(MapLineConfig::kScaleHeading, "scale every point");
     Field(e, c, "isEnableScale");
@@ -206,6 +211,18 @@ void LineConfigSections(LevelEditor& e, MapLineConfig& c) {
         ImGui::TextDisabled("%zu arc points previewed", c.circlePoints.size());
     if (CommandButton("Apply arc", c.editorCircle))
         Later([&e, &c] { e.RunLineCommand(c, LineCommand::Circle); });
+}
+
+void StartInspector(LevelEditor& e) {
+    MapInfo* info = e.mapInfo();
+    if (!info)
+        return;
+    ImGui::TextColored(ImVec4(0.4f, 0.9f, 0.95f, 1), "The start");
+    ImGui::TextDisabled("Where the car stands before the race: MapInfo.startPosition of the map's root.");
+    if (const TypeInfo* t = ComponentRegistry::TypeOf(*info))
+        if (const FieldInfo* f = t->FindField("startPosition"))
+            FieldWidget(e, *info, *f);
+    ImGui::TextDisabled("Drag it in the scene view; G snaps to the grid, Shift keeps one axis.");
 }
 
 void Inspector(LevelEditor& e, GameObject& go) {
@@ -291,7 +308,13 @@ void PointLabels(LevelEditor& e) {
         const LineRenderer* line = LevelEditor::LineOf(*go);
         if (!config || !config->isShowlineIndex || !line)
             continue;
+        // Zoomed out, every step-th point: labels never run together.
+        const int step = e.LabelStep(*line);
+        const bool chosenPiece = e.selected() == go;
         for (int i = 0; i < line->positionCount(); ++i) {
+            const bool chosen = chosenPiece && i == e.selectedPoint();
+            if (i % step != 0 && i != line->positionCount() - 1 && !chosen)
+                continue;
             const Vector3 p = line->positions[static_cast<size_t>(i)];
             const Vector3 s = e.WorldToScreen(line->useWorldSpace ? p : line->transform()->TransformPoint(p));
             if (s.x < view.x || s.x > view.x + view.width - 20 || s.y < view.y ||
@@ -299,7 +322,8 @@ void PointLabels(LevelEditor& e) {
                 continue;
             char text[16];
             std::snprintf(text, sizeof text, "%d", i);
-            draw->AddText(ImVec2(s.x + 4, height - s.y - 16), IM_COL32(255, 255, 255, 255), text);
+            draw->AddText(ImVec2(s.x + 4, height - s.y - 16),
+                          chosen ? IM_COL32(255, 160, 40, 255) : IM_COL32(255, 255, 255, 255), text);
         }
     }
 }
@@ -309,7 +333,8 @@ void ExitPrompt(LevelEditor& e) {
         ImGui::OpenPopup("Unsaved changes");
     if (!ImGui::BeginPopupModal("Unsaved changes", nullptr, ImGuiWindowFlags_AlwaysAutoResize))
         return;
-    ImGui::Text("%s has changes that are not saved.", e.path().empty() ? "The new level" : e.path().c_str());
+    ImGui::Text("%s has changes that are not saved.",
+                e.untitled() ? "The new level" : EditorSession::DisplayPath(e.path()).c_str());
     if (ImGui::Button("Save and quit")) {
         e.AnswerExitPrompt(0);
         ImGui::CloseCurrentPopup();
@@ -327,25 +352,191 @@ void ExitPrompt(LevelEditor& e) {
     ImGui::EndPopup();
 }
 
-void SaveAsPopup(LevelEditor& e, bool open) {
-    static char path[512];
-    if (open) {
-        std::snprintf(path, sizeof path, "%s", e.path().c_str());
-        ImGui::OpenPopup("Save as");
-    }
-    if (!ImGui::BeginPopupModal("Save as", nullptr, ImGuiWindowFlags_AlwaysAutoResize))
+void QuestionPopup(LevelEditor& e) {
+    if (!e.question().empty() && !ImGui::IsPopupOpen("Are you sure?"))
+        ImGui::OpenPopup("Are you sure?");
+    if (!ImGui::BeginPopupModal("Are you sure?", nullptr, ImGuiWindowFlags_AlwaysAutoResize))
         return;
-    ImGui::InputText("file", path, sizeof path);
-    if (ImGui::Button("Save")) {
-        if (e.SaveAs(path))
-            ImGui::CloseCurrentPopup();
+    ImGui::PushTextWrapPos(ImGui::GetFontSize() * 32);
+    ImGui::TextUnformatted(e.question().c_str());
+    ImGui::PopTextWrapPos();
+    const bool yes = ImGui::Button("Yes");
+    ImGui::SameLine();
+    const bool no = ImGui::Button("No") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
+    if (yes || no || e.question().empty()) {
+        ImGui::CloseCurrentPopup();
+        if (yes || no)
+            Later([&e, yes] { e.Answer(yes); });
+    }
+    ImGui::EndPopup();
+}
+
+// A file browser of our own: the folders and map files of one folder, the data folder's Levels/
+// and the chapter maps a click away. Open reads the file picked; Save as writes the name given.
+struct FileDialog {
+    struct Entry {
+        std::string name;
+        bool folder = false;
+    };
+    bool saving = false;
+    std::string folder;
+    char name[256] = {};
+    std::vector<Entry> entries;
+    std::string error;
+
+    void Show(const std::string& dir) {
+        namespace fs = std::filesystem;
+        folder = dir;
+        entries.clear();
+        error.clear();
+        std::error_code ec;
+        fs::directory_iterator it(folder, ec), end;
+        if (ec)
+            error = "cannot list " + folder + ": " + ec.message();
+        constexpr size_t kMaxEntries = 2000; // a huge folder is shown in part
+        for (; !ec && it != end && entries.size() < kMaxEntries; it.increment(ec)) {
+            const std::string file = it->path().filename().string();
+            if (file.empty() || file[0] == '.')
+                continue;
+            std::error_code typeError;
+            if (it->is_directory(typeError))
+                entries.push_back({file, true});
+            else if (it->path().extension() == ".json")
+                entries.push_back({file, false});
+        }
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+            return a.folder != b.folder ? a.folder : a.name < b.name;
+        });
+    }
+};
+FileDialog s_files;
+
+void OpenFileDialog(LevelEditor& e, bool saving) {
+    namespace fs = std::filesystem;
+    s_files.saving = saving;
+    // Where the map is (a new level: the proposed Levels/), else the data folder's Levels/.
+    std::string dir = e.path().empty() ? OwnLevels::Folder() : fs::path(e.path()).parent_path().string();
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec))
+        dir = OwnLevels::Folder();
+    if (saving)
+        fs::create_directories(dir, ec);
+    std::snprintf(s_files.name, sizeof s_files.name, "%s",
+                  saving && !e.path().empty() ? fs::path(e.path()).filename().string().c_str() : "");
+    s_files.Show(dir);
+    ImGui::OpenPopup(saving ? "Save the map as" : "Open a map");
+}
+
+void FileDialogPopup(LevelEditor& e) {
+    namespace fs = std::filesystem;
+    const char* title = s_files.saving ? "Save the map as" : "Open a map";
+    ImGui::SetNextWindowSize(ImVec2(560, 0), ImGuiCond_Appearing);
+    if (!ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_NoSavedSettings))
+        return;
+    ImGui::TextWrapped("%s", EditorSession::DisplayPath(s_files.folder).c_str());
+    if (ImGui::Button("Up"))
+        s_files.Show(fs::path(s_files.folder).parent_path().string());
+    ImGui::SameLine();
+    if (ImGui::Button("My levels")) {
+        std::error_code ec;
+        fs::create_directories(OwnLevels::Folder(), ec);
+        s_files.Show(OwnLevels::Folder());
     }
     ImGui::SameLine();
-    if (ImGui::Button("Cancel"))
+    if (ImGui::Button("Chapter maps"))
+        s_files.Show(Resources::root() + "/MapObject/Map");
+    if (!s_files.error.empty())
+        ImGui::TextColored(kRed, "%s", s_files.error.c_str());
+    bool accept = false;
+    std::string enter;
+    if (ImGui::BeginChild("files", ImVec2(0, 260), true)) {
+        for (const FileDialog::Entry& entry : s_files.entries) {
+            const std::string label = entry.folder ? "[" + entry.name + "]" : entry.name;
+            if (ImGui::Selectable(label.c_str(), !entry.folder && entry.name == s_files.name,
+                                  ImGuiSelectableFlags_AllowDoubleClick)) {
+                if (entry.folder) {
+                    enter = entry.name;
+                } else {
+                    std::snprintf(s_files.name, sizeof s_files.name, "%s", entry.name.c_str());
+                    accept = ImGui::IsMouseDoubleClicked(0);
+                }
+            }
+        }
+    }
+    ImGui::EndChild();
+    if (!enter.empty())
+        s_files.Show((fs::path(s_files.folder) / enter).string());
+    if (s_files.saving)
+        ImGui::InputText("file name", s_files.name, sizeof s_files.name);
+    else
+        ImGui::Text("file: %s", s_files.name[0] ? s_files.name : "(pick one)");
+    accept = ImGui::Button(s_files.saving ? "Save" : "Open") || accept;
+    ImGui::SameLine();
+    const bool cancel = ImGui::Button("Cancel") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
+    if (accept && s_files.name[0]) {
+        std::string file = s_files.name;
+        if (s_files.saving && fs::path(file).extension() != ".json")
+            file += ".json";
+        const std::string path = (fs::path(s_files.folder) / file).string();
         ImGui::CloseCurrentPopup();
+        if (s_files.saving)
+            Later([&e, path] { e.SaveAs(path); });
+        else
+            Later([&e, path] { e.Open(path); });
+    } else if (cancel) {
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
+}
+
+void CalibratePopup(LevelEditor& e, bool open) {
+    static int budget = 60;
+    if (open)
+        ImGui::OpenPopup("Calibrate");
+    if (!ImGui::BeginPopupModal("Calibrate", nullptr, ImGuiWindowFlags_AlwaysAutoResize))
+        return;
+    const EditorCalibration& c = e.calibration();
+    ImGui::PushTextWrapPos(ImGui::GetFontSize() * 30);
+    ImGui::TextUnformatted(
+        "The autopilot searches the map as it is now for a fast run with all three stars, in "
+        "a process of its own. Its best time sets the medals (gold 1.2x, silver 1.5x, bronze "
+        "1.9x) and its run becomes the level's default ghost, beside the map file.");
+    ImGui::PopTextWrapPos();
+    if (c.running()) {
+        char overlay[64];
+        std::snprintf(overlay, sizeof overlay, "%.0f of %d s", static_cast<double>(c.elapsedSeconds()),
+                      c.budgetSeconds());
+        ImGui::ProgressBar(c.progress(), ImVec2(360, 0), overlay);
+        if (ImGui::Button("Cancel"))
+            Later([&e] { e.CancelCalibration(); });
+        ImGui::SameLine();
+        if (ImGui::Button("Hide"))
+            ImGui::CloseCurrentPopup();
+    } else {
+        ImGui::SliderInt("budget (s)", &budget, 5, 600);
+        if (c.state() != EditorCalibration::State::Idle)
+            ImGui::TextColored(c.state() == EditorCalibration::State::Succeeded ? kGreen : kOrange, "%s",
+                               e.status().c_str());
+        if (ImGui::Button("Start"))
+            Later([&e] { e.Calibrate(budget); });
+        ImGui::SameLine();
+        if (ImGui::Button("Close") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
+            ImGui::CloseCurrentPopup();
+    }
     ImGui::EndPopup();
 }
 } // namespace
+
+const std::vector<const char*>& EditorGui::ChineseTexts() {
+    // Everything the editor draws in Chinese: the line tool's headings and its words in the status.
+    static const std::vector<const char*> texts = {MapLineConfig::kScaleHeading,
+                                                   MapLineConfig::kMoveHeading,
+                                                   MapLineConfig::kCopyHeading,
+                                                   MapLineConfig::kCircleHeading,
+                                                   "应用成功::",
+                                                   "非目标对象~~"};
+    return texts;
+}
 
 bool EditorGui::AddCjkFont() {
     if (!ImGui::GetCurrentContext())
@@ -360,26 +551,40 @@ bool EditorGui::AddCjkFont() {
         return false;
     }
     atlas->AddFontDefault();
+    // The common simplified characters lack some of ours (弧 of the arc heading): every character
+    // the editor draws is added by name. The ranges must outlive the atlas's build.
+    static ImVector<ImWchar> ranges;
+    ranges.clear();
+    ImFontGlyphRangesBuilder builder;
+    builder.AddRanges(atlas->GetGlyphRangesChineseSimplifiedCommon());
+    for (const char* text : ChineseTexts())
+        builder.AddText(text);
+    builder.BuildRanges(&ranges);
     ImFontConfig merge;
     merge.MergeMode = true;
     merge.PixelSnapH = true;
-    return atlas->AddFontFromFileTTF(path.c_str(), 13.0f, &merge,
-                                     atlas->GetGlyphRangesChineseSimplifiedCommon()) != nullptr;
+    return atlas->AddFontFromFileTTF(path.c_str(), 13.0f, &merge, ranges.Data) != nullptr;
 }
 
 void EditorGui::Draw(LevelEditor& e) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    bool saveAs = false;
+    bool openFile = false, saveAs = e.TakeSaveAsRequest(), calibrate = false;
     if (ImGui::BeginMainMenuBar()) {
         if (ImGui::BeginMenu("File")) {
             if (ImGui::MenuItem("New level"))
                 Later([&e] { e.NewLevel(); });
+            if (ImGui::MenuItem("Open...", "Ctrl+O"))
+                openFile = true;
             if (ImGui::MenuItem("Save", "Ctrl+S"))
-                e.Save();
+                Later([&e] { e.Save(); });
             if (ImGui::MenuItem("Save as..."))
                 saveAs = true;
+            ImGui::Separator();
+            if (ImGui::MenuItem("Calibrate medal times..."))
+                calibrate = true;
             if (ImGui::MenuItem("Play-test", "F5"))
                 Later([&e] { e.PlayTest(); });
+            ImGui::Separator();
             if (ImGui::MenuItem("Quit"))
                 e.AskToQuit();
             ImGui::EndMenu();
@@ -392,18 +597,34 @@ void EditorGui::Draw(LevelEditor& e) {
             ImGui::EndMenu();
         }
         if (ImGui::BeginMenu("View")) {
-            if (ImGui::MenuItem("Frame all", "F"))
+            if (ImGui::MenuItem("Frame selection", "F"))
+                e.FrameSelection();
+            if (ImGui::MenuItem("Frame all", "Home"))
                 e.FrameAll();
+            ImGui::Separator();
+            bool snap = e.snapping();
+            if (ImGui::MenuItem("Snap to the grid", "G", &snap))
+                e.SetSnapping(snap);
+            float grid = e.gridSize();
+            ImGui::SetNextItemWidth(80);
+            if (ImGui::InputFloat("grid (m)", &grid, 0, 0, "%.2f"))
+                e.SetGridSize(grid);
             ImGui::EndMenu();
         }
-        const std::string file =
-            e.path().empty() ? std::string("new level") : std::filesystem::path(e.path()).filename().string();
+        const std::string file = e.path().empty() ? std::string("new level")
+                                                  : std::filesystem::path(e.path()).filename().string() +
+                                                        (e.untitled() ? " (new)" : "");
         ImGui::TextDisabled("|");
         ImGui::Text("%s%s", file.c_str(), e.dirty() ? " *" : "");
-        ImGui::TextDisabled(
-            "  middle drag or Space+drag: pan   wheel: zoom   F: frame all   N / Del: add / remove point");
+        if (e.snapping())
+            ImGui::TextColored(kGreen, "grid %.2f m", static_cast<double>(e.gridSize()));
+        if (e.calibration().running())
+            ImGui::ProgressBar(e.calibration().progress(), ImVec2(120, 0), "calibrating");
+        ImGui::TextDisabled("  middle drag / Space+drag: pan   wheel: zoom   F: frame   N / Del: point   "
+                            "Shift: one axis");
         ImGui::EndMainMenuBar();
     }
+    openFile = e.TakeOpenRequest() || openFile;
     const float top = ImGui::GetFrameHeight();
     const float middle = std::max(100.0f, display.y - top - kBottomHeight);
     constexpr ImGuiWindowFlags kPanel = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
@@ -418,10 +639,17 @@ void EditorGui::Draw(LevelEditor& e) {
         for (auto [go, depth] : e.MapObjects()) {
             ImGui::PushID(id++);
             ImGui::Indent(12.0f * static_cast<float>(depth) + 1);
-            if (ImGui::Selectable(go->name().c_str(), go == selected))
+            if (ImGui::Selectable(go->name().c_str(), go == selected && !e.startSelected()))
                 e.Select(go);
             ImGui::Unindent(12.0f * static_cast<float>(depth) + 1);
             ImGui::PopID();
+        }
+        // The start is a field of the root's MapInfo, listed after the objects.
+        if (e.mapInfo()) {
+            ImGui::Indent(13.0f);
+            if (ImGui::Selectable("(start)", e.startSelected()))
+                e.SelectStart();
+            ImGui::Unindent(13.0f);
         }
     }
     ImGui::End();
@@ -430,7 +658,9 @@ void EditorGui::Draw(LevelEditor& e) {
     ImGui::SetNextWindowSize(ImVec2(kInspectorWidth, middle));
     ImGui::SetNextWindowBgAlpha(0.85f);
     if (ImGui::Begin("Inspector", nullptr, kPanel)) {
-        if (GameObject* go = e.selected())
+        if (e.startSelected())
+            StartInspector(e);
+        else if (GameObject* go = e.selected())
             Inspector(e, *go);
         else
             ImGui::TextDisabled("Click an object in the scene or the hierarchy.");
@@ -444,16 +674,21 @@ void EditorGui::Draw(LevelEditor& e) {
         ImGui::TextColored(e.statusIsError() ? kRed : ImVec4(0.8f, 0.8f, 0.8f, 1), "%s", e.status().c_str());
         ImGui::Separator();
         if (e.checks().empty())
-            ImGui::TextColored(
-                kGreen,
-                "The map is playable: a finish, three reachable stars, every line of two points or more.");
-        for (const std::string& message : e.checks())
-            ImGui::TextColored(kRed, "%s", message.c_str());
+            ImGui::TextColored(kGreen,
+                               "The map is playable: a finish and a start on the road, three reachable "
+                               "stars, every line linked and of two points or more.");
+        for (const MapProblem& problem : e.checks())
+            ImGui::TextColored(problem.unplayable ? kRed : kOrange, "%s%s",
+                               problem.unplayable ? "unplayable: " : "", problem.message.c_str());
     }
     ImGui::End();
 
     PointLabels(e);
-    SaveAsPopup(e, saveAs);
+    if (openFile || saveAs)
+        OpenFileDialog(e, saveAs);
+    FileDialogPopup(e);
+    CalibratePopup(e, calibrate);
+    QuestionPopup(e);
     ExitPrompt(e);
     if (s_pending) {
         std::function<void()> edit = std::move(s_pending);

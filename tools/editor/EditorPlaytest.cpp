@@ -1,5 +1,7 @@
 #include "tools/editor/EditorPlaytest.h"
 
+#include "foundation/GameData.h"
+#include "foundation/OwnLevels.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflector.h"
@@ -14,13 +16,17 @@
 
 void EditorPlaytest::Reflect(Reflector&) {}
 
-std::string EditorPlaytest::MapResourcePath(int chapter, int level) {
-    return "MapObject/Map/Map" + std::to_string(chapter) + "_" + std::to_string(level);
+std::string EditorPlaytest::MapResourcePath() {
+    const GameData& data = GameData::Instance();
+    if (data.IsOwnLevel())
+        return OwnLevels::ResourcePath(data.ownLevel);
+    return "MapObject/Map/Map" + std::to_string(data.battleBigLv) + "_" + std::to_string(data.battleSmallLv);
 }
 
 void EditorPlaytest::ReturnToEditor(bool askToQuit) {
     EditorSession& s = EditorSession::Get();
-    Resources::Override(typeid(Template), MapResourcePath(s.playChapter, s.playLevel), nullptr);
+    Resources::Override(typeid(Template), MapResourcePath(), nullptr);
+    GameData::Instance().ownLevel.clear();
     s.askToQuit = askToQuit;
     Time::SetTimeScale(1); // a paused race leaves the clock stopped
     if (EditorPlaytest* p = FindObjectOfType<EditorPlaytest>(true))

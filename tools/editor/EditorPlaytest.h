@@ -13,8 +13,9 @@ public:
     void Update() override;
     void OnGUI() override;
 
-    // The resource the race loads the map from: the edited map is served there while it runs.
-    static std::string MapResourcePath(int chapter, int level);
+    // The resource the race of GameData's level asks for its map first: the edited map is served
+    // there while it runs.
+    static std::string MapResourcePath();
     // Ends the play-test; with askToQuit the editor opens on its unsaved-changes prompt.
     static void ReturnToEditor(bool askToQuit);
 

@@ -1,5 +1,6 @@
 #include "tools/editor/EditorSession.h"
 
+#include "foundation/OwnLevels.h"
 #include "platform/core/Resources.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/StaticReset.h"
@@ -69,20 +70,49 @@ bool ParseMapFileName(const std::string& file, int& chapter, int& level) {
 
 } // namespace
 
+std::string EditorSession::DisplayPath(const std::string& path) {
+    for (const auto& [folder, shown] : {std::pair<std::string, const char*>{OwnLevels::Folder(), "My levels"},
+                                        std::pair<std::string, const char*>{Resources::root(), "game assets"}})
+        if (!folder.empty() && path.compare(0, folder.size(), folder) == 0 &&
+            (path.size() == folder.size() || path[folder.size()] == '/'))
+            return shown + path.substr(folder.size());
+    return path;
+}
+
+std::string EditorSession::NewLevelFile() {
+    return OwnLevels::MapFile(OwnLevels::FreeName("New level"));
+}
+
+std::string EditorSession::OwnLevelName() const {
+    return !path.empty() && OwnLevels::IsInFolder(path) ? OwnLevels::NameOf(path) : std::string();
+}
+
+void EditorSession::PickPlaySlot() {
+    int chapter = 0, level = 0;
+    const std::string file = std::filesystem::path(path).filename().string();
+    if (!ParseMapFileName(file, chapter, level))
+        chapter = level = 0;
+    // A map file with another name races in the slot of level 1-1 while it is play-tested.
+    playChapter = chapter > 0 ? chapter : 1;
+    playLevel = level >= 1 && level <= 8 ? level : 1;
+}
+
 void EditorSession::Open(const std::string& fileOrLevel) {
     EditorSession& s = Get();
+    const bool snap = s.snap;
+    const float grid = s.gridSize;
     s = EditorSession{};
     s.active = true;
+    s.snap = snap; // the editor's own settings outlive the file
+    s.gridSize = grid;
     int chapter = 0, level = 0;
-    if (ParseLevelName(fileOrLevel, chapter, level)) {
+    if (fileOrLevel == "new") {
+        s.path = NewLevelFile();
+        s.untitled = true;
+    } else if (ParseLevelName(fileOrLevel, chapter, level)) {
         s.path = LevelFile(chapter, level);
     } else {
         s.path = fileOrLevel;
-        const std::string file = std::filesystem::path(fileOrLevel).filename().string();
-        if (!ParseMapFileName(file, chapter, level))
-            chapter = level = 0;
     }
-    // A map file with another name races in the slot of level 1-1 while it is play-tested.
-    s.playChapter = chapter > 0 ? chapter : 1;
-    s.playLevel = level >= 1 && level <= 8 ? level : 1;
+    s.PickPlaySlot();
 }

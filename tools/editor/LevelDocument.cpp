@@ -81,6 +81,110 @@ Json* LevelDocument::Node(const std::vector<int>& path) {
     return node;
 }
 
+namespace {
+std::string NameOf(const Json& node) {
+    auto it = node.find("name");
+    return it != node.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// Every {"ref": "..."} string of the tree.
+void CollectRefs(Json& node, std::vector<Json*>& out) {
+    if (node.is_object()) {
+        if (auto ref = node.find("ref"); ref != node.end() && ref->is_string() && node.size() == 1)
+            out.push_back(&*ref);
+        for (auto& [key, value] : node.items())
+            CollectRefs(value, out);
+    } else if (node.is_array()) {
+        for (Json& value : node)
+            CollectRefs(value, out);
+    }
+}
+
+// The path segments of a reference and the child index each one finds, as the template builder
+// finds them: from the root, the first child of that name ("" and "." stay where they are).
+struct RefWalk {
+    std::vector<std::string> segments;
+    std::vector<int> found; // child index per segment, -1 for "" and ".", -2 once lost
+    std::string type;       // "#Type", kept as it is
+};
+
+RefWalk Walk(const Json& root, const std::string& ref) {
+    RefWalk w;
+    const size_t hash = ref.find('#');
+    const std::string objPath = ref.substr(0, hash);
+    w.type = hash == std::string::npos ? std::string() : ref.substr(hash);
+    size_t at = 0;
+    const Json* node = &root;
+    while (true) {
+        const size_t slash = objPath.find('/', at);
+        w.segments.push_back(objPath.substr(at, slash == std::string::npos ? std::string::npos : slash - at));
+        const std::string& part = w.segments.back();
+        int index = -1;
+        if (!part.empty() && part != "." && node) {
+            index = -2;
+            auto children = node->find("children");
+            if (children != node->end() && children->is_array())
+                for (size_t i = 0; i < children->size(); ++i)
+                    if (NameOf((*children)[i]) == part) {
+                        index = static_cast<int>(i);
+                        break;
+                    }
+            node = index >= 0 ? &(*children)[static_cast<size_t>(index)] : nullptr;
+        }
+        w.found.push_back(index);
+        if (slash == std::string::npos)
+            break;
+        at = slash + 1;
+    }
+    return w;
+}
+} // namespace
+
+bool LevelDocument::Rename(const std::vector<int>& path, const std::string& name, std::string* error) {
+    auto fail = [&](std::string why) {
+        if (error)
+            *error = std::move(why);
+        return false;
+    };
+    Json* node = Node(path);
+    if (!node || path.empty())
+        return fail("only objects under the map's root can be renamed");
+    if (name.empty() || name.find_first_of("/#") != std::string::npos)
+        return fail("a name cannot be empty or hold '/' or '#' (references spell paths with them)");
+    Json* parent = Node(std::vector<int>(path.begin(), path.end() - 1));
+    for (size_t i = 0; i < (*parent)["children"].size(); ++i)
+        if (static_cast<int>(i) != path.back() && NameOf((*parent)["children"][i]) == name)
+            return fail("a sibling is already called " + name);
+    // Which references run through the object, found before its name changes.
+    std::vector<Json*> refs;
+    CollectRefs(*m_root, refs);
+    std::vector<std::pair<Json*, RefWalk>> through;
+    for (Json* ref : refs) {
+        RefWalk w = Walk(*m_root, ref->get<std::string>());
+        std::vector<int> chain;
+        for (size_t i = 0; i < w.segments.size(); ++i) {
+            if (w.found[i] == -2)
+                break;
+            if (w.found[i] < 0)
+                continue;
+            chain.push_back(w.found[i]);
+            if (chain == path) {
+                w.segments[i] = name;
+                through.emplace_back(ref, std::move(w));
+                break;
+            }
+        }
+    }
+    (*node)["name"] = name;
+    for (auto& [ref, w] : through) {
+        std::string text;
+        for (size_t i = 0; i < w.segments.size(); ++i)
+            text += (i ? "/" : "") + w.segments[i];
+        *ref = text + w.type;
+    }
+    return true;
+}
+
 Json* LevelDocument::ComponentEntry(Json& node, const std::string& type, int occurrence, bool create) {
     if (!node.contains("components") || !node["components"].is_array()) {
         if (!create)

@@ -31,6 +31,11 @@ public:
     // The node of a map object: child indices from the root (empty: the root). Null when the
     // path leaves the tree.
     nlohmann::ordered_json* Node(const std::vector<int>& path);
+    // Renames the object at path and points every reference that went through it ("Road0#LineRenderer")
+    // at the new name, so the links between the map's objects survive. False, changing nothing,
+    // with the reason for a name a reference cannot spell (empty, with '/' or '#') or one that a
+    // sibling already has (a reference would find the other one).
+    bool Rename(const std::vector<int>& path, const std::string& name, std::string* error);
     // The occurrence-th entry of a component type on a node, appended when missing and create.
     static nlohmann::ordered_json* ComponentEntry(nlohmann::ordered_json& node, const std::string& type,
                                                   int occurrence, bool create);

@@ -202,6 +202,23 @@ const std::map<std::string, Draw>& Drawings() {
                  kWhite);
          }},
         {"gear", [](IconCanvas& c) { c.Fill(Gear, kWhite); }},
+        // The garage: a wide shed with its door open and a car inside.
+        {"garage",
+         [](IconCanvas& c) {
+             c.Fill(
+                 [](P2 p) {
+                     const std::array<P2, 3> roof{{{-0.95f, 0.22f}, {0, 0.86f}, {0.95f, 0.22f}}};
+                     const float shed =
+                         Union(Polygon(p, roof) - 0.03f, RoundBox(p, {0, -0.3f}, 0.78f, 0.56f, 0.05f));
+                     const float door = RoundBox(p, {0, -0.42f}, 0.56f, 0.48f, 0.04f);
+                     const float car =
+                         Union(Union(RoundBox(p, {0, -0.5f}, 0.44f, 0.11f, 0.06f),
+                                     RoundBox(p, {-0.02f, -0.32f}, 0.24f, 0.1f, 0.06f)),
+                               Union(Circle(p, {-0.27f, -0.66f}, 0.1f), Circle(p, {0.27f, -0.66f}, 0.1f)));
+                     return Union(Cut(shed, door), car);
+                 },
+                 kWhite);
+         }},
         {"music_on", [](IconCanvas& c) { c.Fill(Note, kWhite); }},
         {"music_off", [](IconCanvas& c) { Slashed(c, Note); }},
         {"pp_on", [](IconCanvas& c) { c.Fill(Sparkle, kWhite); }},

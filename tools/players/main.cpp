@@ -159,8 +159,7 @@ int main(int argc, char** argv) {
     if (!haveLevel)
         return Usage("--level C-L is required");
     Debug::SetEchoToStderr(false);
-    if (std::string error; !AutopilotRace::UseMapFile(map, error))
-        return Usage(error);
+    AutopilotRace::SetMapFile(map);
     if ((!saveTry.empty() || !saveTries.empty()) && !o.s2)
         return Usage("--save-try needs the person's tries (S2)");
 

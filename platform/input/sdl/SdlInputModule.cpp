@@ -102,6 +102,8 @@ KeyCode SdlInputModule::MapKey(int32_t sdl) {
 }
 
 SdlInputModule::SdlInputModule() {
+    // SIGINT and SIGTERM belong to the game's own quit path (Application::InstallQuitSignals).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0)
         m_subsystems |= SDL_INIT_EVENTS;
     // Controllers and sensors are extras: a machine without them still plays with the keyboard.
@@ -114,8 +116,8 @@ SdlInputModule::SdlInputModule() {
                 if (SDL_Sensor* s = SDL_SensorOpen(i)) {
                     m_accelerometer = s;
                     m_accelerometerId = SDL_SensorGetInstanceID(s);
-                    Debug::Log(std::string("input: accelerometer ") +
-                               (SDL_SensorGetName(s) ? SDL_SensorGetName(s) : ""));
+                    Debug::LogDeveloper(std::string("input: accelerometer ") +
+                                        (SDL_SensorGetName(s) ? SDL_SensorGetName(s) : ""));
                     break;
                 }
             }
@@ -135,6 +137,17 @@ SdlInputModule::~SdlInputModule() {
 }
 
 bool SdlInputModule::OnBeginFrame(float) {
+    // Text events (and the input method's window) only while a field edits, so letters pressed in
+    // a race never turn into text or open a composition.
+    if (m_subsystems & SDL_INIT_EVENTS) {
+        const bool wanted = Input::textInputActive();
+        if (wanted != (SDL_IsTextInputActive() == SDL_TRUE)) {
+            if (wanted)
+                SDL_StartTextInput();
+            else
+                SDL_StopTextInput();
+        }
+    }
     bool keepRunning = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -142,6 +155,8 @@ bool SdlInputModule::OnBeginFrame(float) {
             keepRunning = false;
         if (m_listener)
             m_listener(e);
+        if (e.type == SDL_DROPFILE || e.type == SDL_DROPTEXT)
+            SDL_free(e.drop.file); // SDL hands the name over to whoever reads the event
     }
     return keepRunning;
 }
@@ -166,7 +181,7 @@ void SdlInputModule::OpenController(int deviceIndex) {
     pad.controller = c;
     m_pads.push_back(pad);
     const char* name = SDL_GameControllerName(c);
-    Debug::Log(std::string("input: controller ") + (name ? name : "?"));
+    Debug::LogDeveloper(std::string("input: controller ") + (name ? name : "?"));
 }
 
 void SdlInputModule::CloseController(int32_t instance) {
@@ -217,14 +232,24 @@ bool SdlInputModule::HandleEvent(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         const KeyCode key = MapKey(e.key.keysym.sym);
-        if (key == KeyCode::None || (e.type == SDL_KEYDOWN && e.key.repeat))
+        if (key == KeyCode::None)
             break;
+        if (e.type == SDL_KEYDOWN && e.key.repeat) {
+            Input::RepeatKey(key); // text fields erase on; nothing else sees repeats
+            break;
+        }
         if (e.type == SDL_KEYDOWN)
             Input::PressKey(key);
         else
             Input::ReleaseKey(key);
         break;
     }
+    case SDL_TEXTINPUT:
+        Input::TypeText(e.text.text);
+        break;
+    case SDL_TEXTEDITING:
+        Input::SetComposition(e.edit.text);
+        break;
     case SDL_MOUSEMOTION: {
         if (e.motion.which == SDL_TOUCH_MOUSEID)
             break; // fingers arrive as touches
@@ -249,6 +274,10 @@ bool SdlInputModule::HandleEvent(const SDL_Event& e) {
             Input::ReleaseMouseButton(b);
         break;
     }
+    case SDL_DROPFILE:
+        if (e.drop.file)
+            Input::DropFile(e.drop.file);
+        break;
     case SDL_MOUSEWHEEL:
         if (e.wheel.which == SDL_TOUCH_MOUSEID)
             break;

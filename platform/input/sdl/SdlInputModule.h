@@ -3,7 +3,9 @@
 // state. Keyboard keys, the mouse and touch fingers as pointers (pixels, origin bottom left),
 // game controllers (left stick onto "Horizontal"/"Vertical", right and left triggers onto
 // "Vertical" + and -, A onto the brake key X, Start onto Escape, the d-pad onto the arrows),
-// a device accelerometer when SDL reports one, and quitting when the window closes.
+// a device accelerometer when SDL reports one, text typed while a field asks for it (keyboard
+// layouts, dead and compose keys, input methods: SDL's text events), files dropped onto the
+// window, and quitting when the window closes.
 // Add it before InputModule, which publishes what this posted.
 
 #include "platform/core/EngineModule.h"

@@ -127,16 +127,21 @@ bool PhysicsWorld::BuildShape(ColliderState& s) {
     case ColliderGeometry::Kind::Mesh: {
         const Mesh* mesh = g.mesh;
         const bool hull = g.convex || s.owner != nullptr;
-        auto report = [&](const std::string& why) {
+        auto report = [&](const std::string& why, bool developer = false) {
             if (s.reported && s.reportedMesh == mesh && s.reportedMeshVersion == g.meshVersion)
                 return;
             s.reported = true;
             s.reportedMesh = mesh;
             s.reportedMeshVersion = g.meshVersion;
-            Debug::Log("MeshCollider on '" + ObjectName(col) + "': " + why);
+            const std::string line = "MeshCollider on '" + ObjectName(col) + "': " + why;
+            if (developer)
+                Debug::LogDeveloper(line);
+            else
+                Debug::Log(line);
         };
         if (!mesh) {
-            report("no mesh; it collides with nothing");
+            // A note, not a fault: a track piece's collider waits for the mesh its builder makes.
+            report("no mesh; it collides with nothing", true);
             break;
         }
         if (mesh->vertices.empty() || (!hull && mesh->triangles.size() < 3)) {

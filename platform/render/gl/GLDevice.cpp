@@ -45,6 +45,8 @@ std::unique_ptr<GLDevice> GLDevice::Create(const WindowOptions& o, std::string& 
     // The offscreen driver must be chosen before SDL's video starts.
     if (o.offscreen && !SDL_WasInit(SDL_INIT_VIDEO))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // SIGINT and SIGTERM belong to the game's own quit path (Application::InstallQuitSignals).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("SDL video does not start: ") + SDL_GetError();
         return nullptr;
@@ -109,8 +111,8 @@ std::unique_ptr<GLDevice> GLDevice::Create(const WindowOptions& o, std::string& 
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     d->m_rendererName = std::string(renderer ? renderer : "?") + ", OpenGL " + (version ? version : "?");
-    Debug::Log("renderer: " + d->m_rendererName + (o.offscreen ? " (offscreen)" : "") +
-               (d->m_vsync ? ", vsync" : ", no vsync"));
+    Debug::LogDeveloper("renderer: " + d->m_rendererName + (o.offscreen ? " (offscreen)" : "") +
+                        (d->m_vsync ? ", vsync" : ", no vsync"));
     if (o.offscreen)
         d->ResizeScreenTarget(w, h);
     else

@@ -92,6 +92,29 @@ constexpr const char* kVertexColorFragment =
     "    fragColor = vec4(ApplyFog(c.rgb, vEyeDistance), c.a);\n"
     "}\n";
 
+// The ghost car: a see-through tint of the body with a bright rim where the surface turns away
+// from the eye, lit a little so its shape still reads. _Color is the body's tint (its alpha the
+// body's opacity), _RimColor the rim's (its alpha the rim's opacity), _RimPower how thin the rim is.
+constexpr const char* kGhostVertex = "#version 330 core\n" GR_SCENE_VERTEX_DECLARATIONS "out vec3 vWorld;\n"
+                                     "void main() {\n" GR_SCENE_VERTEX_BODY "    vWorld = world.xyz;\n"
+                                     "}\n";
+
+constexpr const char* kGhostFragment =
+    "#version 330 core\n"
+    "in vec3 vNormal; in vec2 vUV; in vec4 vColor; in float vEyeDistance; in vec3 vWorld;\n"
+    "uniform vec4 _Color; uniform vec4 _RimColor; uniform float _RimPower;\n"
+    "uniform vec3 uLightDir; uniform vec3 uCameraPos;\n"
+    "out vec4 fragColor;\n" GR_FOG_GLSL "void main() {\n"
+    "    vec3 n = normalize(vNormal);\n"
+    "    vec3 v = normalize(uCameraPos - vWorld);\n"
+    "    float rim = pow(1.0 - clamp(abs(dot(n, v)), 0.0, 1.0), max(_RimPower, 0.1));\n"
+    "    float light = 0.75 + 0.25 * max(dot(n, -uLightDir), 0.0);\n"
+    "    vec3 body = _Color.rgb * mix(vec3(1.0), vColor.rgb, 0.25) * light;\n"
+    "    vec3 c = mix(body, _RimColor.rgb, rim);\n"
+    "    float a = mix(_Color.a, _RimColor.a, rim);\n"
+    "    fragColor = vec4(ApplyFog(c, vEyeDistance), a);\n"
+    "}\n";
+
 // Sprites and particles: texture times vertex colour, no lighting, no fog.
 constexpr const char* kSpriteFragment = R"(#version 330 core
 in vec3 vNormal; in vec2 vUV; in vec4 vColor; in float vEyeDistance;
@@ -324,9 +347,12 @@ GLShaderSource BuiltinShaderSource(BuiltinShader shader, int pass) {
         return {kFullscreenVertex, pass == 1 ? kBlurVerticalFragment
                                              : (pass == 2 ? kBlurHorizontalFragment : kBlurDownFragment)};
     case BuiltinShader::PostProcess:
-        return {kFullscreenVertex, pass == 2 ? kFxaaGradeFragment : (pass == 1 ? kFxaaFragment : kGradeFragment)};
+        return {kFullscreenVertex,
+                pass == 2 ? kFxaaGradeFragment : (pass == 1 ? kFxaaFragment : kGradeFragment)};
     case BuiltinShader::Water:
         return WaterShaderSource(false);
+    case BuiltinShader::Ghost:
+        return {kGhostVertex, kGhostFragment};
     case BuiltinShader::BlitCopy:
     case BuiltinShader::Count:
         break;
@@ -340,6 +366,47 @@ GLShaderSource LitLightmapShaderSource() {
 
 GLShaderSource SkyShaderSource() {
     return {kFullscreenVertex, kSkyFragment};
+}
+
+namespace {
+// Editor markers: a solid sphere seen from anywhere is a disc, so each instance is a square of
+// four corners (from gl_VertexID) facing the camera, cut round in the fragment stage. At least
+// uMinPixelRadius pixels across its radius, so a marker never vanishes between pixels when the
+// view is zoomed out.
+constexpr const char* kGizmoSphereVertex = R"(#version 330 core
+layout(location = 5) in vec4 aSphere; // centre, radius
+layout(location = 6) in vec4 aInstanceColor;
+uniform mat4 uView;
+uniform mat4 uProj;
+uniform float uViewportHeight;
+uniform float uMinPixelRadius;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+    vec2 corner = vec2((gl_VertexID & 1) != 0 ? 1.0 : -1.0, (gl_VertexID & 2) != 0 ? 1.0 : -1.0);
+    vec4 eye = uView * vec4(aSphere.xyz, 1.0);
+    float pixel = 2.0 * abs((uProj * eye).w) / (abs(uProj[1][1]) * max(uViewportHeight, 1.0));
+    eye.xy += corner * max(aSphere.w, uMinPixelRadius * pixel);
+    vCorner = corner;
+    vColor = aInstanceColor;
+    gl_Position = uProj * eye;
+}
+)";
+
+constexpr const char* kGizmoSphereFragment = R"(#version 330 core
+in vec2 vCorner;
+in vec4 vColor;
+uniform vec4 _Color;
+out vec4 fragColor;
+void main() {
+    if (dot(vCorner, vCorner) > 1.0) discard;
+    fragColor = _Color * vColor;
+}
+)";
+} // namespace
+
+GLShaderSource GizmoSphereShaderSource() {
+    return {kGizmoSphereVertex, kGizmoSphereFragment};
 }
 
 // ---- Water ----------------------------------------------------------------------------------

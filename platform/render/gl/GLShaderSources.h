@@ -15,6 +15,9 @@ GLShaderSource BuiltinShaderSource(BuiltinShader shader, int pass);
 GLShaderSource LitLightmapShaderSource();
 // The sky gradient, drawn behind everything by cameras that clear to Skybox.
 GLShaderSource SkyShaderSource();
+// The editor's solid sphere markers, instanced: per instance a centre and radius (location 5) and
+// a colour (location 6); four vertices an instance (a triangle strip), no vertex buffer.
+GLShaderSource GizmoSphereShaderSource();
 // The variant a shader's keyword switches to (Shader::variantKeyword); the plain source for
 // shaders without one.
 GLShaderSource BuiltinShaderVariantSource(BuiltinShader shader, int pass);

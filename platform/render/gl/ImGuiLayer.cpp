@@ -11,6 +11,26 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include <algorithm>
+
+namespace {
+// The backend reads the modifiers from SDL's state now, which is already past every event of
+// the frame: take them from the event itself, as they were when the key moved.
+void Forward(const SDL_Event& event) {
+    ImGui_ImplSDL2_ProcessEvent(&event);
+    if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+        ImGuiIO& io = ImGui::GetIO();
+        const Uint16 mod = event.key.keysym.mod;
+        io.KeyShift = (mod & KMOD_SHIFT) != 0;
+        io.KeyCtrl = (mod & KMOD_CTRL) != 0;
+        io.KeyAlt = (mod & KMOD_ALT) != 0;
+        io.KeySuper = (mod & KMOD_GUI) != 0;
+    }
+}
+} // namespace
+
+ImGuiLayer::ImGuiLayer(GLDevice& device) : m_device(device) {}
+
 std::unique_ptr<ImGuiLayer> ImGuiLayer::Create(GLDevice& device) {
     std::unique_ptr<ImGuiLayer> layer(new ImGuiLayer(device));
     IMGUI_CHECKVERSION();
@@ -37,7 +57,16 @@ ImGuiLayer::~ImGuiLayer() {
 }
 
 void ImGuiLayer::HandleEvent(const SDL_Event& event) {
-    ImGui_ImplSDL2_ProcessEvent(&event);
+    if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+        m_downThisFrame.push_back(event.key.keysym.scancode);
+    } else if (event.type == SDL_KEYUP) {
+        const int key = event.key.keysym.scancode;
+        if (std::find(m_downThisFrame.begin(), m_downThisFrame.end(), key) != m_downThisFrame.end()) {
+            m_heldBack.push_back(event);
+            return;
+        }
+    }
+    Forward(event);
     if (event.type == SDL_MOUSEMOTION && event.motion.which != SDL_TOUCH_MOUSEID) {
         m_havePointer = true;
         m_pointerX = static_cast<float>(event.motion.x);
@@ -92,4 +121,10 @@ void ImGuiLayer::Draw(int width, int height) {
         });
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    // This frame saw the taps down; the next one sees them up.
+    m_downThisFrame.clear();
+    std::vector<SDL_Event> released;
+    released.swap(m_heldBack);
+    for (const SDL_Event& e : released)
+        Forward(e);
 }

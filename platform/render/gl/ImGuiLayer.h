@@ -4,6 +4,7 @@
 // It lives with the GL renderer, so headless runs never call OnGUI.
 
 #include <memory>
+#include <vector>
 
 class GLDevice;
 union SDL_Event;
@@ -23,7 +24,7 @@ public:
     void Draw(int width, int height);
 
 private:
-    explicit ImGuiLayer(GLDevice& device) : m_device(device) {}
+    explicit ImGuiLayer(GLDevice& device);
     GLDevice& m_device;
     bool m_sdlReady = false;
     bool m_glReady = false;
@@ -31,4 +32,9 @@ private:
     // offscreen and in scripted runs, whose events are pushed rather than read from a device.
     bool m_havePointer = false;
     float m_pointerX = 0, m_pointerY = 0;
+    // Keys the GUI saw go down since its last frame, and releases of those keys held back to
+    // the frame after: a key tapped inside one frame still reaches the panels (the GUI reads
+    // keys as held or not when its frame begins).
+    std::vector<int> m_downThisFrame;
+    std::vector<SDL_Event> m_heldBack;
 };

@@ -117,6 +117,11 @@ RenderModule::~RenderModule() {
     glDeleteBuffers(1, &m_overlayVbo);
     glDeleteVertexArrays(1, &m_gizmoVao);
     glDeleteBuffers(1, &m_gizmoVbo);
+    if (m_sphereVao) {
+        glDeleteVertexArrays(1, &m_sphereVao);
+        glDeleteBuffers(1, &m_sphereInstances);
+    }
+    m_gizmoSphereProgram.reset();
     m_gui.reset();
     RenderTexture::SetSupportsDepthTextures(false);
     if (m_depthFramebuffer)
@@ -758,6 +763,10 @@ void RenderModule::ApplyDefaults(GLProgram& p, const Shader& shader) {
         if (p.uShadowStrength >= 0)
             glUniform1f(p.uShadowStrength, 0.6f);
         break;
+    case BuiltinShader::Ghost:
+        glUniform4f(p.Location("_RimColor"), 1, 1, 1, 0.9f);
+        glUniform1f(p.Location("_RimPower"), 2.0f);
+        break;
     case BuiltinShader::Water:
         glUniform4f(p.Location("_ShallowColor"), 0.45f, 0.78f, 0.80f, 0.35f);
         glUniform4f(p.Location("_FoamColor"), 1, 1, 1, 0.9f);
@@ -847,6 +856,12 @@ void RenderModule::DrawItem(const Item& item, const Shader* replacement) {
     case BuiltinShader::Particle:
         SetState(mat.GetFloat("_Additive") > 0.5f ? kBlendAdd : kBlendAlpha, false, true, false);
         break;
+    case BuiltinShader::Ghost:
+        // Blended, but writing depth and culling back faces: drawn back to front, each piece
+        // shows its near side only, and whatever opaque stands in front of it (the player's car)
+        // hides it.
+        SetState(blended ? kBlendAlpha : kBlendOff, true, true, true);
+        break;
     default:
         SetState(blended ? kBlendAlpha : kBlendOff, !blended, true, !blended);
         break;
@@ -909,7 +924,7 @@ void RenderModule::DrawGizmos() {
         Gizmos::Clear();
         return;
     }
-    Gizmos::Tessellate(m_gizmoLines, m_gizmoTriangles);
+    Gizmos::Tessellate(m_gizmoLines, m_gizmoTriangles, m_gizmoSpheres);
     Gizmos::Clear();
     GLProgram* p = Program(*Shader::Get(BuiltinShader::VertexColor), 0);
     const Rect px = camera->pixelRect();
@@ -932,18 +947,69 @@ void RenderModule::DrawGizmos() {
     if (p->uModel >= 0)
         glUniformMatrix4fv(p->uModel, 1, GL_FALSE, identity.m);
     SetState(kBlendAlpha, false, false, false);
-    glBindVertexArray(m_gizmoVao);
-    glBindBuffer(GL_ARRAY_BUFFER, m_gizmoVbo);
-    for (const auto* list : {&m_gizmoTriangles, &m_gizmoLines}) {
-        if (list->empty())
-            continue;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->size() * sizeof(GizmoVertex)),
-                     list->data(), GL_STREAM_DRAW);
-        glDrawArrays(list == &m_gizmoLines ? GL_LINES : GL_TRIANGLES, 0, static_cast<GLsizei>(list->size()));
+    // Solid shapes, then the spheres, then the lines over both.
+    auto draw = [&](const std::vector<GizmoVertex>& list, GLenum mode) {
+        if (list.empty())
+            return;
+        glBindVertexArray(m_gizmoVao);
+        glBindBuffer(GL_ARRAY_BUFFER, m_gizmoVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(GizmoVertex)), list.data(),
+                     GL_STREAM_DRAW);
+        glDrawArrays(mode, 0, static_cast<GLsizei>(list.size()));
         ++m_stats.drawCalls;
+    };
+    draw(m_gizmoTriangles, GL_TRIANGLES);
+    DrawGizmoSpheres(px.height);
+    if (!m_gizmoLines.empty()) {
+        glUseProgram(p->id());
+        m_currentProgram = p;
+        draw(m_gizmoLines, GL_LINES);
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindVertexArray(0);
+}
+
+void RenderModule::DrawGizmoSpheres(float viewportHeight) {
+    if (m_gizmoSpheres.empty())
+        return;
+    if (!m_gizmoSphereProgram) {
+        m_gizmoSphereProgram = std::make_unique<GLProgram>();
+        const GLShaderSource src = GizmoSphereShaderSource();
+        m_gizmoSphereProgram->Defer("gizmo spheres", src.vertex, src.fragment, m_programCache.get());
+    }
+    GLProgram& p = *m_gizmoSphereProgram;
+    if (!p.Ready())
+        return;
+    if (!m_sphereVao) {
+        glGenVertexArrays(1, &m_sphereVao);
+        glGenBuffers(1, &m_sphereInstances);
+        glBindVertexArray(m_sphereVao);
+        glBindBuffer(GL_ARRAY_BUFFER, m_sphereInstances);
+        static_assert(offsetof(GizmoSphere, radius) == offsetof(GizmoSphere, center) + 3 * sizeof(float),
+                      "the radius follows the centre: one vec4 an instance");
+        constexpr GLsizei stride = sizeof(GizmoSphere);
+        glEnableVertexAttribArray(5);
+        glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(GizmoSphere, center)));
+        glVertexAttribDivisor(5, 1);
+        glEnableVertexAttribArray(6);
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(GizmoSphere, color)));
+        glVertexAttribDivisor(6, 1);
+    }
+    glUseProgram(p.id());
+    m_currentProgram = &p;
+    SetCameraUniforms(p);
+    if (p.uColor >= 0)
+        glUniform4f(p.uColor, 1, 1, 1, 1);
+    glUniform1f(p.Location("uViewportHeight"), viewportHeight);
+    glUniform1f(p.Location("uMinPixelRadius"), kGizmoMinPixelRadius);
+    glBindVertexArray(m_sphereVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_sphereInstances);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_gizmoSpheres.size() * sizeof(GizmoSphere)),
+                 m_gizmoSpheres.data(), GL_STREAM_DRAW);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(m_gizmoSpheres.size()));
+    ++m_stats.drawCalls;
 }
 
 void RenderModule::RunImageEffects(Camera& camera, RenderTexture* image) {

@@ -125,6 +125,8 @@ private:
     Texture* BakedLightmap(const Object& o, const Shader& shader) const;
     void DrawProjectors(const Camera& camera);
     void DrawGizmos();
+    // The solid spheres of this frame's gizmos in one instanced draw (the buffers made at first use).
+    void DrawGizmoSpheres(float viewportHeight);
     void RunImageEffects(Camera& camera, RenderTexture* image);
     void SetCameraUniforms(GLProgram& program);
     void ApplyMaterial(GLProgram& program, const Material& material, const Shader& shader,
@@ -153,6 +155,13 @@ private:
     unsigned m_gizmoVbo = 0;
     std::vector<GizmoVertex> m_gizmoLines;
     std::vector<GizmoVertex> m_gizmoTriangles;
+    // Solid sphere markers, one instance each, streamed every frame; never under this radius on
+    // screen, so they stay visible zoomed out.
+    static constexpr float kGizmoMinPixelRadius = 1.5f;
+    std::unique_ptr<GLProgram> m_gizmoSphereProgram;
+    unsigned m_sphereVao = 0;
+    unsigned m_sphereInstances = 0;
+    std::vector<GizmoSphere> m_gizmoSpheres;
 
     std::vector<std::function<void()>> m_overlays;
     std::vector<Camera*> m_cameras;

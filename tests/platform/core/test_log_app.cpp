@@ -179,6 +179,48 @@ TEST_F(DebugTest, EchoToStderrWritesEachLineAndCanBeSilenced) {
     EXPECT_TRUE(Debug::HasLine("hidden"));
 }
 
+// Developer detail reaches the console only when asked for; both kinds reach the file and
+// the overlay.
+TEST_F(DebugTest, DeveloperLinesStayOffTheConsoleUnlessVerbose) {
+    const fs::path file = temp.path() / "game.log";
+    ASSERT_TRUE(Debug::OpenLogFile(file.string()));
+    const fs::path captured = temp.path() / "stderr.txt";
+    {
+        const CapturedStderr capture(captured);
+        Debug::SetEchoToStderr(true);
+        Debug::Log("a warning");
+        Debug::LogDeveloper("0:(0.0, 1.0, 0.0)");
+        Debug::SetVerbose(true);
+        Debug::LogDeveloper("游戏gamedata初始化");
+        Debug::SetVerbose(false);
+        Debug::SetEchoToStderr(false);
+    }
+    EXPECT_EQ(ReadBytes(captured), "a warning\n游戏gamedata初始化\n");
+    EXPECT_EQ(ReadBytes(file), "a warning\n0:(0.0, 1.0, 0.0)\n游戏gamedata初始化\n");
+    EXPECT_TRUE(Debug::HasLine("0:(0.0, 1.0, 0.0)"));
+}
+
+// Text from outside (a name in a file, a URL) cannot start a line of its own or send a terminal
+// a command: control characters and broken bytes are written as \xNN; UTF-8 stays as it is.
+TEST_F(DebugTest, ControlBytesAreEscapedInTheFileAndOnTheConsole) {
+    const fs::path file = temp.path() / "game.log";
+    ASSERT_TRUE(Debug::OpenLogFile(file.string()));
+    const fs::path captured = temp.path() / "stderr.txt";
+    const std::string line =
+        std::string("name ann\nLeaderboards: forged\x1b[2J\x07\xc2\x9b\xff\0 ", 39) + "Zoë 玩家";
+    {
+        const CapturedStderr capture(captured);
+        Debug::SetEchoToStderr(true);
+        Debug::Log(line);
+        Debug::SetEchoToStderr(false);
+    }
+    const std::string written =
+        "name ann\\x0aLeaderboards: forged\\x1b[2J\\x07\\xc2\\x9b\\xff\\x00 Zoë 玩家\n";
+    EXPECT_EQ(ReadBytes(file), written);
+    EXPECT_EQ(ReadBytes(captured), written);
+    EXPECT_TRUE(Debug::HasLine(line)) << "the overlay and tests keep the line as logged";
+}
+
 TEST_F(DebugTest, LinesFromManyThreadsStayWhole) {
     const fs::path file = temp.path() / "threads.log";
     ASSERT_TRUE(Debug::OpenLogFile(file.string()));

@@ -190,11 +190,13 @@ TEST_F(InputAxes, SmoothingFollowsTheFrameTime) {
     EXPECT_EQ(Input::GetAxis("Vertical"), 0.0f);
 }
 
-TEST_F(InputAxes, ATapWithinOneFrameDoesNotMoveTheAxis) {
+TEST_F(InputAxes, ATapWithinOneFrameMovesTheAxisForThatFrameOnly) {
     Input::PressKey(KeyCode::RightArrow);
     Input::ReleaseKey(KeyCode::RightArrow);
     Input::BeginFrame(kFrame);
-    EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f);
+    EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 1.0f);
+    EXPECT_GT(Input::GetAxis("Horizontal"), 0.0f);
+    Input::BeginFrame(kFrame);
     EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 0.0f);
 }
 

@@ -46,15 +46,45 @@ TEST_F(InputKeys, EventsStayInvisibleUntilTheNextFrame) {
     ExpectFlags(KeyCode::W, {true, true, false}, "released, no frame yet");
 }
 
-TEST_F(InputKeys, PressAndReleaseInOneFrameReportsBothEdgesButNotHeld) {
+TEST_F(InputKeys, ATapInsideOneFrameIsHeldForThatFrameAndReleasedInTheNext) {
     Input::PressKey(KeyCode::Return);
     Input::ReleaseKey(KeyCode::Return);
     Input::BeginFrame(kFrame);
-    ExpectFlags(KeyCode::Return, {false, true, true}, "frame of the tap");
+    ExpectFlags(KeyCode::Return, {true, true, false}, "frame of the tap");
     EXPECT_TRUE(Input::anyKeyDown());
-    EXPECT_FALSE(Input::anyKey());
+    Input::BeginFrame(kFrame);
+    ExpectFlags(KeyCode::Return, {false, false, true}, "frame after the tap");
     Input::BeginFrame(kFrame);
     ExpectFlags(KeyCode::Return, {false, false, false}, "after the tap");
+
+    // Ctrl and Z both tapped between two frames: the frame sees Ctrl held as Z goes down.
+    Input::PressKey(KeyCode::LeftControl);
+    Input::PressKey(KeyCode::Z);
+    Input::ReleaseKey(KeyCode::Z);
+    Input::ReleaseKey(KeyCode::LeftControl);
+    Input::BeginFrame(kFrame);
+    ExpectFlags(KeyCode::LeftControl, {true, true, false}, "quick Ctrl");
+    ExpectFlags(KeyCode::Z, {true, true, false}, "quick Z");
+    Input::BeginFrame(kFrame);
+    ExpectFlags(KeyCode::LeftControl, {false, false, true}, "Ctrl let go");
+
+    // Pressed, released and pressed again before a frame: one press, still held afterwards.
+    Input::PressKey(KeyCode::X);
+    Input::ReleaseKey(KeyCode::X);
+    Input::PressKey(KeyCode::X);
+    Input::BeginFrame(kFrame);
+    ExpectFlags(KeyCode::X, {true, true, false}, "double tap, finger down");
+    Input::BeginFrame(kFrame);
+    ExpectFlags(KeyCode::X, {true, false, false}, "still down");
+
+    // Focus lost right after a tap lets it go with everything else.
+    Input::PressKey(KeyCode::Y);
+    Input::ReleaseKey(KeyCode::Y);
+    Input::ReleaseAll();
+    Input::BeginFrame(kFrame);
+    EXPECT_FALSE(Input::GetKey(KeyCode::Y));
+    Input::BeginFrame(kFrame);
+    EXPECT_FALSE(Input::GetKey(KeyCode::Y));
 }
 
 TEST_F(InputKeys, ReleaseAndPressOfAHeldKeyInOneFrameReportsBothEdgesAndHeld) {

@@ -14,6 +14,8 @@ class Panel final : public Component {
 public:
     int clicks = 0;
     float wheel = 0;
+    int escapes = 0;
+    int undos = 0;
     void OnGUI() override {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(80, 60));
@@ -21,6 +23,10 @@ public:
         if (ImGui::Button("press", ImVec2(70, 50)))
             ++clicks;
         wheel += ImGui::GetIO().MouseWheel;
+        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
+            ++escapes;
+        if (ImGui::GetIO().KeyCtrl && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Z)))
+            ++undos;
         ImGui::End();
     }
 };
@@ -71,6 +77,16 @@ protected:
         engine->RunFrames(1);
         return down;
     }
+    void PushKey(Uint32 type, SDL_Scancode code, Uint16 mod) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = SDL_GetWindowID(render->device().window());
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = code;
+        e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+    }
     Panel* panel = nullptr;
 };
 } // namespace
@@ -97,4 +113,27 @@ TEST_F(GuiCaptureTest, TheWheelOverAPanelScrollsTheGuiNotTheGame) {
     Push(SDL_MOUSEWHEEL, 140, 100);
     engine->RunFrames(1);
     EXPECT_EQ(Input::mouseScrollDelta(), 1.0f);
+}
+
+TEST_F(GuiCaptureTest, KeysTappedInsideOneFrameReachThePanels) {
+    engine->RunFrames(1);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, KMOD_NONE);
+    PushKey(SDL_KEYUP, SDL_SCANCODE_ESCAPE, KMOD_NONE);
+    engine->RunFrames(1);
+    EXPECT_EQ(panel->escapes, 1) << "Escape pressed and released between two frames";
+    engine->RunFrames(2);
+    EXPECT_EQ(panel->escapes, 1) << "one tap, one press";
+    EXPECT_FALSE(ImGui::IsKeyDown(ImGui::GetKeyIndex(ImGuiKey_Escape))) << "and let go the frame after";
+
+    // Ctrl+Z with a quick Ctrl: the modifier as it was when Z went down.
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, KMOD_LCTRL);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_Z, KMOD_LCTRL);
+    PushKey(SDL_KEYUP, SDL_SCANCODE_Z, KMOD_LCTRL);
+    PushKey(SDL_KEYUP, SDL_SCANCODE_LCTRL, KMOD_NONE);
+    engine->RunFrames(1);
+    EXPECT_EQ(panel->undos, 1);
+    engine->RunFrames(1);
+    EXPECT_FALSE(ImGui::GetIO().KeyCtrl);
+    // The game's side keeps the same taps for a frame too.
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::Z));
 }

@@ -156,3 +156,17 @@ TEST_F(SdlInputTest, MouseButtonsAndQuit) {
     SDL_PushEvent(&quit);
     EXPECT_FALSE(sdl.OnBeginFrame(0.016f));
 }
+
+TEST_F(SdlInputTest, AFileDroppedOnTheWindowIsReportedForOneFrame) {
+    SDL_Event e{};
+    e.type = SDL_DROPFILE;
+    char name[] = "/some/folder/My Hill.json";
+    e.drop.file = name;
+    EXPECT_TRUE(sdl.HandleEvent(e));
+    EXPECT_TRUE(Input::droppedFiles().empty()) << "not before the frame";
+    Publish();
+    ASSERT_EQ(Input::droppedFiles().size(), 1u);
+    EXPECT_EQ(Input::droppedFiles()[0], name);
+    Publish();
+    EXPECT_TRUE(Input::droppedFiles().empty());
+}

@@ -359,10 +359,12 @@ TEST_F(UIEventTest, MouseAndTouchArriveAsPointersThroughInput) {
     ui->readInput = true;
     GameObject* canvas = MakeCanvas();
     MakeBox("A", canvas, {0, 0}, {200, 200})->AddComponent<Probe>();
-    // A mouse tap within one frame still presses and releases.
+    // A mouse tap within one frame still presses, then releases in the frame after.
     Input::SetMousePosition(960, 540);
     Input::PressMouseButton(0);
     Input::ReleaseMouseButton(0);
+    engine->RunFrames(1);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"down:A"}));
     engine->RunFrames(1);
     EXPECT_EQ(g_log, (std::vector<std::string>{"down:A", "up:A", "click:A"}));
 

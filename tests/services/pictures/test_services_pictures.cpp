@@ -2,8 +2,9 @@
 // top centre at its size, the interstitial card with its late close button, the leaderboard
 // screen with the player's row, a toast.
 
-#include "foundation/GameComponents.h"
+#include "app/components/GameComponents.h"
 #include "foundation/GameData.h"
+#include "foundation/OrnEvents.h"
 #include "foundation/OrnGameConfig.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Debug.h"
@@ -117,6 +118,11 @@ TEST_F(ServicesPictures, TheBannerSitsAtTheTopCentreAtItsSize) {
 }
 
 TEST_F(ServicesPictures, TheInterstitialCoversTheScreenAndItsCloseButtonComesAfterASecond) {
+    // Two races started: the house network's cap lets a card fill.
+    for (int i = 0; i < 2; ++i)
+        OrnEvents::Instance().PostEvent(OrnGameConfig::N_StartGame);
+    OrnAdmob::Instance()->IsInterstitialLoaded();
+    engine->RunFrames(1);
     OrnAdmob::Instance()->ShowInterstitial();
     engine->RunFrames(3);
     const ImageRGBA early = Shot("services-interstitial-early.png");

@@ -14,11 +14,13 @@
 #include "tests/OffscreenRenderer.h"
 #include "tests/race/RaceFixture.h"
 #include "tools/MapLineConfig.h"
+#include "tools/editor/EditorGui.h"
 #include "tools/editor/EditorSession.h"
 #include "tools/editor/LevelEditor.h"
 
 #include <SDL2/SDL.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cstdlib>
 
@@ -63,6 +65,9 @@ bool Red(int r, int g, int b) {
 bool Yellow(int r, int g, int b) {
     return r > 200 && g > 180 && b < 60;
 }
+bool Cyan(int r, int g, int b) {
+    return r < 90 && g > 180 && b > 180;
+}
 bool Blue(int r, int g, int b) {
     return r < 40 && g < 40 && b > 200;
 }
@@ -76,10 +81,32 @@ TEST_F(EditorPictureTest, ArcPreviewOutlineAndCornerMarkers) {
     ASSERT_NE(e, nullptr);
     const ImageRGBA whole = Shot("editor-level-1-1.png");
     EXPECT_EQ(Count(whole, Red), 0);
-    // The line tool's Chinese headings have glyphs, not question marks.
+    // Every character of every Chinese text the editor draws has a glyph, not a question mark
+    // (弧 of the arc heading is not among the common simplified characters).
     ASSERT_GT(ImGui::GetIO().Fonts->Fonts.Size, 0);
-    for (const ImWchar c : {0x914D, 0x7F6E, 0x53C2, 0x6570}) // 配置参数
-        EXPECT_NE(ImGui::GetIO().Fonts->Fonts[0]->FindGlyphNoFallback(c), nullptr) << c;
+    const ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+    int glyphs = 0;
+    for (const char* text : EditorGui::ChineseTexts())
+        for (const char* c = text; *c;) {
+            unsigned int codepoint = 0;
+            c += ImTextCharFromUtf8(&codepoint, c, nullptr);
+            EXPECT_NE(font->FindGlyphNoFallback(static_cast<ImWchar>(codepoint)), nullptr)
+                << text << ": U+" << std::hex << codepoint;
+            ++glyphs;
+        }
+    EXPECT_GT(glyphs, 30);
+    // Zoomed out whole, the stars, the finish and the start still show (yellow, red and white, cyan).
+    EXPECT_GT(Count(whole, Yellow), 3 * 150) << "three star markers of at least 9 px";
+    EXPECT_GT(Count(whole, Cyan), 100) << "the start";
+    // A selected finish is outlined three pixels thick.
+    e->Select([&] {
+        for (auto [go, depth] : e->MapObjects())
+            if (go->name() == "FinishPoint")
+                return go;
+        return static_cast<GameObject*>(nullptr);
+    }());
+    const ImageRGBA finish = Shot("editor-finish-selected.png");
+    EXPECT_GT(Count(finish, Yellow) - Count(whole, Yellow), 4 * 3 * 20) << "four bars of 3 px around it";
 
     auto road = [&] {
         for (auto [go, depth] : e->MapObjects())
@@ -171,4 +198,35 @@ TEST_F(EditorPictureTest, PanelClicksEditTheMapAndStayOutOfTheSceneView) {
     EXPECT_EQ(LevelEditor::LineOf(*e->selected())->positionCount(), before + 1) << e->status();
     EXPECT_EQ(e->undoDepth(), 1u);
     Shot("editor-after-panel-clicks.png");
+}
+
+TEST_F(EditorPictureTest, TheMeshInspectorMarksEveryVertexAndTheOpenDialogBrowsesMaps) {
+    EditorSession::Open("1-3");
+    ASSERT_TRUE(engine->LoadSceneNow(EditorSession::SceneIndex()));
+    engine->RunFrames(2);
+    LevelEditor* e = LevelEditor::Instance();
+    ASSERT_NE(e, nullptr);
+    auto road = [&] {
+        for (auto [go, depth] : e->MapObjects())
+            if (go->name() == "Road0")
+                return go;
+        return static_cast<GameObject*>(nullptr);
+    };
+    e->AddComponentTo(*road(), "TestMeshViewer");
+    // Up close, the markers of the road's vertices in green, a few pixels each.
+    const Vector3 at = road()->transform()->TransformPoint(LevelEditor::LineOf(*road())->positions[60]);
+    const Vector3 s = e->WorldToScreen(at);
+    e->Zoom(16, s.x, s.y);
+    const ImageRGBA markers = Shot("editor-mesh-inspector.png");
+    EXPECT_GT(Count(markers, [](int r, int g, int b) { return r < 40 && g > 200 && b < 40; }), 200);
+
+    // Ctrl+O opens our own file browser on the map's folder.
+    Input::PressKey(KeyCode::LeftControl);
+    Input::PressKey(KeyCode::O);
+    engine->RunFrames(1);
+    Input::ReleaseKey(KeyCode::O);
+    Input::ReleaseKey(KeyCode::LeftControl);
+    engine->RunFrames(1);
+    Shot("editor-open-dialog.png");
+    EXPECT_TRUE(ImGui::IsPopupOpen("Open a map", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel));
 }

@@ -141,7 +141,7 @@ TEST(PlayersTool, BadCommandLinesStopWithAMessage) {
         {"--level 1-1 --only S4", "--only needs a list"},
         {"--level 1-1 --tries 0", "--tries needs a number"},
         {"--level 1-1 --save-try x --only S0", "--save-try needs the person's tries"},
-        {"--level 1-1 --map /nonexistent/map.json", "cannot be read"},
+        {"--level 1-1 --only S0 --map /nonexistent/map.json", "no such file"},
         {"--level 9-1 --only S0", "no level 9-1"},
         {"--level 1-1 --only S3 --proven /nonexistent/inputs", "cannot be read"},
     };

@@ -1,4 +1,4 @@
-#include "foundation/GameComponents.h"
+#include "app/components/GameComponents.h"
 
 #include "foundation/FoundationComponents.h"
 #include "menus/MenusComponents.h"

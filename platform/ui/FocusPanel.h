@@ -2,8 +2,9 @@
 // Keyboard and gamepad habits for one panel: Escape (gamepad Start or B) takes the panel's way
 // back, arrows (D-pad, stick) move a visible focus mark between its buttons, Enter (gamepad A)
 // presses the focused one. Of all active panels only the one on top (highest order, then the
-// one shown last) listens, so a key acts once. A panel that does not navigate (the race HUD)
-// only takes Escape, and may take its way back when the window loses focus (pause).
+// one shown last) listens, so a key acts once. A panel that does not navigate (one whose arrows
+// drive something else) only takes Escape, and may take its way back when the window loses focus.
+// It knows only buttons and method bindings: which panels there are is the content's business.
 
 #include "platform/core/Component.h"
 #include "platform/core/MethodBinding.h"
@@ -24,7 +25,7 @@ public:
     std::vector<MethodBinding> back;
     bool backOnFocusLost = false;
     Ref<Button> defaultButton;
-    // When bound, Left and Right call these instead of moving the focus (the carousel).
+    // When bound, Left and Right call these instead of moving the focus (a carousel).
     std::vector<MethodBinding> left;
     std::vector<MethodBinding> right;
     Color markColor{1.0f, 0.82f, 0.2f, 1.0f};
@@ -37,8 +38,8 @@ public:
 
     // The active panel that takes the keys; null when none.
     static FocusPanel* Top();
-    // An overlay above every panel (a name being typed, a full-screen card, the leaderboard
-    // screen) takes the keys while it is up; no panel acts on them meanwhile.
+    // An overlay above every panel (a text being typed, a full-screen card, a list screen)
+    // takes the keys while it is up; no panel acts on them meanwhile.
     static void SetKeyboardTakenBy(const void* owner, bool taken);
     static bool keyboardTaken();
     // Buttons the focus can rest on: active, interactable, not inside a nested panel.

@@ -1,4 +1,4 @@
-#include "menus/FocusPanel.h"
+#include "platform/ui/FocusPanel.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
