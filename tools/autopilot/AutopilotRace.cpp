@@ -33,7 +33,7 @@
 #include <limits>
 
 namespace {
-constexpr float kStep = 0.5f;                      // metres between samples of the road profile
+constexpr float kStep = 0.5f; // metres between samples of the road profile
 // How far (radians) the car's pitch may be from the road it is on or about to meet before the
 // score minds: the springs take a landing 20 degrees off without trouble.
 constexpr double kPitchSlack = 0.35;

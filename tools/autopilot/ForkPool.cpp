@@ -20,33 +20,44 @@ bool WriteAll(int fd, const char* data, size_t size) {
     }
     return true;
 }
-} // namespace
 
-bool ForkDetail::RunRaw(void* result, size_t size, void (*work)(void*, void*), void* context) {
+// Forks with a pipe from the child to this process. In the child: `fd` is the pipe's write end
+// and 0 is returned; here: `fd` is its read end and the child's id is returned; -1 when either
+// could not be made.
+pid_t ForkWithPipe(int& fd) {
     int fds[2];
     if (pipe(fds) != 0)
-        return false;
+        return -1;
     const pid_t pid = fork();
     if (pid < 0) {
         close(fds[0]);
         close(fds[1]);
+        return -1;
+    }
+    close(fds[pid == 0 ? 0 : 1]);
+    fd = fds[pid == 0 ? 1 : 0];
+    return pid;
+}
+} // namespace
+
+bool ForkDetail::RunRaw(void* result, size_t size, void (*work)(void*, void*), void* context) {
+    int fd = -1;
+    const pid_t pid = ForkWithPipe(fd);
+    if (pid < 0)
         return false;
-    }
     if (pid == 0) {
-        close(fds[0]);
         work(context, result);
-        _exit(WriteAll(fds[1], static_cast<const char*>(result), size) ? 0 : 1);
+        _exit(WriteAll(fd, static_cast<const char*>(result), size) ? 0 : 1);
     }
-    close(fds[1]);
     size_t got = 0;
     auto* bytes = static_cast<char*>(result);
     while (got < size) {
-        const ssize_t n = read(fds[0], bytes + got, size - got);
+        const ssize_t n = read(fd, bytes + got, size - got);
         if (n <= 0)
             break;
         got += static_cast<size_t>(n);
     }
-    close(fds[0]);
+    close(fd);
     waitpid(pid, nullptr, 0);
     return got == size;
 }
@@ -71,28 +82,21 @@ bool ForkPool::Launch(Work work, Done done) {
     int slot = 0;
     while (m_children.count(slot))
         ++slot;
-    int fds[2];
-    if (pipe(fds) != 0)
-        return false;
     std::fflush(stdout);
     std::fflush(stderr);
-    const pid_t pid = fork();
-    if (pid < 0) {
-        close(fds[0]);
-        close(fds[1]);
+    int fd = -1;
+    const pid_t pid = ForkWithPipe(fd);
+    if (pid < 0)
         return false;
-    }
     if (pid == 0) {
-        close(fds[0]);
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         // The other children's pipes belong to this process's parent.
         for (auto& [s, c] : m_children)
             close(c.fd);
         const std::string text = work(slot);
-        _exit(WriteAll(fds[1], text.data(), text.size()) ? 0 : 1);
+        _exit(WriteAll(fd, text.data(), text.size()) ? 0 : 1);
     }
-    close(fds[1]);
-    m_children[slot] = Child{pid, fds[0], "", std::move(done)};
+    m_children[slot] = Child{pid, fd, "", std::move(done)};
     return true;
 }
 

@@ -122,6 +122,7 @@ bool Players::Rate(const PlayersOptions& o, PlayersReport& report, std::string& 
             AutopilotRun check;
             if (!Autopilot::Play(o.chapter, o.level, best.track, "", check, error))
                 return false;
+            report.s1Track = best.track;
             report.s1.finished = check.finished;
             report.s1.stars = check.stars;
             report.s1.time = check.time;

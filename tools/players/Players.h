@@ -47,6 +47,7 @@ struct PersonTry {
 
 struct PlayersReport {
     RunOutcome s0, s1, s3;
+    InputTrack s1Track; // the best throttle-only run
     bool haveProven = false;
     std::vector<PersonTry> tries; // in seed order
     int robustCopies = 0;         // of `copies`, the ones that still took three stars

@@ -41,6 +41,7 @@ each:
   --map FILE         race the map in FILE (a level map's JSON) in level C-L's place
   --save-try FILE    write the person's fastest three-star try (else the first) there
   --save-tries DIR   write every try of the person there (try1.inputs, ...)
+  --save-s1 FILE     write the best throttle-only run there
 
 Lines: "S0 C-L car N: finish|dead TIME s STARS stars, medal M", "S2 C-L car N: K/T three-star,
 best B s, median D s, ...", "robustness C-L car N: K/C three-star, ...". Each ends with the seconds
@@ -91,7 +92,7 @@ int main(int argc, char** argv) {
     using namespace CommandLine;
     PlayersOptions o;
     o.jobs = CoresGiven();
-    std::string map, saveTry, saveTries;
+    std::string map, saveTry, saveTries, saveS1;
     bool haveLevel = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
@@ -144,6 +145,10 @@ int main(int argc, char** argv) {
             if (!value())
                 return Usage("--map needs a file");
             map = v;
+        } else if (a == "--save-s1") {
+            if (!value())
+                return Usage("--save-s1 needs a file");
+            saveS1 = v;
         } else if (a == "--save-tries") {
             if (!value())
                 return Usage("--save-tries needs a folder");
@@ -213,6 +218,11 @@ int main(int argc, char** argv) {
     std::printf("rated %s%.1f s wall, %.0f s of race simulated\n", head.c_str(), ForkPool::Now() - wall,
                 report.simulatedFrames / 60.0);
 
+    if (!saveS1.empty() && report.s1Track.FrameCount() > 0 &&
+        !report.s1Track.SaveFile(saveS1, "the best throttle-only run", error)) {
+        std::cerr << "ghostridge-players: " << error << "\n";
+        return 2;
+    }
     for (size_t i = 0; !saveTries.empty() && i < report.tries.size(); ++i) {
         const PersonTry& t = report.tries[i];
         char comment[160];
