@@ -85,6 +85,22 @@ bool Autopilot::Search(const AutopilotOptions& o, AutopilotRun& best, std::strin
     PlannerResult deepest; // the furthest run that did not finish, to restart from
     ForkPool pool(o.jobs);
 
+    // With a robustness asked for, a three-star finish counts only when enough delayed copies of
+    // it still take three stars: a few copies sort out most knife-edge runs cheaply, then the
+    // full count (the same copies the simulated players drive) decides.
+    AutopilotRun fallback; // the fastest three-star finish that was not robust enough
+    auto robustEnough = [&](const InputTrack& track, int& copies) {
+        copies = -1;
+        if (o.robust <= 0)
+            return true;
+        const int screen = 10;
+        const int quick = Robustness(race, track, screen, kRobustDelayFrames, o.seed + 1, o.jobs);
+        if (quick < std::ceil(o.robust * screen) - 2)
+            return false;
+        copies = Robustness(race, track, kRobustCopies, kRobustDelayFrames, kRobustSeed, o.jobs);
+        return copies >= std::ceil(o.robust * kRobustCopies);
+    };
+
     auto nextTask = [&](std::string& what) {
         PlannerTask task;
         task.seed = random();
@@ -94,9 +110,13 @@ bool Autopilot::Search(const AutopilotOptions& o, AutopilotRun& best, std::strin
         task.jitterFrames = o.robust > 0 ? kRobustDelayFrames : 0;
         std::uniform_real_distribution<double> u(0.0, 1.0);
         what = "fresh";
-        if (best.finished && best.stars == 3 && u(random) < 0.75) {
-            task.base = best.track;
-            task.prefixFrames = static_cast<int>(u(random) * std::max(0, best.track.FrameCount() - 60));
+        // The three-star run to improve on: the best, else the most robust of the rest.
+        const AutopilotRun* three = best.finished && best.stars == 3           ? &best
+                                    : fallback.finished && fallback.stars == 3 ? &fallback
+                                                                               : nullptr;
+        if (three && u(random) < 0.75) {
+            task.base = three->track;
+            task.prefixFrames = static_cast<int>(u(random) * std::max(0, three->track.FrameCount() - 60));
             what = "improve from " + std::to_string(task.prefixFrames / 60) + " s";
         } else if (!best.finished && deepest.frames > 120 && u(random) < 0.6) {
             task.base = deepest.track;
@@ -116,22 +136,6 @@ bool Autopilot::Search(const AutopilotOptions& o, AutopilotRun& best, std::strin
         return task;
     };
 
-    // With a robustness asked for, a three-star finish counts only when enough delayed copies of
-    // it still take three stars: a few copies sort out most knife-edge runs cheaply, then the
-    // full count (the same copies the simulated players drive) decides.
-    AutopilotRun fallback; // the most robust three-star finish that was not robust enough
-    auto robustEnough = [&](const InputTrack& track, int& copies) {
-        copies = -1;
-        if (o.robust <= 0)
-            return true;
-        const int screen = 10;
-        const int quick = Robustness(race, track, screen, kRobustDelayFrames, o.seed + 1, o.jobs);
-        if (quick < std::ceil(o.robust * screen) - 2)
-            return false;
-        copies = Robustness(race, track, kRobustCopies, kRobustDelayFrames, kRobustSeed, o.jobs);
-        return copies >= std::ceil(o.robust * kRobustCopies);
-    };
-
     auto finished = [&](const std::string& what, const std::string& text) {
         PlannerResult r;
         if (!Decode(text, r))
@@ -146,7 +150,7 @@ bool Autopilot::Search(const AutopilotOptions& o, AutopilotRun& best, std::strin
                 best.time = r.time;
                 best.track = r.track;
                 best.robustCopies = copies;
-            } else if (copies > fallback.robustCopies) {
+            } else if (r.stars == 3 && (!fallback.finished || r.time < fallback.time)) {
                 fallback.finished = true;
                 fallback.stars = r.stars;
                 fallback.time = r.time;
@@ -174,6 +178,23 @@ bool Autopilot::Search(const AutopilotOptions& o, AutopilotRun& best, std::strin
         std::fflush(stdout);
     };
 
+    if (o.start.FrameCount() > 0) {
+        // The start run, as it is, is a candidate like any planner's.
+        InputTrack start = o.start;
+        start.carId = o.car;
+        const RunEnd end = RunInChild(RunEnd{}, [&] { return race.DriveTrack(start); });
+        if (end.state.finished && !end.dead) {
+            if (!start.runs.empty() && end.frames > start.FrameCount())
+                start.runs.back().frames += end.frames - start.FrameCount();
+            PlannerResult r;
+            r.finished = true;
+            r.stars = end.state.stars;
+            r.time = end.state.time;
+            r.track = start;
+            r.frames = start.FrameCount();
+            finished("the start run", Encode(r));
+        }
+    }
     while (true) {
         pool.WaitForSlot();
         if (Now() >= deadline - 0.5)
@@ -196,12 +217,13 @@ bool Autopilot::Search(const AutopilotOptions& o, AutopilotRun& best, std::strin
     // Planners stop by themselves at the deadline; one that hangs is stopped there.
     pool.Wait(deadline);
     if (!(best.finished && best.stars == 3) && fallback.finished) {
-        // Nothing robust enough: the most robust of the rest, for what it is worth.
+        // Nothing robust enough: the fastest of the rest, with its robustness.
         best.finished = true;
         best.stars = fallback.stars;
         best.time = fallback.time;
         best.track = fallback.track;
-        best.robustCopies = fallback.robustCopies;
+        best.robustCopies =
+            Robustness(race, best.track, kRobustCopies, kRobustDelayFrames, kRobustSeed, o.jobs);
     }
     if (o.robust > 0 && best.finished && best.stars == 3) {
         // Fewer changes of the inputs, fewer chances for late hands to spoil the run.
