@@ -71,13 +71,17 @@ std::string Autopilot::TempFolder(const std::string& what) {
 
 bool Autopilot::Search(const AutopilotOptions& o, AutopilotRun& best, std::string& error) {
     const double start = Now();
-    const double deadline = start + o.budget;
     const std::string work = TempFolder("search");
     AutopilotRace race;
     // Preferences stay in memory; the replays the finishes write land in the worker's folder.
     Application::SetPersistentDataPath(work);
     if (!race.Open(o.chapter, o.level, o.car, "", error))
         return false;
+    // The budget is the search's: opening the race is not part of it.
+    const double searchStart = Now();
+    const double deadline = searchStart + o.budget;
+    const double lastDeadline = searchStart + o.budget * kMostOverBudget;
+    bool overBudget = false; // searching on past the budget for a first three-star finish
     const std::string label = std::to_string(o.chapter) + "-" + std::to_string(o.level);
     std::mt19937_64 random(o.seed);
     best = AutopilotRun{};
@@ -132,7 +136,8 @@ bool Autopilot::Search(const AutopilotOptions& o, AutopilotRun& best, std::strin
             task.prefixFrames = static_cast<int>(u(random) * std::max(0, best.track.FrameCount() - 60));
             what = "stars from " + std::to_string(task.prefixFrames / 60) + " s";
         }
-        task.deadline = deadline;
+        // Past the budget a planner drives its run to its end: any three-star finish will do.
+        task.deadline = overBudget ? lastDeadline : deadline;
         return task;
     };
 
@@ -195,10 +200,21 @@ bool Autopilot::Search(const AutopilotOptions& o, AutopilotRun& best, std::strin
             finished("the start run", Encode(r));
         }
     }
+    auto threeStars = [&] {
+        return (best.finished && best.stars == 3) || (fallback.finished && fallback.stars == 3);
+    };
     while (true) {
         pool.WaitForSlot();
-        if (Now() >= deadline - 0.5)
+        const double now = Now();
+        if (!SearchGoesOn(now, searchStart, o.budget, o.jobs, threeStars(), best.simulated))
             break;
+        if (!overBudget && now >= deadline - 0.5) {
+            overBudget = true;
+            if (!o.quiet)
+                std::printf("[autopilot] %s car %d: the budget is spent with no three-star finish yet, "
+                            "searching on for one\n",
+                            label.c_str(), o.car);
+        }
         std::string what;
         const PlannerTask task = nextTask(what);
         const bool launched = pool.Launch(
@@ -214,8 +230,12 @@ bool Autopilot::Search(const AutopilotOptions& o, AutopilotRun& best, std::strin
         if (!launched)
             break;
     }
-    // Planners stop by themselves at the deadline; one that hangs is stopped there.
-    pool.Wait(deadline);
+    // Planners stop by themselves at the deadline; one that hangs is stopped there. Past the
+    // budget, the ones still driving are not waited for once the search has ended.
+    if (overBudget)
+        pool.Wait(Now(), 0);
+    else
+        pool.Wait(deadline);
     if (!(best.finished && best.stars == 3) && fallback.finished) {
         // Nothing robust enough: the fastest of the rest, with its robustness.
         best.finished = true;

@@ -15,7 +15,7 @@ struct AutopilotOptions {
     int chapter = 1;
     int level = 1;
     int car = 6;
-    double budget = 60; // wall seconds of search
+    double budget = 60; // wall seconds of search (see Autopilot::SearchGoesOn)
     int jobs = 1;       // planners at once
     uint64_t seed = 1;
     bool quiet = false;
@@ -47,6 +47,23 @@ public:
     static constexpr int kRobustCopies = 50;
     static constexpr int kRobustDelayFrames = 6;
     static constexpr uint64_t kRobustSeed = 1;
+
+    // The budget is wall time, but what it buys must not hang on how busy the machine is: when it
+    // ends with no three-star finish yet, the search goes on until it has one or has simulated as
+    // much race as the budget buys on an idle machine (kIdleSpeed times real time a core), and
+    // never past kMostOverBudget times the budget of wall time.
+    static constexpr double kIdleSpeed = 800;
+    static constexpr double kMostOverBudget = 10;
+    // Whether the search launches another planner at steady-clock second `now`, of a search whose
+    // budget started at `started`; planners take a moment, so none starts in its last half second.
+    static bool SearchGoesOn(double now, double started, double budget, int jobs, bool threeStars,
+                             long long simulatedFrames) {
+        if (now < started + budget - 0.5)
+            return true;
+        const double work = budget * jobs * kIdleSpeed * 60.0; // frames of race
+        return !threeStars && static_cast<double>(simulatedFrames) < work &&
+               now < started + budget * kMostOverBudget;
+    }
 
     // A copy of the track with each change of its inputs made 0..maxDelay frames late at random
     // (a change never overtakes the next one), and its last inputs held maxDelay frames longer.

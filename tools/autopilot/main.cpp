@@ -23,7 +23,9 @@ takes all three stars, printing progress, and reports the best time.
 
   --map FILE        race this map file in the slot (scenery, files) of level C-L
 
-  --budget SECONDS  wall time of the search (default 60)
+  --budget SECONDS  wall time of the search (default 60); with no three-star finish by then it
+                    searches on until it has one or has done what the budget does on an idle
+                    machine (800x real time a core), at most ten times the budget
   --jobs N          planners at once, one process each (default: every core this process may use)
   --seed N          seed of the search (default 1)
   --out FILE        write the best run's inputs (the level's proven run)
