@@ -1,5 +1,9 @@
 #include "app/CommandLine.h"
 
+#include "app/ScriptRunner.h"
+#include "platform/render/RenderQuality.h"
+#include "platform/services/RecordsClient.h"
+
 #include <charconv>
 
 namespace {
@@ -37,8 +41,12 @@ std::string UsageText() {
            "  --screenshot FILE  write a PNG of the last frame\n"
            "  --script FILE      run an automation script (see docs/automation.md)\n"
            "  --data-dir DIR     keep settings, progress, replays and the log in DIR\n"
+           "  --quality Q        auto (the default: drops post-processing and resolution when\n"
+           "                     frames draw too slowly), full or low\n"
            "  --verbose          print the developer log lines too (they always go to\n"
            "                     ghostridge.log in the data folder)\n"
+           "  --server URL       online records with the records server at URL (http://host:port),\n"
+           "                     for this run only\n"
            "  --help             show this text\n";
 }
 
@@ -85,6 +93,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--data-dir") {
             if (!value(o.dataDir) || o.dataDir.empty())
                 return fail("--data-dir needs a folder");
+        } else if (a == "--quality") {
+            RenderQuality::Mode mode;
+            if (!value(o.quality) || !RenderQuality::ParseMode(o.quality, mode))
+                return fail("--quality needs auto, full or low");
         } else if (a == "--level") {
             if (!value(v) || !ParsePair(v, '-', o.chapter, o.level, 1, 1) || o.level > 8)
                 return fail("--level needs chapter-level, for example 1-3 (levels run 1 to 8)");
@@ -97,11 +109,17 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--play") {
             if (!value(o.play) || o.play.empty())
                 return fail("--play needs a map file");
+        } else if (a == "--server") {
+            if (!value(o.server) || !RecordsClient::IsServerUrl(o.server))
+                return fail("--server needs the records server's address, for example http://127.0.0.1:8620");
         } else if (a == "--car") {
             if (!value(v) || !ParseInt(v, o.car, 1, 999))
                 return fail("--car needs a car number, for example 6");
         } else {
-            return fail("unknown option '" + a + "' (try --help)");
+            // Echoed with its control bytes escaped: a terminal must not act on them.
+            return fail("unknown option '" +
+                        ScriptRunner::Escaped(a.size() > 200 ? a.substr(0, 200) + "..." : a) +
+                        "' (try --help)");
         }
     }
     if (!o.editor.empty() && o.chapter > 0)

@@ -19,11 +19,13 @@ struct LaunchOptions {
     std::string screenshot;
     std::string script;
     std::string dataDir;
+    std::string quality; // --quality auto|full|low ("" = the renderer's own choice)
     int chapter = 0; // --level C-L
     int level = 0;
     int car = 0;        // --car N (0 = the stored choice)
     std::string editor; // --editor C-L, FILE or new: the level editor on that map
     std::string play;   // --play FILE: a map of the player's own, copied into Levels/ and raced
+    std::string server; // --server URL: online records with this server, this run only
     bool help = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/ScriptRunner.h"
 #include "app/components/GameComponents.h"
+#include "foundation/ClearSceneData.h"
 #include "foundation/GameData.h"
 #include "foundation/OrnGameConfig.h"
 #include "foundation/OrnGlobal.h"
@@ -12,6 +13,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Resources.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Template.h"
 #include "platform/input/InputModule.h"
@@ -23,24 +25,67 @@
 #include "platform/render/RenderComponents.h"
 #include "platform/render/gl/GLDevice.h"
 #include "platform/render/gl/RenderModule.h"
+#include "platform/services/curl/CurlTransport.h"
 #include "platform/services/sdl/SdlOsServices.h"
 #include "platform/ui/UIComponents.h"
 #include "platform/ui/UIModule.h"
 #include "platform/ui/UIRenderer.h"
 #include "platform/ui/UISprite.h"
 #include "services/DesktopServices.h"
+#include "services/OrnRecords.h"
 #include "tools/editor/EditorSession.h"
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <thread>
 
+#include <ctime>
+#include <unistd.h>
+
 namespace {
+// Seconds on the real-time clock, and since this process started (the kernel counts that in
+// ticks of 10 ms): start-up's log lines give both, so a script timing the process from outside
+// can read how far in a frame was shown.
+double RealTimeSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+double SecondsSinceProcessStart() {
+    FILE* f = std::fopen("/proc/self/stat", "r");
+    if (!f)
+        return -1;
+    char buffer[1024] = {};
+    const size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+    std::fclose(f);
+    // Field 22 is the start time; the command name (field 2) may hold spaces, so count from its ')'.
+    const char* p = static_cast<const char*>(std::memchr(buffer, ')', n));
+    unsigned long long start = 0;
+    for (int field = 2; p && field < 22; ++field)
+        p = std::strchr(p + 1, ' ');
+    if (!p || std::sscanf(p + 1, "%llu", &start) != 1)
+        return -1;
+    timespec boot{};
+    clock_gettime(CLOCK_BOOTTIME, &boot);
+    const double now = static_cast<double>(boot.tv_sec) + static_cast<double>(boot.tv_nsec) * 1e-9;
+    return now - static_cast<double>(start) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+void LogShown(RenderModule& renderer, const char* what) {
+    renderer.Finish(); // shown means drawn: on a software rasteriser the frame is still being drawn
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "start-up: %s shown at real time %.6f s, %.3f s after the process started", what,
+                  RealTimeSeconds(), SecondsSinceProcessStart());
+    Debug::LogDeveloper(line);
+}
+
 const char* SignalName(int signal) {
     switch (signal) {
     case SIGINT:
@@ -66,16 +111,16 @@ int RunGame(const LaunchOptions& o) {
         }
     }
 
-    // A data folder that is a file would be taken for a damaged store and the run would go on
-    // saving nothing: stop before anything starts.
-    if (!o.dataDir.empty()) {
-        std::error_code ec;
-        const auto status = std::filesystem::status(o.dataDir, ec);
-        if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
-            std::cerr << "ghostridge: --data-dir " << ScriptRunner::Escaped(o.dataDir)
-                      << " is not a folder (it names an existing file)\n";
-            return 2;
-        }
+    // A data folder the game cannot write (a file, under a file, a symlink loop, read-only, a path
+    // too long) would let the run go on saving nothing and end as if all were well: stop before
+    // anything starts, with one line saying which folder and why.
+    const std::string dataFolder = o.dataDir.empty() ? Application::DefaultPersistentDataPath() : o.dataDir;
+    if (std::string why; !Application::UsableDataFolder(dataFolder, &why)) {
+        std::cerr << "ghostridge: " << (o.dataDir.empty() ? "the data folder " : "--data-dir ")
+                  << ScriptRunner::Escaped(dataFolder.size() > 200 ? dataFolder.substr(0, 200) + "..."
+                                                                   : dataFolder)
+                  << ": " << why << (o.dataDir.empty() ? " (choose another with --data-dir DIR)\n" : "\n");
+        return 2;
     }
 
     Debug::SetVerbose(o.verbose);
@@ -86,7 +131,7 @@ int RunGame(const LaunchOptions& o) {
     // fixed 1/60 s so they are the same every time.
     const bool interactive = !o.headless && !o.offscreen && !script && o.frames < 0;
     EngineOptions eo;
-    eo.dataPath = o.dataDir.empty() ? Application::DefaultPersistentDataPath() : o.dataDir;
+    eo.dataPath = dataFolder;
     eo.waitForBackgroundLoads = !interactive;
     eo.drawsNothing = o.headless;
     Engine engine(eo);
@@ -153,6 +198,8 @@ int RunGame(const LaunchOptions& o) {
         auto sdlInput = std::make_unique<SdlInputModule>();
         auto render = std::make_unique<RenderModule>(std::move(device));
         renderer = render.get();
+        if (RenderQuality::Mode mode; RenderQuality::ParseMode(o.quality, mode))
+            renderer->quality().SetMode(mode);
         sdlInput->SetEventListener([renderer](const SDL_Event& e) { renderer->HandleEvent(e); });
         // What the developer GUI takes (a click on a panel, typing in a field) is not the game's.
         sdlInput->SetEventFilter([renderer](const SDL_Event& e) { return renderer->GuiCaptures(e); });
@@ -168,6 +215,9 @@ int RunGame(const LaunchOptions& o) {
     OrnGlobal::forceTouch = o.touch;
     // The desktop's faces of the services, before the boot step asks for them.
     DesktopServices::InstallBackends(o.noAds);
+    // Online records talk through libcurl; --server turns them on for this run.
+    OrnRecords::InstallTransport([] { return std::make_unique<CurlTransport>(); });
+    OrnRecords::SetServerThisRun(o.server);
     if (renderer) {
         OsServices::Install(std::make_unique<SdlOsServices>());
     }
@@ -176,18 +226,33 @@ int RunGame(const LaunchOptions& o) {
     if (o.editor.empty())
         if (GameObject* importer = InstantiatePath("UI/Menu/LevelImport"))
             DontDestroyOnLoad(importer);
-    if (script) {
-        if (renderer)
-            script->screenshot = [renderer](const std::string& file, std::string& error) {
-                return renderer->SaveScreenshot(file, error);
-            };
-        engine.AddFrameHook([&] { script->Step(); });
-    }
 
     if (!o.screenshot.empty() && !renderer)
         Debug::Log("--screenshot: a headless run draws nothing; no picture is written");
 
     bool started = false;
+    // With a picture, the first frame is the clearing scene's ring, drawn while the menu or the
+    // race loads behind it (in the background on a window; offscreen and scripted runs wait for
+    // the load, so they see the same scene at the same frame every time). Those frames come
+    // before the counted ones and before the script starts: --frames and scripts see the scene
+    // from its first frame, as ever.
+    auto loadFirst = [&](int scene) {
+        ClearSceneData::nextScene = scene;
+        if (!renderer || !engine.LoadSceneNow(OrnGameConfig::S_Clear))
+            return engine.LoadSceneNow(scene);
+        auto last = std::chrono::steady_clock::now();
+        for (int frame = 0; frame < 60 * 60 && !engine.quitRequested(); ++frame) {
+            const auto now = std::chrono::steady_clock::now();
+            engine.Frame(interactive ? std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, 0.1)
+                                     : 1.0 / 60.0);
+            last = now;
+            if (frame == 0)
+                LogShown(*renderer, "the first frame (the loading ring)");
+            if (engine.activeScene() && engine.activeScene()->buildIndex() == scene)
+                return true;
+        }
+        return false;
+    };
     if (!o.editor.empty()) {
         EditorSession::Open(o.editor);
         started = engine.LoadSceneNow(EditorSession::SceneIndex());
@@ -198,9 +263,9 @@ int RunGame(const LaunchOptions& o) {
         data.battleSmallLv = o.level;
         if (o.car > 0)
             data.battleCar = o.car;
-        started = engine.LoadSceneNow(OrnGameConfig::RaceSceneOfChapter(o.chapter));
+        started = loadFirst(OrnGameConfig::RaceSceneOfChapter(o.chapter));
     } else {
-        started = engine.LoadSceneNow(OrnGameConfig::S_Main);
+        started = loadFirst(OrnGameConfig::S_Main);
         // --play: the menu stands behind the map's race (or its question, or the toast of a map
         // that cannot be raced).
         if (started && !o.play.empty()) {
@@ -213,6 +278,13 @@ int RunGame(const LaunchOptions& o) {
     if (!started) {
         std::cerr << "ghostridge: the first scene could not be loaded (see the log)\n";
         return 1;
+    }
+    if (script) {
+        if (renderer)
+            script->screenshot = [renderer](const std::string& file, std::string& error) {
+                return renderer->SaveScreenshot(file, error);
+            };
+        engine.AddFrameHook([&] { script->Step(); });
     }
 
     // Headless, offscreen, scripted and counted frames are a fixed 1/60 s, so a run is the same
@@ -231,6 +303,8 @@ int RunGame(const LaunchOptions& o) {
             last = now;
         }
         engine.Frame(dt);
+        if (frame == 0 && renderer && o.editor.empty())
+            LogShown(*renderer, "the scene's first frame");
         if (paced) {
             const int fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
             next += std::chrono::microseconds(1000000 / fps);

@@ -1,29 +1,34 @@
 #include "app/ScriptRunner.h"
 
 #include "foundation/OrnEvents.h"
+#include "services/OrnRecords.h"
 
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/OutsideFile.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/core/Utf8.h"
 #include "platform/input/Input.h"
 #include "platform/input/KeyCode.h"
+#include "platform/ui/LayoutInspector.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIModule.h"
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 namespace {
 std::vector<std::string> Split(const std::string& s) {
@@ -92,7 +97,28 @@ constexpr Verb kVerbs[] = {
     {"type", 1, -1},
     {"expect-text-part", 2, -1},
     {"drop", 1, -1},
+    {"expect-layout", 0, 0},
+    {"fast-forward", 1, 1},
+    {"records-wait", 0, 1},
+    {"records-fetch", 1, 1},
+    {"expect-world-rank", 2, 3},
+    {"race-record", 1, 1},
 };
+
+// A board as records-fetch and expect-world-rank name it: levels, stars, medals or C-L.
+bool IsBoardName(const std::string& s) {
+    if (s == "levels" || s == "stars" || s == "medals")
+        return true;
+    const size_t dash = s.find('-');
+    int c = 0, l = 0;
+    return dash != std::string::npos && ToInt(s.substr(0, dash), c) && ToInt(s.substr(dash + 1), l) &&
+           c >= 1 && l >= 1 && l <= 8;
+}
+
+// Network answers come in real time, whatever the frame clock does: the bound of a wait on them.
+double RealSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 } // namespace
 
 // Text from a script goes back to the terminal in messages: control bytes and bytes that are
@@ -103,28 +129,19 @@ std::string ScriptRunner::Escaped(std::string_view text) {
 
 bool ScriptRunner::Load(const std::string& path, std::string& error) {
     // A folder reads as nothing and a FIFO blocks for ever: only a plain file is a script.
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::exists(status)) {
-        error = Escaped(path) + ": cannot be read";
+    std::string text;
+    std::string why;
+    switch (OutsideFile::Read(path, OutsideFile::kScriptBytes, &text, &why)) {
+    case OutsideFile::Status::Ok:
+        return LoadText(text, path, error);
+    case OutsideFile::Status::NotAFile:
+        error = Escaped(path) + (why == "is a folder, not a file" ? ": is a folder, not a script file"
+                                                                  : ": is not a regular file");
+        return false;
+    default:
+        error = Escaped(path) + ": cannot be read (" + why + ")";
         return false;
     }
-    if (std::filesystem::is_directory(status)) {
-        error = Escaped(path) + ": is a folder, not a script file";
-        return false;
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        error = Escaped(path) + ": is not a regular file";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = Escaped(path) + ": cannot be read";
-        return false;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return LoadText(ss.str(), path, error);
 }
 
 bool ScriptRunner::LoadText(const std::string& text, const std::string& name, std::string& error) {
@@ -170,7 +187,7 @@ bool ScriptRunner::ParseText(const std::string& text, const std::string& name, s
             error = where + "unknown key '" + c.args[0] + "'";
             return false;
         }
-        if (c.verb == "wait") {
+        if (c.verb == "wait" || c.verb == "fast-forward") {
             std::string a = c.args[0];
             int frames = 0;
             float seconds = 0;
@@ -178,7 +195,8 @@ bool ScriptRunner::ParseText(const std::string& text, const std::string& name, s
                              seconds >= 0) ||
                             (ToInt(a, frames) && frames >= 0);
             if (!ok) {
-                error = where + "wait needs a number of frames (wait 30) or seconds (wait 1.5s)";
+                error = where + c.verb + " needs a number of frames (" + c.verb + " 30) or seconds (" +
+                        c.verb + " 1.5s)";
                 return false;
             }
         }
@@ -201,6 +219,27 @@ bool ScriptRunner::ParseText(const std::string& text, const std::string& name, s
             error = where + "quit takes an exit code from 0 to 255";
             return false;
         }
+        float seconds = 0;
+        int rank = 0;
+        if ((c.verb == "records-wait" && !c.args.empty() && (!ToFloat(c.args[0], seconds) || seconds <= 0)) ||
+            (c.verb == "expect-world-rank" && c.args.size() == 3 &&
+             (!ToFloat(c.args[2], seconds) || seconds <= 0))) {
+            error = where + c.verb + ": the time to wait is a number of seconds above 0";
+            return false;
+        }
+        if ((c.verb == "records-fetch" || c.verb == "expect-world-rank") && !IsBoardName(c.args[0])) {
+            error = where + c.verb + " needs a board: levels, stars, medals or a level C-L";
+            return false;
+        }
+        if (c.verb == "expect-world-rank" && (!ToInt(c.args[1], rank) || rank < 0)) {
+            error = where + "expect-world-rank needs a rank, 1 or more (0: not ranked)";
+            return false;
+        }
+        if (c.verb == "race-record" &&
+            (!IsBoardName(c.args[0]) || c.args[0].find('-') == std::string::npos)) {
+            error = where + "race-record needs a level C-L";
+            return false;
+        }
         if (c.verb == "expect-pref" && c.args[0] != "int" && c.args[0] != "float" && c.args[0] != "string") {
             error = where + "expect-pref needs a type: int, float or string";
             return false;
@@ -213,7 +252,17 @@ bool ScriptRunner::ParseText(const std::string& text, const std::string& name, s
 void ScriptRunner::Fail(const Command& c, const std::string& message) {
     m_failed = true;
     m_exitCode = 1;
-    m_failure = Escaped(m_name + ":" + std::to_string(c.line) + ": " + message);
+    // A message of several lines (expect-layout's problems) keeps its line breaks; each line is
+    // escaped on its own.
+    const std::string whole = m_name + ":" + std::to_string(c.line) + ": " + message;
+    m_failure.clear();
+    for (size_t from = 0; from <= whole.size();) {
+        const size_t end = std::min(whole.find('\n', from), whole.size());
+        if (from > 0)
+            m_failure += '\n';
+        m_failure += Escaped(std::string_view(whole).substr(from, end - from));
+        from = end + 1;
+    }
     std::cerr << "script failed: " << m_failure << "\n";
     Debug::Log("script failed: " + m_failure);
     m_next = m_commands.size();
@@ -228,6 +277,21 @@ void ScriptRunner::Step() {
     m_tapped.clear();
     if (StepDrag())
         return;
+    if (m_until.active) {
+        if (!m_until.done()) {
+            if (RealSeconds() < m_until.deadline) {
+                // Frames go on while the network answers; no need to spin flat out meanwhile.
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                return;
+            }
+            const Command c = m_until.command;
+            const std::string why = m_until.why ? m_until.why() : "it did not happen in time";
+            m_until = {};
+            Fail(c, why);
+            return;
+        }
+        m_until = {};
+    }
     if (m_waitFrames > 0 && --m_waitFrames > 0)
         return;
     if (m_waitSeconds > 0) {
@@ -235,6 +299,10 @@ void ScriptRunner::Step() {
         if (m_waitSeconds > 1e-9)
             return;
         m_waitSeconds = 0;
+    }
+    if (m_undrawn) {
+        Engine::Current()->SetDrawing(true);
+        m_undrawn = false;
     }
     while (m_next < m_commands.size() && !m_failed) {
         const Command& c = m_commands[m_next++];
@@ -298,7 +366,12 @@ bool ScriptRunner::Execute(const Command& c) {
         Input::SetAnalogAxis(a[0], v);
         return true;
     }
-    if (c.verb == "wait") {
+    if (c.verb == "wait" || c.verb == "fast-forward") {
+        // fast-forward waits the same with the draw step off; the frame after it draws again.
+        if (c.verb == "fast-forward") {
+            Engine::Current()->SetDrawing(false);
+            m_undrawn = true;
+        }
         const std::string& w = a[0];
         if (w.back() == 's') {
             float s = 0;
@@ -436,6 +509,22 @@ bool ScriptRunner::Execute(const Command& c) {
         }
         return true;
     }
+    if (c.verb == "expect-layout") {
+        UIModule* ui = Engine::Current()->FindModule<UIModule>();
+        if (!ui) {
+            Fail(c, "expect-layout needs the UI");
+            return false;
+        }
+        const std::vector<LayoutProblem> problems = LayoutInspector().Inspect(*ui);
+        if (problems.empty())
+            return true;
+        std::string why = "the layout has " + std::to_string(problems.size()) + " problem(s) at " +
+                          std::to_string(Screen::width()) + "x" + std::to_string(Screen::height()) + ":";
+        for (const LayoutProblem& p : problems)
+            why += "\n  " + LayoutInspector::Describe(p);
+        Fail(c, why);
+        return false;
+    }
     if (c.verb == "drag" || c.verb == "swipe") {
         UIModule* ui = Engine::Current()->FindModule<UIModule>();
         GameObject* go = UIModule::FindObject(a[0]);
@@ -485,6 +574,8 @@ bool ScriptRunner::Execute(const Command& c) {
         OrnEvents::Instance().PostEvent(a[0]);
         return true;
     }
+    if (c.verb.starts_with("records-") || c.verb == "expect-world-rank" || c.verb == "race-record")
+        return ExecuteRecords(c);
     if (c.verb == "quit") {
         int code = 0;
         if (!a.empty() && !ToInt(a[0], code)) {
@@ -495,6 +586,92 @@ bool ScriptRunner::Execute(const Command& c) {
         m_next = m_commands.size();
         Engine::Current()->RequestQuit();
         return false;
+    }
+    return true;
+}
+
+bool ScriptRunner::ExecuteRecords(const Command& c) {
+    const auto& a = c.args;
+    OrnRecords* records = OrnRecords::Instance();
+    if (!records || !records->online()) {
+        Fail(c, c.verb + ": online records are off (start the game with --server URL)");
+        return false;
+    }
+    auto waitUntil = [&](double seconds, std::function<bool()> done, std::function<std::string()> why) {
+        m_until = {true, c, RealSeconds() + seconds, std::move(done), std::move(why)};
+        return false; // the rest of the script waits
+    };
+    if (c.verb == "records-wait") {
+        float seconds = 30;
+        if (!a.empty())
+            ToFloat(a[0], seconds);
+        return waitUntil(
+            seconds, [records] { return records->Idle(); },
+            [seconds] {
+                return "the records server had not answered after " + std::to_string(seconds) + " s";
+            });
+    }
+    if (c.verb == "records-fetch") {
+        const std::string board = a[0];
+        records->FetchBoard(board);
+        return waitUntil(
+            30, [records, board] { return records->Board(board).state != OrnRecords::State::Loading; },
+            [board] { return "the world board " + board + " had not come after 30 s"; });
+    }
+    if (c.verb == "expect-world-rank") {
+        const std::string board = a[0];
+        int want = 0;
+        ToInt(a[1], want);
+        float seconds = 30;
+        if (a.size() == 3)
+            ToFloat(a[2], seconds);
+        // Verification takes a moment: ask again every quarter second until the rank shows.
+        auto last = std::make_shared<double>(RealSeconds());
+        records->FetchBoard(board);
+        auto rankNow = [records, board]() -> int {
+            const OrnRecords::BoardState& b = records->Board(board);
+            return b.state == OrnRecords::State::Ready && b.board.you ? b.board.you->rank : 0;
+        };
+        return waitUntil(
+            seconds,
+            [records, board, want, last, rankNow] {
+                const OrnRecords::BoardState& b = records->Board(board);
+                if (b.state == OrnRecords::State::Loading)
+                    return false;
+                if (b.state == OrnRecords::State::Ready && rankNow() == want)
+                    return true;
+                if (RealSeconds() - *last > 0.25) {
+                    *last = RealSeconds();
+                    records->FetchBoard(board);
+                }
+                return false;
+            },
+            [records, board, want, rankNow] {
+                const OrnRecords::BoardState& b = records->Board(board);
+                return "expected the player's world rank on " + board + " to be " + std::to_string(want) +
+                       ", found " +
+                       (b.state == OrnRecords::State::Failed ? "no board (" + b.error + ")"
+                                                             : std::to_string(rankNow()));
+            });
+    }
+    if (c.verb == "race-record") {
+        const size_t dash = a[0].find('-');
+        int ch = 0, lv = 0;
+        ToInt(a[0].substr(0, dash), ch);
+        ToInt(a[0].substr(dash + 1), lv);
+        records->RaceTheRecord(ch, lv);
+        return waitUntil(
+            30,
+            [this, records] {
+                if (records->raceRecordState() == OrnRecords::State::Failed)
+                    m_until.deadline = 0; // no use waiting: fail with the reason
+                return records->raceRecordState() == OrnRecords::State::Ready;
+            },
+            [records] {
+                return records->raceRecordState() == OrnRecords::State::Failed
+                           ? "the world record cannot be raced: " + records->raceRecordError()
+                           : std::string("the world record's replay had not come after 30 s");
+            });
     }
     return true;
 }

@@ -24,7 +24,8 @@ public:
     void Step();
 
     bool finished() const {
-        return m_next >= m_commands.size() && m_waitFrames <= 0 && m_waitSeconds <= 0 && !m_drag.active;
+        return m_next >= m_commands.size() && m_waitFrames <= 0 && m_waitSeconds <= 0 && !m_drag.active &&
+               !m_until.active;
     }
     bool failed() const { return m_failed; }
     int exitCode() const { return m_exitCode; }
@@ -45,6 +46,7 @@ private:
     std::vector<Command> m_commands;
     size_t m_next = 0;
     int m_waitFrames = 0;
+    bool m_undrawn = false; // a fast-forward turned the draw step off
     double m_waitSeconds = 0;
     std::vector<int> m_tapped; // keys to release next frame
     // A drag in progress (drag, swipe): the pointer went down at `from` and moves by `by` in
@@ -55,6 +57,16 @@ private:
         int frames = 1, done = 0;
     } m_drag;
     bool StepDrag(); // true while the drag still holds the script
+    // The records verbs (records-wait, records-fetch, expect-world-rank, race-record).
+    bool ExecuteRecords(const Command& c);
+    // A wait on something outside the frame clock (the records server), bounded in real time.
+    struct Until {
+        bool active = false;
+        Command command;
+        double deadline = 0;
+        std::function<bool()> done;
+        std::function<std::string()> why;
+    } m_until;
     bool m_failed = false;
     int m_exitCode = 0;
     std::string m_failure;

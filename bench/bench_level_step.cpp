@@ -1,47 +1,63 @@
-// One physics step of a real level (1-1, its track pieces as built by the game) with car 6 on
-// it, through our physics module, side by side with the same track stepped by Bullet directly
-// (BulletBaseline: one box body, four plain ray casts and spring forces). Prints ours/raw.
+// One step of a real level (1-1, as the game builds it, headless) with car 6 on full throttle:
+// the whole frame the game runs for it (the car controller, the HUD, the recorder, the ghost and
+// our physics module), side by side with bare Bullet stepping the same road with the same car
+// (BulletBaseline, built as bench_race builds it: the car's body and sensor boxes, mass, centre of
+// mass, damping, continuous collision, wheel mounts and springs, read from the spawned car). Then
+// the same with 100 and 1000 static boxes more, beside the road, on both sides: what each
+// static collider costs a step. Prints ours/raw. The car goes back to the start at z 300, before
+// the finish.
 //
 //   build/<dir>/bench/bench_level_step [--benchmark_min_time=1]
 
 #include "app/components/GameComponents.h"
 #include "foundation/GameData.h"
 #include "foundation/OrnGameConfig.h"
-#include "platform/audio/AudioComponents.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Mesh.h"
 #include "platform/core/Transform.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputModule.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/BulletBaseline.h"
-#include "platform/physics/Physics.h"
-#include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/physics/RaycastWheel.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/RenderComponents.h"
-#include "platform/ui/UIComponents.h"
 #include "race/CarController.h"
 #include "race/CarManager.h"
-#include "race/DrawCube.h"
 #include "race/GameCon.h"
 #include "race/RoleCollision.h"
 
+#include "RaceBaseline.h"
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 constexpr float kDt = 1.0f / 60.0f;
+// Where the i-th extra static box stands: scattered beside the road, as roadside props would be,
+// 20 to 60 m off to the side (the car drives at x 0, the ghost at -6), from z -20 to 340.
+Vector3 ExtraBoxAt(int i) {
+    const uint32_t h = static_cast<uint32_t>(i) * 2654435761u;
+    return {20.0f + static_cast<float>(h % 4001u) / 100.0f, static_cast<float>((h >> 12) % 21u) - 5.0f,
+            -20.0f + static_cast<float>((h >> 5) % 36001u) / 100.0f};
+}
 
 struct Level {
     std::unique_ptr<Engine> engine;
     PhysicsModule* physics = nullptr;
     CarController* car = nullptr;
     Vector3 start;
-    Mesh track; // every piece of the first road in world space, for the raw Bullet world
+    std::shared_ptr<Mesh> track;
+    BulletBaseline::CarSetup setup;
+    std::vector<GameObject*> extras;
 
     Level() {
         Debug::SetEchoToStderr(false);
@@ -49,35 +65,42 @@ struct Level {
         EngineOptions o;
         o.assetsPath = GHOSTRIDGE_SOURCE_ASSETS;
         o.openLogFile = false;
+        o.drawsNothing = true;
         engine = std::make_unique<Engine>(o);
+        engine->AddModule(std::make_unique<InputModule>());
         auto module = std::make_unique<PhysicsModule>();
         physics = module.get();
         engine->AddModule(std::move(module));
         GameData::Instance().battleBigLv = 1;
         GameData::Instance().battleSmallLv = 1;
+        GameData::Instance().SetBattleCar(6);
         engine->LoadSceneNow(OrnGameConfig::RaceSceneOfChapter(1));
         engine->RunFrames(2);
         car = GameCon::Instance()->carManager->roleCar.Get();
         start = car->CarPosition();
-        for (DrawCube* piece : FindObjectsOfType<DrawCube>()) {
-            const Mesh& m = *piece->mesh();
-            const int base = track.vertexCount();
-            for (const Vector3& v : m.vertices)
-                track.vertices.push_back(piece->transform()->TransformPoint(v));
-            for (int i : m.triangles)
-                track.triangles.push_back(base + i);
-        }
-        track.MarkChanged();
-        Physics::autoSimulation = true;
-        // Only the physics is measured: no crash may break the car into debris between resets.
+        track = FirstRoadTrack(*GameCon::Instance());
+        setup = BaselineCar(*car);
+        // The crash sensor stays in the world, but a touch of the ground must not break the car
+        // into debris and end the race between resets.
         if (RoleCollision* sensor = car->gameObject()->GetComponentInChildren<RoleCollision>())
             DestroyImmediate(sensor);
-        // The controller is left out: the wheels get a steady drive, as a held throttle gives.
-        for (RaycastWheel* w : car->gameObject()->GetComponentsInChildren<RaycastWheel>())
-            w->motorTorque = 400;
+        Input::SetAnalogAxis("Vertical", 1.0f);
+        engine->RunFrames(2); // the throttle starts the race
+    }
+    void SetExtras(int count) {
+        for (GameObject* go : extras)
+            DestroyImmediate(go);
+        extras.clear();
+        for (int i = 0; i < count; ++i) {
+            GameObject* go = GameObject::Create("Extra");
+            go->transform()->SetPosition(ExtraBoxAt(i));
+            go->AddComponent<BoxCollider>();
+            extras.push_back(go);
+        }
+        Step(); // they join the world
     }
     void Step() {
-        physics->OnFixedStep(kDt);
+        engine->RunFrames(1);
         if (car->CarPosition().z > 300 || car->CarPosition().y < -4) {
             car->body()->SetPosition(start);
             car->body()->SetVelocity(Vector3::zero);
@@ -91,24 +114,20 @@ Level& TheLevel() {
     return level;
 }
 
-BulletBaseline& TheBaseline() {
-    static BulletBaseline raw(TheLevel().track, [] {
-        BulletBaseline::CarSetup s;
-        s.start = TheLevel().start;
-        s.mass = 1100;
-        return s;
-    }());
-    return raw;
-}
+struct Raw {
+    BulletBaseline world;
+    explicit Raw(int extras) : world(*TheLevel().track, TheLevel().setup) {
+        for (int i = 0; i < extras; ++i)
+            world.AddStaticBox(ExtraBoxAt(i));
+    }
+    void Step() {
+        world.Step(kDt);
+        if (world.carPosition().z > 300 || world.carPosition().y < -4)
+            world.SetCarPose(TheLevel().start, Quaternion::identity, Vector3::zero);
+    }
+};
 
-void StepRaw() {
-    BulletBaseline& raw = TheBaseline();
-    raw.Step(kDt);
-    if (raw.carPosition().z > 300 || raw.carPosition().y < -4)
-        raw.SetCarPosition(TheLevel().start);
-}
-
-double MicrosPerStep(void (*step)(), int steps) {
+template <typename F> double MicrosPerStep(F&& step, int steps) {
     const auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < steps; ++i)
         step();
@@ -118,30 +137,52 @@ double MicrosPerStep(void (*step)(), int steps) {
 
 static void BM_LevelStepOurs(benchmark::State& state) {
     Level& level = TheLevel();
+    level.SetExtras(static_cast<int>(state.range(0)));
     for (auto _ : state)
         level.Step();
-    state.counters["triangles"] = static_cast<double>(level.track.triangles.size() / 3);
+    level.SetExtras(0);
 }
-BENCHMARK(BM_LevelStepOurs);
+BENCHMARK(BM_LevelStepOurs)->Arg(0)->Arg(100)->Arg(1000);
 
 static void BM_LevelStepRawBullet(benchmark::State& state) {
+    Raw raw(static_cast<int>(state.range(0)));
     for (auto _ : state)
-        StepRaw();
+        raw.Step();
 }
-BENCHMARK(BM_LevelStepRawBullet);
+BENCHMARK(BM_LevelStepRawBullet)->Arg(0)->Arg(100)->Arg(1000);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    // A side-by-side figure of its own: alternating batches, so both see the same machine load.
-    double ours = 0, raw = 0;
-    for (int batch = 0; batch < 5; ++batch) {
-        ours += MicrosPerStep([] { TheLevel().Step(); }, 2000);
-        raw += MicrosPerStep(StepRaw, 2000);
+    // Side-by-side figures of their own: alternating batches, so both see the same machine load;
+    // medians of 7.
+    std::printf("level 1-1 (%zu triangles), car 6, per step, medians of 7 alternating batches of 2000:\n",
+                TheLevel().track->triangles.size() / 3);
+    double base = 0, rawBase = 0;
+    for (const int extras : {0, 100, 1000}) {
+        TheLevel().SetExtras(extras);
+        Raw raw(extras);
+        std::vector<double> ours, bare;
+        for (int batch = 0; batch < 7; ++batch) {
+            ours.push_back(MicrosPerStep([] { TheLevel().Step(); }, 2000));
+            bare.push_back(MicrosPerStep([&raw] { raw.Step(); }, 2000));
+        }
+        std::sort(ours.begin(), ours.end());
+        std::sort(bare.begin(), bare.end());
+        const double o = ours[3], r = bare[3];
+        if (extras == 0) {
+            base = o;
+            rawBase = r;
+        }
+        std::printf(
+            "  %4d static boxes more: ours %.2f us (%.2f-%.2f), raw Bullet %.2f us (%.2f-%.2f); ratio %.2f",
+            extras, o, ours.front(), ours.back(), r, bare.front(), bare.back(), o / r);
+        if (extras > 0)
+            std::printf("; each box costs ours %.1f ns, raw Bullet %.1f ns", (o - base) * 1000 / extras,
+                        (r - rawBase) * 1000 / extras);
+        std::printf("\n");
     }
-    std::printf("level 1-1 (%zu triangles) per step: ours %.2f us, raw Bullet %.2f us; ratio ours/raw %.2f "
-                "(goal <= 1.3)\n",
-                TheLevel().track.triangles.size() / 3, ours / 5, raw / 5, ours / raw);
+    TheLevel().SetExtras(0);
     benchmark::Shutdown();
     return 0;
 }

@@ -109,7 +109,7 @@ void BM_LevelClickToFirstRaceFrame(benchmark::State& state) {
             if (std::getenv("GHOSTRIDGE_BENCH_FRAMES"))
                 std::fprintf(stderr, "menu frame %d %.1f ms\n", i, Ms(Clock::now() - f0));
         }
-        g.ui->ClickPath("CarUI/Play");
+        g.ui->ClickPath("CarUI/Body/Action/Play");
         g.ui->ClickPath("LevelUI/BigLevel/Items/Chapter1");
         g.engine->Frame(1.0 / 60);
         const auto t0 = Clock::now();
@@ -128,6 +128,10 @@ void BM_LevelClickToFirstRaceFrame(benchmark::State& state) {
                              SceneManager::GetActiveScene()->name().c_str(), Ms(Clock::now() - f0));
             ++n;
             raceDrawn = racing;
+        }
+        if (!raceDrawn) {
+            state.SkipWithError("the clicks did not start the race: have the menu's button paths changed?");
+            return;
         }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
         worstFrame = std::max(worstFrame, worst);

@@ -15,6 +15,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Mesh.h"
+#include "platform/core/SaveWriter.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputModule.h"
@@ -34,6 +35,8 @@
 #include "race/GroundManager.h"
 #include "race/MapInfo.h"
 
+#include "RaceBaseline.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -51,7 +54,8 @@ struct RaceRun {
     double seconds = 0; // wall time of the race itself (scene loading not counted)
     float raceTime = 0;
     bool finished = false;
-    double finishFrameSeconds = 0; // the frame that crossed the finish: records and replay saved
+    double finishFrameSeconds = 0; // the frame that crossed the finish: records and replay handed over
+    double savedSeconds = 0;       // from the end of that frame until the writer thread had them on disk
     std::shared_ptr<Mesh> track;   // all road pieces in one mesh, world space
     Vector3 start, end;            // where the car stood at the start and at the end
     struct Pose {
@@ -61,41 +65,6 @@ struct RaceRun {
     std::vector<Pose> path;       // the car after each step
     BulletBaseline::CarSetup car; // the same car, as bare Bullet sees it
 };
-
-// Car 6 as our world hands it to Bullet, read from the car the race spawned.
-BulletBaseline::CarSetup BaselineCar(const CarController& controller) {
-    BulletBaseline::CarSetup s;
-    GameObject* car = controller.gameObject();
-    const Transform* root = car->transform();
-    const Rigidbody* rb = car->GetComponent<Rigidbody>();
-    s.mass = rb->mass;
-    s.centerOfMass = rb->centerOfMass;
-    s.angularDamping = 1 - std::exp(-rb->angularDrag); // as our world converts it
-    s.sweepFastMotion = true;
-    for (BoxCollider* box : car->GetComponentsInChildren<BoxCollider>()) {
-        const Vector3 at = root->InverseTransformPoint(box->transform()->TransformPoint(box->center));
-        if (box->isTrigger) {
-            s.sensorSize = box->size;
-            s.sensorCenter = at;
-        } else {
-            s.boxSize = box->size;
-            s.boxCenter = at;
-        }
-    }
-    const std::vector<RaycastWheel*> wheels = car->GetComponentsInChildren<RaycastWheel>();
-    for (size_t i = 0; i < wheels.size() && i < 4; ++i) {
-        const RaycastWheel& w = *wheels[i];
-        s.wheelMounts[i] = root->InverseTransformPoint(w.transform()->TransformPoint(w.center));
-        s.radius = w.radius;
-        s.travel = w.suspensionDistance;
-        s.spring = w.spring;
-        s.damper = w.damper;
-        s.target = w.targetPosition;
-    }
-    s.driveForce = controller.maxMotorTorque / s.radius;
-    s.topSpeed = controller.maxSpeed / 3.6f;
-    return s;
-}
 
 std::unique_ptr<Engine> NewEngine(const std::string& dataDir) {
     EngineOptions o;
@@ -127,20 +96,10 @@ RaceRun Race(const std::string& dataDir) {
     engine->RunFrames(2);
     RaceRun r;
     GameCon* gc = GameCon::Instance();
-    r.track = std::make_shared<Mesh>();
-    for (MeshCollider* c : gc->groundManager->firstRoad->GetComponentsInChildren<MeshCollider>()) {
-        if (!c->sharedMesh)
-            continue;
-        const int base = static_cast<int>(r.track->vertices.size());
-        for (const Vector3& v : c->sharedMesh->vertices)
-            r.track->vertices.push_back(c->transform()->TransformPoint(v));
-        for (int i : c->sharedMesh->triangles)
-            r.track->triangles.push_back(base + i);
-    }
+    r.track = FirstRoadTrack(*gc);
     r.start = gc->groundManager->GetMapInfo()->startPosition;
     CarController* car = gc->carManager->roleCar.Get();
     r.car = BaselineCar(*car);
-    r.car.start = car->transform()->position();
 
     Input::PressKey(KeyCode::UpArrow);
     const auto t0 = std::chrono::steady_clock::now();
@@ -151,12 +110,14 @@ RaceRun Race(const std::string& dataDir) {
         r.path.push_back({car->transform()->position(), car->GetComponent<Rigidbody>()->velocity(),
                           car->transform()->rotation()});
         if (frame > 60 && !gc->isStartGame) {
-            r.finishFrameSeconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - f0).count();
+            const auto f1 = std::chrono::steady_clock::now();
+            r.finishFrameSeconds = std::chrono::duration<double>(f1 - f0).count();
+            SaveWriter::Flush(std::chrono::seconds(30));
+            r.savedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - f1).count();
             break;
         }
     }
-    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() - r.savedSeconds;
     r.end = car->transform()->position();
     Input::ReleaseKey(KeyCode::UpArrow);
     r.raceTime = gc->gameTime;
@@ -197,13 +158,15 @@ int main() {
     const std::string dataDir = (std::filesystem::temp_directory_path() / "ghostridge-bench-race").string();
 
     // Alternating runs; the median damps the noise of a busy machine.
-    std::vector<double> ours, steps, raw;
+    std::vector<double> ours, steps, raw, finish, saved;
     RaceRun last;
     RawRun lastRaw;
     for (int run = 0; run < 7; ++run) {
         last = Race(dataDir);
         ours.push_back(last.seconds);
         steps.push_back(last.seconds - last.finishFrameSeconds);
+        finish.push_back(last.finishFrameSeconds);
+        saved.push_back(last.savedSeconds);
         lastRaw = RawBullet(last);
         raw.push_back(lastRaw.seconds);
     }
@@ -211,6 +174,8 @@ int main() {
     std::sort(ours.begin(), ours.end());
     std::sort(steps.begin(), steps.end());
     std::sort(raw.begin(), raw.end());
+    std::sort(finish.begin(), finish.end());
+    std::sort(saved.begin(), saved.end());
     const double o = ours[ours.size() / 2], r = raw[raw.size() / 2], st = steps[steps.size() / 2];
     const double simulated = last.steps * kDt;
     std::printf(
@@ -219,7 +184,13 @@ int main() {
         simulated, last.track->triangles.size() / 3);
     std::printf("whole race:  %.1f ms wall, %.0f steps/s, %.0fx real time (median of %zu runs)\n", o * 1e3,
                 last.steps / o, simulated / o, ours.size());
-    std::printf("  without the finish frame (records and the replay written to disk): %.1f ms\n", st * 1e3);
+    std::printf("  without the finish frame (records and the replay handed to the writer): %.1f ms\n",
+                st * 1e3);
+    std::printf("  the finish frame on the game thread: %.2f ms (min %.2f, max %.2f; goal 4 ms or less)\n",
+                finish[finish.size() / 2] * 1e3, finish.front() * 1e3, finish.back() * 1e3);
+    std::printf(
+        "  then on disk (the writer thread: records, replay, fsyncs) after: %.2f ms (min %.2f, max %.2f)\n",
+        saved[saved.size() / 2] * 1e3, saved.front() * 1e3, saved.back() * 1e3);
     std::printf("raw Bullet:  %.1f ms wall, %.0f steps/s, %.0fx real time (same track, car and step count)\n",
                 r * 1e3, last.steps / r, simulated / r);
     std::printf("car from z %.1f to z %.1f (y %.1f); raw Bullet's car to z %.1f (y %.1f), put back on our "

@@ -1,8 +1,8 @@
 // The race, measured offscreen at 1280x720 on whatever GL the machine has, the HUD drawn over it
 // as in the game: CPU time of one whole frame of the green race scene (logic, physics, draw
 // submission; also without the HUD, for comparison), the wall time of a frame with and without
-// post-processing side by side, and start-up to the first rendered race frame next to a bare SDL
-// window with a GL context made in this process. GHOSTRIDGE_BENCH_ASSETS=DIR races another assets
+// post-processing side by side, and start-up to the first race frame next to a bare SDL window
+// with a GL context, both started as new processes. GHOSTRIDGE_BENCH_ASSETS=DIR races another assets
 // folder (an older checkout's, to compare its art with today's on the same code).
 
 #include "app/components/GameComponents.h"
@@ -32,15 +32,18 @@
 #include "platform/ui/UIRenderer.h"
 #include "visual/FrameTimeHistory.h"
 
-#include <SDL.h>
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -296,69 +299,69 @@ void BM_FramePacing(benchmark::State& state) {
     state.counters["worst_after_first_ms"] = worstAfterFirst;
     state.counters["worst_after_first_at"] = worstAfterFirstIndex;
     state.counters["p99_over_median"] = s.p99 / s.median; // goal: 1.5 or less on an idle machine
+    // Where the automatic quality ended (GHOSTRIDGE_QUALITY=full pins the first level).
+    state.counters["render_scale"] = render->lastFrameStats().renderScale;
+    state.counters["post_processing"] = render->lastFrameStats().postProcessing ? 1 : 0;
 }
 BENCHMARK(BM_FramePacing)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Start-up to the first rendered race frame (engine, window, context, shaders, scene, frame,
-// read-back), timed against a bare SDL window with a GL 3.3 context cleared and read once.
-double StartupSeconds() {
+// Start-up to the first race frame, the game and a bare SDL window with a GL 3.3 context (cleared
+// and read back once: bench/bare_window) each started the same way, as a new process, in turns:
+// in this process the libraries and the GL driver would already be loaded for both. The game
+// runs `ghostridge --offscreen --level 1-1 --frames 1` with a new data folder each time (Mesa's
+// own shader cache is left as it is: bench/startup_memory.sh also times it empty).
+std::string BuildDir() {
+    char exe[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    const std::filesystem::path self(n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string());
+    return self.parent_path().parent_path().string(); // <build>/bench/bench_race_frame
+}
+
+double SpawnSeconds(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
     const auto t0 = std::chrono::steady_clock::now();
-    RenderModule* render = nullptr;
-    auto engine = StartRace(render);
-    if (!engine)
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    int status = 0;
+    if (failed || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1;
-    engine->Frame(1.0 / 60.0);
-    ImageRGBA image;
-    render->ReadScreen(image);
-    benchmark::DoNotOptimize(image.pixels.data());
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-double BareSdlSeconds() {
-    const auto t0 = std::chrono::steady_clock::now();
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
-        return -1;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_Window* w = SDL_CreateWindow("bare", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_GLContext ctx = w ? SDL_GL_CreateContext(w) : nullptr;
-    if (ctx) {
-        glClearColor(0.2f, 0.4f, 0.8f, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        unsigned char pixel[4];
-        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-        benchmark::DoNotOptimize(pixel);
-        SDL_GL_DeleteContext(ctx);
-    }
-    if (w)
-        SDL_DestroyWindow(w);
-    SDL_Quit();
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    return ctx ? s : -1;
-}
-
 void BM_StartupToFirstRaceFrame(benchmark::State& state) {
-    double ours = 0, bare = 0;
-    int n = 0;
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const std::string build = BuildDir();
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "ghostridge-bench-startup";
+    std::vector<double> ours, bare;
     for (auto _ : state) {
-        const double b = BareSdlSeconds();
-        const double o = StartupSeconds();
+        std::filesystem::remove_all(data);
+        const double b = SpawnSeconds({build + "/bench/bare_window"});
+        const double o = SpawnSeconds({build + "/app/ghostridge", "--offscreen", "--level", "1-1", "--frames",
+                                       "1", "--data-dir", data.string()});
         if (b < 0 || o < 0) {
-            state.SkipWithError("no GL context");
+            state.SkipWithError("bench/bare_window or app/ghostridge did not run (no GL context?)");
             return;
         }
         state.SetIterationTime(o);
-        bare += b;
-        ours += o;
-        ++n;
+        bare.push_back(b);
+        ours.push_back(o);
     }
-    state.counters["bare_sdl_gl_ms"] = bare / n * 1e3;
-    state.counters["race_ms"] = ours / n * 1e3;
-    state.counters["ratio"] = ours / bare; // goal: 2 or less
+    std::filesystem::remove_all(data);
+    std::sort(ours.begin(), ours.end());
+    std::sort(bare.begin(), bare.end());
+    state.counters["bare_window_ms"] = bare[bare.size() / 2] * 1e3;
+    state.counters["race_ms"] = ours[ours.size() / 2] * 1e3;
+    state.counters["ratio"] = ours[ours.size() / 2] / bare[bare.size() / 2]; // goal: 2 or less, warm
 }
-BENCHMARK(BM_StartupToFirstRaceFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartupToFirstRaceFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 } // namespace
 
 BENCHMARK_MAIN();

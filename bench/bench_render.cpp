@@ -18,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+
 #include <cstdlib>
 #include <memory>
 
@@ -116,6 +118,28 @@ void BM_FontBake(benchmark::State& state) {
     Font::SetBakeThreads(0);
 }
 BENCHMARK(BM_FontBake)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same font with its atlas taken from the cache a bake left (a second start): the file read
+// and checked, its metrics and kerning from FreeType, the atlas's 1 MiB read back and checksummed.
+void BM_FontFromCache(benchmark::State& state) {
+    const std::string path = Font::FindSystemFont("DejaVuSans.ttf");
+    if (path.empty()) {
+        state.SkipWithError("DejaVuSans.ttf is not installed");
+        return;
+    }
+    FontBakeOptions options;
+    options.cacheFile = (std::filesystem::temp_directory_path() / "ghostridge-bench-font.atlas").string();
+    Font::LoadFile(path, nullptr, options);
+    for (auto _ : state) {
+        const auto font = Font::LoadFile(path, nullptr, options);
+        if (!font || !font->atlasFromCache()) {
+            state.SkipWithError("the cached atlas was not taken");
+            break;
+        }
+    }
+    std::filesystem::remove(options.cacheFile);
+}
+BENCHMARK(BM_FontFromCache)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 BENCHMARK_MAIN();

@@ -10,6 +10,7 @@
 #include "services/OrnAdmob.h"
 #include "services/OrnAnalysis.h"
 #include "services/OrnGameCenter.h"
+#include "services/OrnRecords.h"
 
 GameData::GameData() {
     curBigLevelName = "";
@@ -32,6 +33,9 @@ GameData::GameData() {
         gc->Initial();
     if (OrnAnalysis* an = OrnAnalysis::Instance())
         an->Initial();
+    // Online records last: off by default, and with them off nothing is started.
+    if (OrnRecords* r = OrnRecords::Instance())
+        r->Initial();
 
     Debug::LogDeveloper("游戏gamedata初始化~~~~~~~~~~~~~~~~~~");
 }

@@ -1,6 +1,7 @@
 #include "foundation/OrnGameConfig.h"
 
 #include "platform/core/ContentError.h"
+#include "platform/core/ContentJson.h"
 #include "platform/core/Resources.h"
 #include "platform/core/StaticReset.h"
 #include "platform/core/TextAsset.h"
@@ -25,7 +26,7 @@ ServiceConfig& Config() {
             ContentError::ReportMessage("GameConfig.json", "is missing; service identifiers are empty");
             return c;
         }
-        auto doc = nlohmann::json::parse(text->text(), nullptr, false);
+        auto doc = ContentJson::Parse(text->text());
         if (doc.is_discarded() || !doc.is_object()) {
             ContentError::ReportMessage("GameConfig.json", "is not a JSON object; service identifiers are empty");
             return c;

@@ -2,23 +2,14 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
+#include "platform/core/OutsideFile.h"
 #include "platform/core/Screen.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 bool ReadWhole(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad())
-        return false;
-    text = ss.str();
-    return true;
+    return OutsideFile::Read(path, OutsideFile::kContentBytes, &text, nullptr) == OutsideFile::Status::Ok;
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/ContentError.h"
+#include "platform/core/ContentJson.h"
 #include "platform/core/Resources.h"
 #include "platform/core/TextAsset.h"
 
@@ -19,10 +20,12 @@ OrnLocalizedString::OrnLocalizedString() {
 bool OrnLocalizedString::ParseTable(std::string_view text, const std::string& file,
                                     std::map<std::string, std::string>& table) {
     table.clear();
-    const auto doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    std::string syntax;
+    const auto doc = ContentJson::Parse(text, &syntax);
     if (doc.is_discarded() || !doc.is_object()) {
         ContentError::Report(file, "", "an object of texts by key",
-                             doc.is_discarded() ? "text that is not JSON" : "another JSON value");
+                             doc.is_discarded() ? "text that is not JSON (" + syntax + ")"
+                                                : "another JSON value");
         return false;
     }
     for (auto it = doc.begin(); it != doc.end(); ++it) {

@@ -1,11 +1,11 @@
 #include "foundation/OwnLevels.h"
 
 #include "platform/core/Application.h"
+#include "platform/core/OutsideFile.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 #include <system_error>
 
@@ -164,30 +164,27 @@ bool OwnLevels::IsInFolder(const std::string& mapFile) {
 
 bool OwnLevels::ReadFile(const std::string& path, std::size_t maxBytes, std::string& text,
                          std::string& error) {
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (ec || !fs::exists(status)) {
+    // The one reader of outside files: a regular file only (a FIFO is refused without blocking),
+    // at most maxBytes, read once.
+    std::string why;
+    switch (OutsideFile::Read(path, maxBytes, &text, &why)) {
+    case OutsideFile::Status::Ok:
+        return true;
+    case OutsideFile::Status::Missing:
         error = "there is no such file";
         return false;
-    }
-    if (!fs::is_regular_file(status)) {
+    case OutsideFile::Status::NotAFile:
         error = "it is not a plain file";
         return false;
-    }
-    const auto size = fs::file_size(path, ec);
-    if (ec || size > maxBytes) {
-        error = ec ? "its size cannot be read"
-                   : "it is too large (over " + std::to_string(maxBytes >> 20) + " MiB)";
+    case OutsideFile::Status::TooLarge:
+        error = "it is too large (over " + std::to_string(maxBytes >> 20) + " MiB)";
+        return false;
+    case OutsideFile::Status::Failed:
+        error = "it cannot be read (" + why + ")";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    text.assign(static_cast<size_t>(size), '\0');
-    if (!in || !in.read(text.data(), static_cast<std::streamsize>(size))) {
-        error = "it cannot be read";
-        return false;
-    }
-    // A file that grew while it was read is read only as far as its size said.
-    return true;
+    error = "it cannot be read";
+    return false;
 }
 
 int OwnLevels::SceneChapter(const std::string& name) {

@@ -21,7 +21,6 @@ public:
     Ref<RectTransform> itemParent;
     std::shared_ptr<Template> itemTemplate;
     std::string chapterTable = "Content/Chapters";
-    Vector2 itemSpacing{440, 0};          // the buttons stand in a row centred on itemParent
     std::vector<Ref<BigLevelItem>> items; // built, in table order
 
     void Awake() override;

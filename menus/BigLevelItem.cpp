@@ -40,13 +40,17 @@ void BigLevelItem::Reflect(Reflector& r) {
     r.Field("isUnLock", &BigLevelItem::isUnLock);
     r.Field("levelName", &BigLevelItem::levelName);
     r.Field("levelImage", &BigLevelItem::levelImage);
+    r.Field("lockedPictureColor", &BigLevelItem::lockedPictureColor);
     r.Method("OnClickButton", &BigLevelItem::OnClickButton);
 }
 
 void BigLevelItem::UpdateLock() {
     const int stars = PlayerPrefs::GetInt(PrefKeys::TotalStarNum, 0);
     const int gold = PlayerPrefs::GetInt(PrefKeys::TotalGlodMedalNum, 0);
-    if (stars < unlockStars || gold < unlockMedals) {
+    const bool locked = stars < unlockStars || gold < unlockMedals;
+    if (Image* picture = levelImage.Get())
+        picture->color = locked ? lockedPictureColor : Color::white;
+    if (locked) {
         isUnLock = false;
         Show(starMedalBG, false);
         Show(lockObj, true);

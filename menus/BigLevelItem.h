@@ -1,9 +1,10 @@
 #pragma once
 // One chapter button: open when the saved star and gold-medal totals both reach its thresholds;
-// an open chapter shows its own sums, a locked one the requirements.
+// an open chapter shows its own sums, a locked one the requirements over its picture dimmed.
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/math/Color.h"
 
 class Button;
 class GameObject;
@@ -26,6 +27,8 @@ public:
     bool isUnLock = false;
     Ref<Text> levelName;
     Ref<Image> levelImage;
+    // The picture's tint while the chapter is locked (white when open).
+    Color lockedPictureColor{0.35f, 0.38f, 0.45f, 1};
 
     void OnEnable() override { UpdateLock(); }
     void UpdateLock();

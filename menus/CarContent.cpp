@@ -20,12 +20,9 @@
 #include <cmath>
 
 namespace {
-// Where the resting entry sits in the strip's parent, and the window a released drag snaps in.
+// The resting entry sits this far into the strip from where the strip started, which is also the
+// point a released drag snaps to (120 of the carousel when the strip starts at -460).
 constexpr float kRestOffset = 580;
-constexpr float kSnapPoint = 120;
-// The band (in the strip's parent) outside which entries wrap to the other end.
-constexpr float kWrapRight = 4600;
-constexpr float kWrapLeft = -4400;
 constexpr float kGlideFactor = 0.2f;
 constexpr float kRestDistance = 5;
 } // namespace
@@ -144,17 +141,26 @@ CarItem* CarContent::ItemAt(int position) const {
     return nullptr;
 }
 
+float CarContent::RestPoint() const {
+    return originPos.x + kRestOffset;
+}
+
 void CarContent::UpdateCarItemPosition() {
-    const float count = static_cast<float>(dicCarItems.size());
+    if (!carObjRect || dicCarItems.empty())
+        return;
+    // Every entry takes its place in the one lap of the strip centred on what is in view: the
+    // resting point, or when a glide starts halfway from the view to where it goes, so both ends
+    // of the way are filled on both sides. An entry only jumps where nobody sees it: half a lap off.
+    const float lap = itemWidth * static_cast<float>(dicCarItems.size());
+    const float strip = carObjRect->anchoredPosition.x;
+    const float centre = RestPoint() + (isInMove ? (strip - targetPos.x) * 0.5f : 0.0f);
     for (const auto& [pos, ref] : dicCarItems) {
         CarItem* item = ref.Get();
         if (!item || !item->rectTransform)
             continue;
         Vector2& p = item->rectTransform->anchoredPosition;
-        if (p.x + targetPos.x > kWrapRight)
-            p.x -= itemWidth * count;
-        else if (p.x + targetPos.x < kWrapLeft)
-            p.x += itemWidth * count;
+        const float offset = p.x + strip - centre;
+        p.x -= lap * std::floor((offset + lap * 0.5f) / lap);
     }
 }
 
@@ -166,27 +172,42 @@ int CarContent::Wrap(int position) const {
     return position;
 }
 
+// The entries lie in the lap centred on the view (UpdateCarItemPosition), so the neighbour a step
+// goes to is the one beside the view: the short way round, from the last car to the first too.
 void CarContent::GlideTo(int position) {
     CarItem* item = ItemAt(position);
     if (!item || !item->rectTransform)
         return;
     positionIndex = position;
+    const bool wasMoving = isInMove;
     isInMove = true;
     targetPos.x = originPos.x - item->rectTransform->anchoredPosition.x + kRestOffset;
-    if (delegateMoveBegin)
+    UpdateCarItemPosition();
+    if (delegateMoveBegin && !wasMoving)
         delegateMoveBegin();
 }
 
-void CarContent::NextItem() {
-    if (isInMove || dicCarItems.empty())
+void CarContent::Step(int step) {
+    if (dicCarItems.empty() || !carObjRect)
         return;
-    GlideTo(Wrap(positionIndex + 1));
+    if (isInMove) {
+        // Another press while the strip glides goes on from where it is headed, as far as the
+        // entries can stay filled on both sides of the way.
+        const float ahead =
+            std::fabs(targetPos.x - itemWidth * step - carObjRect->anchoredPosition.x) / itemWidth;
+        const float most = std::max(1.0f, std::floor(static_cast<float>(dicCarItems.size()) * 0.5f) - 1);
+        if (ahead > most + 0.5f)
+            return;
+    }
+    GlideTo(Wrap(positionIndex + step));
+}
+
+void CarContent::NextItem() {
+    Step(1);
 }
 
 void CarContent::PreItem() {
-    if (isInMove || dicCarItems.empty())
-        return;
-    GlideTo(Wrap(positionIndex - 1));
+    Step(-1);
 }
 
 void CarContent::DragBegin(const PointerEventData& /*data*/) {}
@@ -208,7 +229,7 @@ void CarContent::DragEnd(const PointerEventData& data) {
     for (const auto& [pos, ref] : dicCarItems) {
         const CarItem* item = ref.Get();
         if (item && item->rectTransform &&
-            std::fabs(item->rectTransform->anchoredPosition.x + targetPos.x - kSnapPoint) <
+            std::fabs(item->rectTransform->anchoredPosition.x + targetPos.x - RestPoint()) <
                 itemWidth * 0.5f + 5) {
             nearest = item;
             break;
@@ -239,7 +260,6 @@ void CarContent::Update() {
             if (OrnAudioManager* audio = OrnAudioManager::Instance())
                 audio->PlayEffect(OrnGameConfig::E_CarUIMoveEnd, 1.0f);
         }
-        return;
     }
     // The mouse wheel steps through the cars while the pointer is over the carousel.
     const float wheel = Input::mouseScrollDelta();
@@ -259,6 +279,7 @@ void CarContent::EndMove() {
     isInMove = false;
     if (carObjRect)
         carObjRect->anchoredPosition = targetPos;
+    UpdateCarItemPosition();
     CarItem* item = SelectedItem();
     if (item && delegateMoveEnd)
         delegateMoveEnd(item->carID, item->parameterStrings);

@@ -1,8 +1,10 @@
 #pragma once
 // The car carousel: a strip of entries that follows a finger (or the mouse), glides to rest on
 // one car, wraps around without end and reports the car it rests on to its owner through two
-// delegates. Its entries come from the car table (cars whose template exists) when itemTemplate
-// is set; otherwise the entries already under the strip are used.
+// delegates. Next and previous (buttons, keys, the wheel) take the short way round and may be
+// pressed again while it glides: three quick presses move three cars. Its entries come from the car table
+// (cars whose template exists) when itemTemplate is set; otherwise the entries already under the strip are
+// used.
 
 #include "platform/core/Component.h"
 #include "platform/core/Coroutine.h"
@@ -89,7 +91,10 @@ private:
     Coroutine SetUp();
     void BuildItems();
     void GlideTo(int position);
+    void Step(int step);
     int Wrap(int position) const;
+    // Where the resting entry sits in the strip's parent.
+    float RestPoint() const;
 
     bool m_ready = false;
 };

@@ -45,8 +45,8 @@ void StripToMeshes(GameObject* go, int layer) {
 void CarShowcase::Reflect(Reflector& r) {
     r.Field("modelImage", &CarShowcase::modelImage);
     r.Field("layer", &CarShowcase::layer);
-    r.Field("textureWidth", &CarShowcase::textureWidth);
-    r.Field("textureHeight", &CarShowcase::textureHeight);
+    r.Field("textureWidth", &CarShowcase::textureWidth).Range(1, 4096);
+    r.Field("textureHeight", &CarShowcase::textureHeight).Range(1, 4096);
     r.Field("distance", &CarShowcase::distance);
     r.Field("yaw", &CarShowcase::yaw);
     r.Field("pitch", &CarShowcase::pitch);

@@ -15,10 +15,12 @@ void CarUICon::Reflect(Reflector& r) {
     r.Field("starNumber", &CarUICon::starNumber);
     r.Field("medalNumber", &CarUICon::medalNumber);
     r.Field("curCarID", &CarUICon::curCarID);
+    r.Field("quitPrompt", &CarUICon::quitPrompt);
     r.Method("OnClickCloseUI", &CarUICon::OnClickCloseUI);
     r.Method("OnClickPlay", &CarUICon::OnClickPlay);
     r.Method("OnClickSet", &CarUICon::OnClickSet);
     r.Method("OnClickHelp", &CarUICon::OnClickHelp);
+    r.Method("OnClickQuit", &CarUICon::OnClickQuit);
 }
 
 void CarUICon::Awake() {
@@ -63,6 +65,11 @@ void CarUICon::OnClickSet() {
 void CarUICon::OnClickHelp() {
     if (MainCon* main = MainCon::Instance())
         main->ShowHelpUI(false);
+}
+
+void CarUICon::OnClickQuit() {
+    if (GameObject* prompt = quitPrompt.Get())
+        prompt->SetActive(true);
 }
 
 void CarUICon::MoveEnd(int carID, const std::vector<std::string>& carPara) {

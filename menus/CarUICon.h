@@ -9,6 +9,7 @@
 #include <vector>
 
 class CarContent;
+class GameObject;
 class Reflector;
 class Text;
 
@@ -22,6 +23,8 @@ public:
     Ref<Text> starNumber;
     Ref<Text> medalNumber;
     int curCarID = 6;
+    // The question asked before the game closes (QuitPrompt), shown by the Quit button and Escape.
+    Ref<GameObject> quitPrompt;
 
     void Awake() override;
     void Start() override;
@@ -32,6 +35,7 @@ public:
     void OnClickPlay();
     void OnClickSet();
     void OnClickHelp();
+    void OnClickQuit();
     void MoveBegin() {}
     void MoveEnd(int carID, const std::vector<std::string>& carPara);
 

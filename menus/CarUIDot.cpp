@@ -13,7 +13,6 @@ void CarUIDot::Reflect(Reflector& r) {
     r.Field("dotBlacks", &CarUIDot::dotBlacks);
     r.Field("dotWhite", &CarUIDot::dotWhite);
     r.Field("dotTemplate", &CarUIDot::dotTemplate);
-    r.Field("dotSpacing", &CarUIDot::dotSpacing);
 }
 
 void CarUIDot::BuildDots(int count) {
@@ -31,11 +30,9 @@ void CarUIDot::BuildDots(int count) {
         if (!go)
             continue;
         go->SetName("Dot" + std::to_string(i + 1));
-        auto* rt = go->GetComponent<RectTransform>();
-        if (!rt)
-            continue;
-        rt->anchoredPosition = {dotSpacing * (i - (count - 1) * 0.5f), 0};
-        dotBlacks.emplace_back(rt);
+        // The dots' row places them.
+        if (auto* rt = go->GetComponent<RectTransform>())
+            dotBlacks.emplace_back(rt);
     }
 }
 

@@ -17,7 +17,6 @@ public:
     Ref<RectTransform> dotWhite;
     // Builds the dots when the carousel's entries come from the car table.
     std::shared_ptr<Template> dotTemplate;
-    float dotSpacing = 44;
 
     // Replaces the dots with count copies of dotTemplate in a row centred on this object.
     void BuildDots(int count);

@@ -1,6 +1,7 @@
 #include "menus/ContentTables.h"
 
 #include "platform/core/ContentError.h"
+#include "platform/core/ContentJson.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Template.h"
 #include "platform/core/TextAsset.h"
@@ -21,7 +22,8 @@ const json* ListOf(const json& doc, const std::string& file, const char* listKey
     }
     auto it = doc.find(listKey);
     if (it == doc.end() || !it->is_array()) {
-        ContentError::Report(file, listKey, "a list", it == doc.end() ? "nothing" : it->type_name());
+        ContentError::Report(file, listKey, "a list",
+                             it == doc.end() ? "nothing" : ContentJson::Describe(*it));
         return nullptr;
     }
     return &*it;
@@ -38,20 +40,40 @@ bool ReadTable(const std::string& resourcePath, std::string& out) {
     return true;
 }
 
+// Every field of the wrong type is its own line (a table is edited by hand); a missing optional
+// field is not an error.
 bool ReadInt(const json& entry, const char* key, int& out, const std::string& file, const std::string& at) {
     auto it = entry.find(key);
-    if (it == entry.end() || !it->is_number_integer()) {
-        ContentError::Report(file, at + "." + key, "a whole number",
-                             it == entry.end() ? "nothing" : it->dump());
+    double n = 0;
+    if (it == entry.end() || !it->is_number_integer() || !ContentJson::NumberWithin(*it, 0, 1e6, &n)) {
+        ContentError::Report(file, at + "." + key, "a whole number 0..1000000",
+                             it == entry.end() ? "nothing" : ContentJson::Describe(*it));
         return false;
     }
-    out = it->get<int>();
+    out = static_cast<int>(n);
     return true;
 }
 
-std::string ReadString(const json& entry, const char* key) {
+std::string ReadString(const json& entry, const char* key, const std::string& file, const std::string& at) {
     auto it = entry.find(key);
-    return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
+    if (it == entry.end())
+        return {};
+    if (!it->is_string()) {
+        ContentError::Report(file, at + "." + key, "a string-table key", ContentJson::Describe(*it));
+        return {};
+    }
+    return it->get<std::string>();
+}
+
+bool ReadBool(const json& entry, const char* key, const std::string& file, const std::string& at) {
+    auto it = entry.find(key);
+    if (it == entry.end())
+        return false;
+    if (!it->is_boolean()) {
+        ContentError::Report(file, at + "." + key, "true or false", ContentJson::Describe(*it));
+        return false;
+    }
+    return it->get<bool>();
 }
 } // namespace
 
@@ -83,7 +105,7 @@ std::vector<CarEntry> ContentTables::LoadCars(const std::string& resourcePath) {
 }
 
 std::vector<ChapterEntry> ContentTables::ParseChapters(std::string_view text, const std::string& file) {
-    const json doc = json::parse(text, nullptr, false);
+    const json doc = ContentJson::Parse(text);
     std::vector<ChapterEntry> out;
     const json* list = ListOf(doc, file, "chapters");
     if (!list)
@@ -92,23 +114,31 @@ std::vector<ChapterEntry> ContentTables::ParseChapters(std::string_view text, co
         const json& e = (*list)[i];
         const std::string at = "chapters[" + std::to_string(i) + "]";
         if (!e.is_object()) {
-            ContentError::Report(file, at, "an object", e.type_name());
+            ContentError::Report(file, at, "an object", ContentJson::Describe(e));
             continue;
         }
         ChapterEntry c;
-        if (!ReadInt(e, "bigLevel", c.bigLevel, file, at) ||
-            !ReadInt(e, "unlockStars", c.unlockStars, file, at) ||
-            !ReadInt(e, "unlockMedals", c.unlockMedals, file, at))
+        // Every field is read (and each wrong one reported) before a broken entry is left out.
+        const bool hasLevel = ReadInt(e, "bigLevel", c.bigLevel, file, at);
+        const bool hasStars = ReadInt(e, "unlockStars", c.unlockStars, file, at);
+        const bool hasMedals = ReadInt(e, "unlockMedals", c.unlockMedals, file, at);
+        const bool whole = hasLevel && hasStars && hasMedals;
+        c.name = ReadString(e, "name", file, at);
+        if (!whole)
             continue;
-        c.name = ReadString(e, "name");
         if (ChapterMapsExist(c.bigLevel))
             out.push_back(std::move(c));
+        else // still being built, or a typing error: either way the table says so
+            ContentError::Report(file, at + ".bigLevel",
+                                 "a chapter whose eight maps MapObject/Map/Map" + std::to_string(c.bigLevel) +
+                                     "_1..8 exist",
+                                 "some missing; the chapter is not listed");
     }
     return out;
 }
 
 std::vector<CarEntry> ContentTables::ParseCars(std::string_view text, const std::string& file) {
-    const json doc = json::parse(text, nullptr, false);
+    const json doc = ContentJson::Parse(text);
     std::vector<CarEntry> out;
     const json* list = ListOf(doc, file, "cars");
     if (!list)
@@ -117,22 +147,36 @@ std::vector<CarEntry> ContentTables::ParseCars(std::string_view text, const std:
         const json& e = (*list)[i];
         const std::string at = "cars[" + std::to_string(i) + "]";
         if (!e.is_object()) {
-            ContentError::Report(file, at, "an object", e.type_name());
+            ContentError::Report(file, at, "an object", ContentJson::Describe(e));
             continue;
         }
         CarEntry c;
-        if (!ReadInt(e, "carID", c.carID, file, at) || !ReadInt(e, "unlockStar", c.unlockStar, file, at))
-            continue;
-        c.name = ReadString(e, "name");
-        auto need = e.find("isNeedStar");
-        c.isNeedStar = need != e.end() && need->is_boolean() && need->get<bool>();
-        auto paras = e.find("parameterStrings");
-        if (paras != e.end() && paras->is_array())
-            for (const json& p : *paras)
+        const bool hasId = ReadInt(e, "carID", c.carID, file, at);
+        const bool hasUnlock = ReadInt(e, "unlockStar", c.unlockStar, file, at);
+        const bool whole = hasId && hasUnlock;
+        c.name = ReadString(e, "name", file, at);
+        c.isNeedStar = ReadBool(e, "isNeedStar", file, at);
+        if (auto paras = e.find("parameterStrings"); paras != e.end() && !paras->is_array()) {
+            ContentError::Report(file, at + ".parameterStrings", "an array of string-table keys",
+                                 ContentJson::Describe(*paras));
+        } else if (paras != e.end()) {
+            for (size_t k = 0; k < paras->size(); ++k) {
+                const json& p = (*paras)[k];
                 if (p.is_string())
                     c.parameterStrings.push_back(p.get<std::string>());
+                else
+                    ContentError::Report(file, at + ".parameterStrings[" + std::to_string(k) + "]",
+                                         "a string-table key", ContentJson::Describe(p));
+            }
+        }
+        if (!whole)
+            continue;
         if (CarTemplateExists(c.carID))
             out.push_back(std::move(c));
+        else
+            ContentError::Report(file, at + ".carID",
+                                 "a car with a template RoleCar/RoleCar" + std::to_string(c.carID),
+                                 "none; the car is not listed");
     }
     return out;
 }

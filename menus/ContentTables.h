@@ -1,7 +1,8 @@
 #pragma once
 // The menus' two content tables, read from assets/Content: the chapters of the level selection and
 // the cars of the carousel. Entries whose content is missing (a chapter's maps, a car's template)
-// are left out, so the tables can list what is still being built. Format in docs/content.md.
+// are left out, so the tables can list what is still being built, each with one line saying so.
+// Format in docs/content.md.
 
 #include <string>
 #include <string_view>

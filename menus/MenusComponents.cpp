@@ -12,6 +12,7 @@
 #include "menus/LevelUICon.h"
 #include "menus/MainCon.h"
 #include "menus/OwnLevelImporter.h"
+#include "menus/QuitPrompt.h"
 #include "menus/SetUICon.h"
 #include "menus/SmallLevelCon.h"
 #include "menus/SmallLevelItem.h"
@@ -33,4 +34,5 @@ void RegisterMenusComponents() {
     ComponentRegistry::Register<CarUICon>("CarUICon");
     ComponentRegistry::Register<CarUILight>("CarUILight");
     ComponentRegistry::Register<CarShowcase>("CarShowcase");
+    ComponentRegistry::Register<QuitPrompt>("QuitPrompt");
 }

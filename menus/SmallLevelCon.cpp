@@ -22,8 +22,6 @@ void SmallLevelCon::Reflect(Reflector& r) {
     r.Field("bigLvNumber", &SmallLevelCon::bigLvNumber);
     r.Field("starNumber", &SmallLevelCon::starNumber);
     r.Field("medalNumber", &SmallLevelCon::medalNumber);
-    r.Field("columns", &SmallLevelCon::columns);
-    r.Field("cellSize", &SmallLevelCon::cellSize);
     r.Field("previousPage", &SmallLevelCon::previousPage);
     r.Field("nextPage", &SmallLevelCon::nextPage);
     r.Field("emptyNote", &SmallLevelCon::emptyNote);
@@ -36,19 +34,12 @@ void SmallLevelCon::InitData() {
     levelItems.clear();
     if (!itemParent || !itemPrefab)
         return;
-    const int cols = std::max(1, columns);
-    const int rows = (levelNum + cols - 1) / cols;
     for (int lv = 1; lv <= levelNum; ++lv) {
         GameObject* go = Instantiate(itemPrefab, itemParent->transform());
         if (!go)
             continue;
+        // itemParent's grid places the buttons.
         go->SetName("Level" + std::to_string(lv));
-        if (auto* rt = go->GetComponent<RectTransform>()) {
-            const int col = (lv - 1) % cols;
-            const int row = (lv - 1) / cols;
-            rt->anchoredPosition = {cellSize.x * (col - (cols - 1) * 0.5f),
-                                    cellSize.y * ((rows - 1) * 0.5f - row)};
-        }
         if (auto* item = go->GetComponent<SmallLevelItem>()) {
             item->InitData(lv);
             levelItems.emplace_back(item);

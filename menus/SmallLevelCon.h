@@ -30,9 +30,6 @@ public:
     Ref<Text> bigLvNumber;
     Ref<Text> starNumber;
     Ref<Text> medalNumber;
-    // Grid placement of the buttons: columns per row and the distance between cells.
-    int columns = 4;
-    Vector2 cellSize{330, 300};
     // For the player's own levels: the page buttons and the note shown when there are none.
     Ref<GameObject> previousPage;
     Ref<GameObject> nextPage;

@@ -16,6 +16,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UISprite.h"
 #include "screens/RaceScreens.h"
+#include "services/WorldRecordTag.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +39,7 @@ void SmallLevelItem::InitData(int lv) {
     level = lv;
     ownLevel.clear();
     unplayable.clear();
+    WorldRecordTag::AttachTo(*this); // the level's world record, while online records are on
     if (levelText)
         levelText->SetText(std::to_string(lv));
     for (const Ref<Text>& t : {nameText, timeText})

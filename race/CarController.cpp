@@ -136,6 +136,17 @@ void CarController::FixedUpdate() {
     Rigidbody* rb = m_body.Get();
     if (!rb)
         return;
+    // The inputs are taken here, where the step uses them, whatever brought them (keys, touch
+    // buttons, tilt, a playback): the same list drives the same run again.
+    if (playInputs) {
+        const StepInput in = playInputs->At(m_driveStep);
+        UpdateInputeVertical(in.throttle);
+        inputHorizontal = in.pitch;
+        isBrake = in.brake;
+    }
+    ++m_driveStep;
+    if (recordInputs)
+        recordInputs->Add({inputVertical, inputHorizontal, isBrake});
 
     if (vehicleIsActive) {
         const float forwardVelocity = transform()->InverseTransformDirection(rb->velocity()).z;

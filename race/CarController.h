@@ -10,6 +10,7 @@
 #include "platform/physics/RaycastWheel.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
+#include "race/RunInputs.h"
 #include "race/WheelEntry.h"
 
 #include <vector>
@@ -38,9 +39,17 @@ public:
     bool isFrontGround = false;
     bool isRearGround = false;
     bool isShowTail = false;
+    // The run's inputs, both owned by the car manager: every step the car drives appends what
+    // it drove with to recordInputs; with playInputs set it drives with those instead of the
+    // fields above (a run driven again, as the records server checks one).
+    RunInputs* recordInputs = nullptr;
+    const RunInputs* playInputs = nullptr;
 
     void InitData();
-    void StartGame() { isStartGame = true; }
+    void StartGame() {
+        isStartGame = true;
+        m_driveStep = 0;
+    }
     void StartRun();
     void UpdateInputeVertical(float ver);
     void UpdateInputeHorizontal(float hor) { inputHorizontal = hor; }
@@ -81,4 +90,5 @@ private:
 
     Ref<Rigidbody> m_body;
     float m_lastTorque = 0;
+    int m_driveStep = 0; // steps driven since the start
 };

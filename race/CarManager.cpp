@@ -6,26 +6,32 @@
 #include "foundation/OwnLevels.h"
 #include "foundation/PrefKeys.h"
 #include "platform/core/Application.h"
+#include "platform/core/AtomicFile.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/JSONBinary.h"
 #include "platform/core/Reflector.h"
 #include "platform/core/Resources.h"
+#include "platform/core/SaveWriter.h"
 #include "platform/core/Template.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Rigidbody.h"
 #include "race/CarController.h"
 #include "race/CarReplay.h"
+#include "race/FinishPointCon.h"
 #include "race/GameCon.h"
 #include "race/GhostTag.h"
 #include "race/GroundManager.h"
 #include "race/MapInfo.h"
+#include "race/ReplayCheck.h"
+#include "services/OrnRecords.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 
 void CarManager::Reflect(Reflector& /*r*/) {}
 
@@ -43,6 +49,14 @@ std::string CarManager::CurLvReplayJsonPath() const {
         return OwnLevels::GhostFile(d.ownLevel);
     return FilePath() + "Replay_" + std::to_string(d.battleBigLv) + "_" + std::to_string(d.battleSmallLv) +
            ".json";
+}
+
+std::string CarManager::CurLvInputsPath() const {
+    // Beside the player's replay, whichever level it is of (a shipped one or one of their own).
+    std::string path = CurLvReplayJsonPath();
+    if (path.size() > 5 && path.compare(path.size() - 5, 5, ".json") == 0)
+        path.resize(path.size() - 5);
+    return path + ".inputs";
 }
 
 std::string CarManager::DefaultLvReplayJsonPath() const {
@@ -73,9 +87,26 @@ void CarManager::InitData() {
     std::error_code ec;
     const std::string user = CurLvReplayJsonPath();
     const std::string shipped = DefaultLvReplayJsonPath();
-    isUserReplayExists = std::filesystem::is_regular_file(user, ec) && ReadReplay(user);
+    // Without a player data folder (a race driven again by a tool or the records server) there
+    // is no player's replay to read, and none is written.
+    isUserReplayExists = Application::hasPersistentDataPath() && std::filesystem::is_regular_file(user, ec) &&
+                         ReadReplay(user);
+    userReplayTime = isUserReplayExists ? oldReplayData["GameTime"].AsFloat() : 0.0f;
     isReplayExists =
         isUserReplayExists || (std::filesystem::is_regular_file(shipped, ec) && ReadReplay(shipped));
+    // "Race the record": the world record's replay is the ghost; the player's own file still
+    // decides whether this run is saved.
+    if (const OrnRecords* records = OrnRecords::Existing()) {
+        const GameData& d = GameData::Instance();
+        const std::string world =
+            d.IsOwnLevel() ? "" : records->RecordGhostFile(d.battleBigLv, d.battleSmallLv);
+        if (!world.empty() && ReadReplay(world)) {
+            isReplayExists = true;
+            racingWorldRecord = true;
+            Debug::LogDeveloper("CarManager: the ghost is the world record of " +
+                                std::to_string(d.battleBigLv) + "-" + std::to_string(d.battleSmallLv));
+        }
+    }
 
     if (isReplayExists) {
         if (GameCon* gc = GameCon::Instance(); gc && gc->groundManager)
@@ -91,7 +122,8 @@ void CarManager::InitData() {
             ghostTag = Ref<GhostTag>(tag->AddComponent<GhostTag>());
             ghostTag->target = Ref<Transform>(ghost->transform());
             ghostTag->text = GhostTag::TextFor(isUserReplayExists, oldReplayData["GameTime"].AsFloat());
-            ghostGap.SetGhost(oldReplayDatas, roleCar ? roleCar->CarPosition() : oldReplayDatas.front().pos);
+            ghostGap.SetGhost(oldReplayDatas, roleCar ? roleCar->CarPosition() : oldReplayDatas.front().pos,
+                              oldReplayData["GameTime"].AsFloat());
         } else {
             // No template for the recorded car: race without a ghost rather than half of one.
             isReplayExists = false;
@@ -119,15 +151,8 @@ bool CarManager::ReadReplay(const std::string& path) {
         Debug::Log("CarManager: replay not used: " + path + " holds no samples");
         return false;
     }
-    // A finishing time that no run can beat (missing, text, 0, negative, not a number) would
-    // keep a broken file as the best run for ever: such a file counts as absent too.
-    const float gameTime = r.node["GameTime"].AsFloat();
-    if (!std::isfinite(gameTime) || gameTime <= 0.0f) {
-        Debug::Log("CarManager: replay not used: " + path + " has no usable \"GameTime\"");
-        return false;
-    }
-    oldReplayDatas.clear();
-    oldReplayDatas.reserve(static_cast<size_t>(samples.Count()));
+    std::vector<ReplayData> read;
+    read.reserve(static_cast<size_t>(samples.Count()));
     for (int i = 0; i < samples.Count(); ++i) {
         const JSONNode& s = samples[i];
         ReplayData d;
@@ -135,8 +160,24 @@ bool CarManager::ReadReplay(const std::string& path) {
         d.rotation = Vector3(s["rot_x"].AsFloat(), s["rot_y"].AsFloat(), s["rot_z"].AsFloat());
         d.showTail = s["showTail"].AsBool();
         d.time = s["time"].AsFloat();
-        oldReplayDatas.push_back(d);
+        read.push_back(d);
     }
+    // A run that cannot have happened on this level (a finishing time no run can beat, NaN
+    // positions, a clock running backwards) would be kept as the best run for ever: such a file
+    // counts as absent too, and the next finish replaces it.
+    GameCon* gc = GameCon::Instance();
+    const MapInfo* map = gc && gc->groundManager ? gc->groundManager->GetMapInfo() : nullptr;
+    float finishZ = std::numeric_limits<float>::quiet_NaN();
+    if (gc && gc->groundManager && gc->groundManager->firstRoad)
+        if (const auto* finish = gc->groundManager->firstRoad->GetComponentInChildren<FinishPointCon>(true))
+            finishZ = finish->transform()->position().z;
+    std::string why;
+    if (!ReplayCheck::Plausible(read, r.node["GameTime"].AsFloat(), Time::fixedDeltaTime(), map, finishZ,
+                                &why)) {
+        Debug::Log("CarManager: replay not used: " + path + ": " + why);
+        return false;
+    }
+    oldReplayDatas = std::move(read);
     oldReplayData = std::move(r.node);
     return true;
 }
@@ -169,8 +210,10 @@ void CarManager::CreatCar() {
     if (gc && gc->groundManager && gc->groundManager->GetMapInfo())
         go->transform()->SetPosition(gc->groundManager->GetMapInfo()->startPosition);
     roleCar = Ref<CarController>(go->GetComponent<CarController>());
-    if (roleCar)
+    if (roleCar) {
         roleCar->InitData();
+        roleCar->recordInputs = &runInputs;
+    }
     if (gc)
         gc->UpdateCameraTarget(go->transform());
     if (tipIsYou)
@@ -186,7 +229,12 @@ void CarManager::StartGame() {
         if (const MapInfo* info = gc->groundManager->GetMapInfo(); info && !info->levelTime.empty())
             limit = *std::max_element(info->levelTime.begin(), info->levelTime.end());
     const float seconds = std::clamp(2.0f * limit, 30.0f, 1200.0f);
-    replayDatas.reserve(static_cast<size_t>(seconds / Time::fixedDeltaTime()) + 1);
+    const size_t steps = static_cast<size_t>(seconds / Time::fixedDeltaTime()) + 1;
+    replayDatas.reserve(steps);
+    runInputs.Clear();
+    runInputs.car = GameData::Instance().battleCar;
+    runInputs.spans.reserve(steps);
+    runInputsWhole = true;
     if (GameCon* gc = GameCon::Instance())
         gc->StartGame();
     // Started inside a physics step whose FixedUpdate already passed here: that step moves the
@@ -239,6 +287,8 @@ void CarManager::CarBrake(const PelArg& _isBrake) {
 }
 
 void CarManager::OnChangeCar() {
+    if (isStartGame)
+        runInputsWhole = false;
     if (roleCar)
         roleCar->DestroyCar();
     CreatCar();
@@ -326,7 +376,7 @@ void CarManager::SaveReplayFile() {
     if (isUserReplayExists) {
         // The file keeps the time rounded to 7 significant digits: compare the clock as it
         // would be stored, or a run of the same step count would count as faster.
-        if (JSONNode::Float(clock).AsFloat() < oldReplayData["GameTime"].AsFloat()) {
+        if (JSONNode::Float(clock).AsFloat() < userReplayTime) {
             Debug::LogDeveloper("新的记录~~~~");
             SaveJson();
         }
@@ -336,10 +386,12 @@ void CarManager::SaveReplayFile() {
     SaveJson();
 }
 
-void CarManager::SaveJson() {
-    JSONNode samples = JSONNode::Array();
-    samples.Reserve(static_cast<int>(replayDatas.size()));
-    for (const ReplayData& d : replayDatas) {
+bool CarManager::ReplayBytes(const JSONNode& root, const std::vector<ReplayData>& samples, float gameTime,
+                             std::string& bytes, std::string& error) {
+    JSONNode file = root;
+    JSONNode list = JSONNode::Array();
+    list.Reserve(static_cast<int>(samples.size()));
+    for (const ReplayData& d : samples) {
         JSONNode s = JSONNode::Object();
         s.Reserve(8);
         s.AppendEntry("pos_x", JSONNode::Float(d.pos.x));
@@ -350,12 +402,55 @@ void CarManager::SaveJson() {
         s.AppendEntry("rot_z", JSONNode::Float(d.rotation.z));
         s.AppendEntry("showTail", JSONNode::Bool(d.showTail));
         s.AppendEntry("time", JSONNode::Float(d.time));
-        samples.Append(std::move(s));
+        list.Append(std::move(s));
     }
+    file.Add("PosData", std::move(list));
+    file.Add("GameTime", JSONNode::Float(gameTime));
+    return JSONBinary::SaveToBinary(file, &bytes, &error);
+}
+
+void CarManager::SaveJson() {
+    // Without a player data folder (a race driven again by a tool or the records server) no
+    // player's replay is written.
+    if (!Application::hasPersistentDataPath())
+        return;
     GameCon* gc = GameCon::Instance();
-    replayData.Add("PosData", std::move(samples));
-    replayData.Add("GameTime", JSONNode::Float(gc ? gc->GameTime() : 0.0f));
-    std::string error;
-    if (!JSONBinary::SaveFile(CurLvReplayJsonPath(), replayData, &error))
-        Debug::Log("CarManager: the replay could not be saved: " + error);
+    const float gameTime = gc ? gc->GameTime() : 0.0f;
+    // The file is made and written on the writer thread, after the records this finish queued:
+    // the finish frame hands over a copy of the samples and goes on (a long run is thousands of
+    // samples, each seven numbers formatted to their stored precision).
+    const std::string path = CurLvReplayJsonPath();
+    JSONNode root = replayData;
+    std::vector<ReplayData> samples = replayDatas;
+    replayData.Add("GameTime", JSONNode::Float(gameTime));
+    AtomicFile::RemoveStaleTemps(path);
+    // The player's new best goes to the world's boards too (when online records are on); its
+    // submission is made on the records worker, from copies, like the file on the writer.
+    if (OrnRecords* records = OrnRecords::Existing();
+        records && runInputsWhole && !GameData::Instance().IsOwnLevel()) {
+        const GameData& d = GameData::Instance();
+        OrnRecords::FinishedRun run;
+        run.chapter = d.battleBigLv;
+        run.level = d.battleSmallLv;
+        run.car = root["CarID"].AsInt();
+        run.stars = gc ? gc->starNumber : 0;
+        run.time = gameTime;
+        run.inputs = runInputs;
+        run.root = root;
+        run.samples = samples;
+        records->OfferRun(std::move(run));
+    }
+    SaveWriter::QueueMade(path, [root = std::move(root), samples = std::move(samples),
+                                 gameTime](std::string& bytes, std::string& error) {
+        return ReplayBytes(root, samples, gameTime, bytes, error);
+    });
+    // The inputs go beside the replay they drive, after it; a run whose car was changed midway
+    // has none, and an older file there no longer belongs to the replay.
+    const std::string inputs = CurLvInputsPath();
+    if (runInputsWhole) {
+        SaveWriter::Queue(inputs, runInputs.ToJson());
+    } else {
+        std::error_code ec;
+        std::filesystem::remove(inputs, ec);
+    }
 }

@@ -10,6 +10,7 @@
 #include "platform/core/Ref.h"
 #include "race/GhostGap.h"
 #include "race/ReplayData.h"
+#include "race/RunInputs.h"
 
 #include <string>
 #include <vector>
@@ -33,6 +34,14 @@ public:
     std::vector<ReplayData> oldReplayDatas;
     int oldReplayIndex = 0;
     Ref<GameObject> tipIsYou;
+    // What the car drove with, step by step, since the start (saved beside the replay). Not
+    // whole once the car was changed during the run: such a run cannot be driven again.
+    RunInputs runInputs;
+    bool runInputsWhole = true;
+    // The finishing time in the player's own replay (0 without one): a run is saved when faster.
+    float userReplayTime = 0;
+    // The ghost is the world record's replay ("Race the record").
+    bool racingWorldRecord = false;
     // The tag floating over the ghost, and the time gap to it along the track.
     Ref<GhostTag> ghostTag;
     GhostGap ghostGap;
@@ -48,13 +57,20 @@ public:
     // The last gap to the ghost, taken at the finish line.
     void GapAtFinish();
     void SaveReplayFile();
+    // Queues the run as the level's replay file on the writer thread (SaveWriter).
     void SaveJson();
+    // The replay file of `samples` under `root` (which holds "CarID"): "PosData", then "GameTime".
+    static bool ReplayBytes(const JSONNode& root, const std::vector<ReplayData>& samples, float gameTime,
+                            std::string& bytes, std::string& error);
 
     float RoleSpeed() const;
     Vector3 RolePosition() const;
     bool IsRunFoward() const;
     std::string CurLvReplayJsonPath() const;
     std::string DefaultLvReplayJsonPath() const;
+    // The inputs file beside the player's replay: "Replay_{c}_{l}.inputs" (a level of the
+    // player's own: beside its ghost).
+    std::string CurLvInputsPath() const;
     static std::string FilePath();
     static std::string DefaultFilePath();
 

@@ -11,10 +11,12 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Reflector.h"
+#include "platform/core/SaveWriter.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Template.h"
 #include "platform/core/Time.h"
+#include "platform/core/Transform.h"
 #include "platform/physics/Physics.h"
 #include "platform/services/OsBridge.h"
 #include "race/BgManager.h"
@@ -30,6 +32,7 @@
 #include "screens/RaceScreens.h"
 #include "services/OrnAnalysis.h"
 #include "services/PelNative.h"
+#include "services/RaceRecordButton.h"
 
 void GameCon::Reflect(Reflector& r) {
     r.Field("uiCamera", &GameCon::uiCamera);
@@ -58,6 +61,8 @@ void GameCon::Start() {
         carManager->InitData();
         if (!carManager->loadError.empty())
             return AbandonRace(carManager->loadError);
+        if (battleUI)
+            battleUI->ShowGhostGap(carManager->ghostGap.HasGhost());
     }
     if (bgManager)
         bgManager->InitData();
@@ -109,6 +114,9 @@ void GameCon::InitUI() {
     if (GameObject* go = InstantiatePath("GameUI/GameOverUI")) {
         gameOverUI = Ref<GameOverUICon>(go->GetComponent<GameOverUICon>());
         RaceScreens::SetCanvasCamera(*go, camera);
+        // "Race the record", while online records are on.
+        if (Transform* panel = go->transform()->Find("Panel"))
+            RaceRecordButton::AttachTo(*panel->gameObject());
     }
     if (GameObject* go = InstantiatePath("GameUI/FailureUI")) {
         failureUICon = Ref<FailureUICon>(go->GetComponent<FailureUICon>());
@@ -135,6 +143,8 @@ void GameCon::Update() {
     if (battleUI) {
         battleUI->UpdateTime(gameTime);
         battleUI->UpdateCarSpeed(carManager ? carManager->RoleSpeed() : 0.0f);
+        if (carManager && carManager->ghostGap.HasGhost())
+            battleUI->UpdateGap(carManager->ghostGap.gap());
     }
 }
 
@@ -162,9 +172,16 @@ void GameCon::GameComplete() {
     const float nextTime = info ? info->NextMedalTime(curMedal) : 0.0f;
     if (battleUI)
         battleUI->HideUI();
+    // The last gap to the ghost is taken at the line, before the results show it.
+    if (carManager) {
+        carManager->isStartGame = false;
+        carManager->GapAtFinish();
+    }
     if (gameOverUI) {
         gameOverUI->ShowUI();
         gameOverUI->GameOver(starNumber, starNumber > 2, gameTime, curMedal, curMedal + 1, nextTime);
+        if (carManager)
+            gameOverUI->ShowGhostGap(carManager->ghostGap);
     }
     Physics::autoSimulation = false;
     isStartGame = false;
@@ -178,18 +195,22 @@ void GameCon::GameComplete() {
         if (OrnAnalysis* a = OrnAnalysis::Instance())
             a->EventCustom("Show_Review");
     }
-    if (carManager) {
-        carManager->isStartGame = false;
-        carManager->GapAtFinish();
-        carManager->SaveReplayFile();
+    // A level of the player's own unlocks nothing (its grid is always open) and counts nowhere.
+    if (!data.IsOwnLevel()) {
+        if (OrnAnalysis* a = OrnAnalysis::Instance())
+            a->EventLevelComplete(data.battleBigLv, data.battleSmallLv, starNumber, curMedal);
+        if (data.battleSmallLv <= 7)
+            PlayerPrefs::SetInt(PrefKeys::UnlockLevel(data.battleBigLv, data.battleSmallLv + 1), 1);
     }
-    // A level of the player's own unlocks nothing: its grid is always open.
-    if (data.IsOwnLevel())
-        return;
-    if (OrnAnalysis* a = OrnAnalysis::Instance())
-        a->EventLevelComplete(data.battleBigLv, data.battleSmallLv, starNumber, curMedal);
-    if (data.battleSmallLv <= 7)
-        PlayerPrefs::SetInt(PrefKeys::UnlockLevel(data.battleBigLv, data.battleSmallLv + 1), 1);
+    // The saves go to the writer thread in this order: the records (the leaderboard entry went
+    // with the results screen's reports), then the replay. A kill between the two leaves the
+    // records with an older ghost, never a ghost faster than the records know of. The frame
+    // itself waits for no disk; the results screen shows when everything is on disk.
+    PlayerPrefs::SaveIfDirty();
+    if (carManager)
+        carManager->SaveReplayFile();
+    if (gameOverUI)
+        gameOverUI->WatchSaves(SaveWriter::LastQueued());
 }
 
 void GameCon::OnCarCrash() {

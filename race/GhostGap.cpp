@@ -4,8 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-void GhostGap::SetGhost(const std::vector<ReplayData>& samples, const Vector3& start) {
+void GhostGap::SetGhost(const std::vector<ReplayData>& samples, const Vector3& start, float finishTime) {
     m_startZ = start.z;
+    m_finishTime = finishTime >= 0 ? finishTime : samples.empty() ? 0.0f : samples.back().time;
     m_progress.clear();
     m_times.clear();
     m_series.clear();
@@ -48,11 +49,15 @@ bool GhostGap::Record(float distance, float time) {
     float ghost = 0;
     if (!GhostTimeAt(distance, ghost))
         return false;
-    m_gap = time - ghost;
+    Add(distance, time - ghost);
+    return true;
+}
+
+void GhostGap::Add(float distance, float gap) {
+    m_gap = gap;
     m_hasGap = true;
     if (m_series.size() < m_series.capacity())
         m_series.push_back({distance, m_gap});
-    return true;
 }
 
 bool GhostGap::Step(float time, const Vector3& pos) {
@@ -84,7 +89,10 @@ bool GhostGap::AtStar(float time, const Vector3& pos) {
 }
 
 bool GhostGap::AtFinish(float time, const Vector3& pos) {
-    return HasGhost() && Record(std::max(Progress(pos), 0.0f), time);
+    if (!HasGhost())
+        return false;
+    Add(std::max(Progress(pos), 0.0f), time - m_finishTime);
+    return true;
 }
 
 std::string GhostGap::LabelText(float gap) {
@@ -101,6 +109,6 @@ Color GhostGap::LabelColor(float gap) {
     if (hundredths < 0)
         return Color(0.30f, 0.85f, 0.42f, 1); // ahead
     if (hundredths > 0)
-        return Color(0.95f, 0.32f, 0.30f, 1); // behind
+        return Color(1.0f, 0.42f, 0.40f, 1); // behind: light enough to read on the HUD's ink
     return Color(0.96f, 0.97f, 0.98f, 1);
 }

@@ -21,8 +21,9 @@ public:
         float gap;      // seconds, player minus ghost
     };
 
-    // The ghost's run, in step order; no samples (no ghost) gives no gaps at all.
-    void SetGhost(const std::vector<ReplayData>& samples, const Vector3& start);
+    // The ghost's run, in step order, and its finishing time (the file's "GameTime"; below 0:
+    // its last sample's); no samples (no ghost) gives no gaps at all.
+    void SetGhost(const std::vector<ReplayData>& samples, const Vector3& start, float finishTime = -1);
     bool HasGhost() const { return !m_progress.empty(); }
     // The time at which the ghost first reached that distance, between its two samples around
     // it; false past the farthest point the ghost reached.
@@ -33,7 +34,9 @@ public:
     bool Step(float time, const Vector3& pos);
     // A star picked up (the car's position at that moment); true when the gap changed.
     bool AtStar(float time, const Vector3& pos);
-    // The finish; the last point of the series. True when the gap changed.
+    // The finish; the last point of the series: the two finishing times apart. The ghost's run
+    // ended at this same line, but its last sample may lie a little short of where the player's
+    // car crossed it, so the distance alone would find no ghost time. True when the gap changed.
     bool AtFinish(float time, const Vector3& pos);
 
     bool hasGap() const { return m_hasGap; }
@@ -48,14 +51,16 @@ public:
 
 private:
     bool Record(float distance, float time);
+    void Add(float distance, float gap);
     float Progress(const Vector3& pos) const { return pos.z - m_startZ; }
 
     std::vector<float> m_progress; // the ghost's farthest distance up to each sample
     std::vector<float> m_times;
     float m_startZ = 0;
-    float m_reached = 0;  // the player's farthest distance so far
-    float m_lastTime = 0; // the player's clock at the previous step
-    int m_nextMark = 1;   // the next mark to pass, in multiples of kMarkSpacing
+    float m_finishTime = 0; // the ghost's
+    float m_reached = 0;    // the player's farthest distance so far
+    float m_lastTime = 0;   // the player's clock at the previous step
+    int m_nextMark = 1;     // the next mark to pass, in multiples of kMarkSpacing
     bool m_started = false;
     bool m_hasGap = false;
     float m_gap = 0;

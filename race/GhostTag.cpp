@@ -6,7 +6,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Mesh.h"
 #include "platform/core/Reflector.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Font.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
@@ -14,6 +16,8 @@
 #include "platform/render/TextLayout.h"
 #include "platform/render/Texture2D.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -21,6 +25,8 @@ void GhostTag::Reflect(Reflector& r) {
     r.Field("text", &GhostTag::text);
     r.Field("offset", &GhostTag::offset);
     r.Field("height", &GhostTag::height);
+    r.Field("screenShare", &GhostTag::screenShare);
+    r.Field("minPixels", &GhostTag::minPixels);
 }
 
 std::string GhostTag::TextFor(bool playersOwnRun, float gameTime) {
@@ -37,25 +43,54 @@ std::string GhostTag::TextFor(bool playersOwnRun, float gameTime) {
     return TextFormat::Fill(pattern, {seconds});
 }
 
+namespace {
+constexpr float kFontSize = 48; // layout pixels of the letters in the mesh
+constexpr float kPad = 14;      // layout pixels of plate around them
+} // namespace
+
 void GhostTag::Start() {
-    // Only drawn: a run that draws nothing needs no mesh.
-    if (!Engine::DrawsNothing())
-        Build();
+    const std::shared_ptr<Font> font = Font::Default();
+    if (font && !text.empty()) {
+        const float metresPerPixel = height / kFontSize;
+        m_plateWidth = (TextLayout::PreferredWidth(*font, text, kFontSize) + 4 + 2 * kPad) * metresPerPixel;
+        m_plateHeight = (TextLayout::PreferredHeight(*font, text, kFontSize) + 1.2f * kPad) * metresPerPixel;
+        // Only drawn: a run that draws nothing needs no mesh.
+        if (!Engine::DrawsNothing())
+            Build();
+    }
     LateUpdate();
 }
 
 void GhostTag::LateUpdate() {
-    if (target)
-        transform()->SetPosition(target->position() + offset);
+    if (!target)
+        return;
+    const Vector3 at = target->position() + offset;
+    transform()->SetPosition(at);
+    const float s = ScreenScale(at);
+    transform()->SetLocalScale(Vector3(s, s, s));
+}
+
+float GhostTag::ScreenScale(const Vector3& at) const {
+    const Camera* cam = Camera::main();
+    const int shorter = std::min(Screen::width(), Screen::height());
+    if (!cam || shorter <= 0 || height <= 0)
+        return 1;
+    // Pixels a metre at the tag, upright on the screen: the same for a perspective camera's
+    // follow view and the orthographic whole-map view.
+    const Vector3 a = cam->WorldToScreenPoint(at);
+    const Vector3 b = cam->WorldToScreenPoint(at + cam->transform()->up());
+    const float pixelsPerMetre = std::hypot(b.x - a.x, b.y - a.y);
+    if (a.z <= 0 || b.z <= 0 || !(pixelsPerMetre > 0))
+        return 1;
+    const float letters = std::max(minPixels, screenShare * static_cast<float>(shorter));
+    return std::clamp(letters / (height * pixelsPerMetre), 0.02f, 50.0f);
 }
 
 void GhostTag::Build() {
     const std::shared_ptr<Font> font = Font::Default();
-    if (!font || text.empty())
-        return;
     TextLayout layout;
     TextSettings settings;
-    settings.fontSize = 48;
+    settings.fontSize = kFontSize;
     settings.alignment = 4;
     settings.wrap = false;
     settings.richText = false;
@@ -63,10 +98,12 @@ void GhostTag::Build() {
     const float lineHeight = TextLayout::PreferredHeight(*font, text, settings.fontSize);
     layout.Layout(*font, text, settings, width, lineHeight);
     const float metresPerPixel = height / settings.fontSize;
+    const float pad = kPad;
 
-    // The plane faces +x, where the race camera is; +z (along the track) is to the right.
+    // The plane faces +x, where the race camera is; +z (along the track) is to the right; the
+    // plate's bottom edge lies at the tag's origin, so it stays above the car at any scale.
     const auto at = [&](float px, float py) {
-        return Vector3(0.0f, (py - lineHeight * 0.5f) * metresPerPixel, (px - width * 0.5f) * metresPerPixel);
+        return Vector3(0.0f, (py + pad * 0.6f) * metresPerPixel, (px - width * 0.5f) * metresPerPixel);
     };
     const auto quad = [](Mesh& m, const Vector3(&p)[4], const Vector2(&uv)[4], const Color& c) {
         const int k = static_cast<int>(m.vertices.size());
@@ -93,7 +130,6 @@ void GhostTag::Build() {
 
     // A dark plate behind the letters, a little larger, so the tag reads on any sky.
     auto plate = std::make_shared<Mesh>();
-    const float pad = 14;
     const Vector3 back(-0.02f, 0, 0);
     const Vector3 p[4] = {at(-pad, -pad * 0.6f) + back, at(-pad, lineHeight + pad * 0.6f) + back,
                           at(width + pad, lineHeight + pad * 0.6f) + back,

@@ -1,5 +1,6 @@
 #include "race/MapChecks.h"
 
+#include "platform/core/ContentJson.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -166,6 +167,8 @@ std::vector<MapProblem> MapChecks::Run(const GameObject& mapRoot) {
 }
 
 std::vector<MapProblem> MapChecks::CheckText(const std::string& text, const std::string& file) {
+    if (!ContentJson::NestsWithin(text, ContentJson::kMaxDepth))
+        return {{"not a map (nested deeper than any map is)", true, "nested too deep"}};
     // The reason first, in the reader's own words (line and column), as the player should see it.
     const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded()) {

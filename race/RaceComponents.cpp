@@ -16,6 +16,7 @@
 #include "race/LightCon.h"
 #include "race/MapFinish.h"
 #include "race/MapInfo.h"
+#include "race/MapView.h"
 #include "race/RoleCollision.h"
 #include "race/StarCon.h"
 #include "race/WheelVisual.h"
@@ -39,4 +40,5 @@ void RegisterRaceComponents() {
     ComponentRegistry::Register<BgCon>("BgCon");
     ComponentRegistry::Register<BgManager>("BgManager");
     ComponentRegistry::Register<GhostTag>("GhostTag");
+    ComponentRegistry::Register<MapView>("MapView");
 }

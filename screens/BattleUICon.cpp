@@ -11,6 +11,7 @@
 #include "platform/math/Mathf.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "race/GhostGap.h"
 #include "screens/RaceScreens.h"
 #include "screens/RecommendUI.h"
 
@@ -28,6 +29,9 @@ void BattleUICon::Reflect(Reflector& r) {
     r.Field("recommendUI", &BattleUICon::recommendUI);
     r.Field("rectSpeedUp", &BattleUICon::rectSpeedUp);
     r.Field("rectSpeedBack", &BattleUICon::rectSpeedBack);
+    r.Field("touchControls", &BattleUICon::touchControls);
+    r.Field("gapObj", &BattleUICon::gapObj);
+    r.Field("gapText", &BattleUICon::gapText);
     r.Method("OnClickOil", &BattleUICon::OnClickOil);
     r.Method("OnClickBrake", &BattleUICon::OnClickBrake);
     r.Method("OnClickEnlargeMap", &BattleUICon::OnClickEnlargeMap);
@@ -44,6 +48,8 @@ void BattleUICon::Start() {
 Coroutine BattleUICon::SetUp() {
     OrnGlobal* global = OrnGlobal::Instance();
     isMobile = global && global->isMobile;
+    if (GameObject* pedals = touchControls.Get())
+        pedals->SetActive(isMobile);
     starNum = 0;
     auto& bus = OrnEvents::Instance();
     bus.AddAction(OrnGameConfig::N_EatStar, this, &BattleUICon::OnEatStar);
@@ -78,6 +84,26 @@ void BattleUICon::UpdateCarSpeed(float sp) {
         return;
     m_shownSpeed = shown;
     RaceScreens::SetText(carSpeedText.Get(), RaceScreens::Fixed(sp, 0) + "Km/h");
+}
+
+void BattleUICon::ShowGhostGap(bool hasGhost) {
+    if (gapObj)
+        gapObj->SetActive(hasGhost);
+    m_gapShown = false;
+    if (hasGhost)
+        UpdateGap(0);
+}
+
+void BattleUICon::UpdateGap(float gap) {
+    // Rounded as the label rounds it.
+    const long long shown = std::lround(gap * 100.0f);
+    if (m_gapShown && shown == m_shownGap)
+        return;
+    m_gapShown = true;
+    m_shownGap = shown;
+    RaceScreens::SetText(gapText.Get(), GhostGap::LabelText(gap));
+    if (gapText)
+        gapText->color = GhostGap::LabelColor(gap);
 }
 
 void BattleUICon::OnClickOil(bool isOil) {

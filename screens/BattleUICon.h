@@ -37,12 +37,22 @@ public:
     Ref<RectTransform> rectSpeedBack;
     Vector2 speedUpOPos;
     Vector2 speedBackOPos;
+    // The on-screen pedals: shown for touch play only; keys and the gamepad drive otherwise.
+    Ref<GameObject> touchControls;
+    // The time gap to the ghost ("−0.42" green ahead, "+1.10" red behind): its badge, shown only
+    // when a ghost races, and its label.
+    Ref<GameObject> gapObj;
+    Ref<Text> gapText;
 
     void Start() override;
     void FixedUpdate() override;
 
     void UpdateTime(float _time);
     void UpdateCarSpeed(float sp);
+    // Whether a ghost races: the gap's badge shows, level with it (±0.00) until the first mark.
+    void ShowGhostGap(bool hasGhost);
+    // The latest gap in seconds, player minus ghost; formatted only when its hundredths change.
+    void UpdateGap(float gap);
     void OnClickOil(bool isOil);
     void OnClickBrake(bool isBrake);
     void OnClickEnlargeMap();
@@ -63,4 +73,6 @@ private:
     // when that changes.
     long long m_shownTime = -1;
     long long m_shownSpeed = -1;
+    long long m_shownGap = 0;
+    bool m_gapShown = false;
 };

@@ -16,28 +16,27 @@
 #include "race/MapInfo.h"
 
 namespace {
-constexpr const char* kPedalTip = "FirstRaceTip";
-
-void SetActive(GameObject* overlay, const char* child, bool active) {
-    if (Transform* t = overlay->transform()->Find(child))
-        t->gameObject()->SetActive(active);
-}
+constexpr const char* kTouchTip = "FirstRaceTip";
+constexpr const char* kKeysTip = "FirstRaceKeysTip";
 } // namespace
 
 void FirstRaceHint::Reflect(Reflector& r) {
     r.Field("overlay", &FirstRaceHint::overlay);
+    r.Field("touchHint", &FirstRaceHint::touchHint);
+    r.Field("keysHint", &FirstRaceHint::keysHint);
 }
 
-bool FirstRaceHint::Wanted(bool touch, int chapter, int level, bool levelCompleted) {
-    return touch && chapter == 1 && level == 1 && !levelCompleted;
+bool FirstRaceHint::Wanted(int chapter, int level, bool levelCompleted) {
+    return chapter == 1 && level == 1 && !levelCompleted;
 }
 
 FirstRaceHint::Plan FirstRaceHint::PlanFor(bool touch, int chapter, int level, bool levelCompleted,
                                            const std::string& mapHint, bool touchTip) {
     Plan plan;
-    if (Wanted(touch, chapter, level, levelCompleted)) {
-        plan.pedal = true;
-        plan.tip = kPedalTip;
+    if (Wanted(chapter, level, levelCompleted)) {
+        plan.intro = true;
+        plan.touch = touch;
+        plan.tip = touch ? kTouchTip : kKeysTip;
     } else if (!levelCompleted && !mapHint.empty()) {
         plan.tip = touch && touchTip ? mapHint + "Touch" : mapHint;
     }
@@ -67,20 +66,24 @@ void FirstRaceHint::Start() {
     o->SetActive(!plan.tip.empty());
     if (plan.tip.empty())
         return;
-    m_pedal = plan.pedal;
-    SetActive(o, "Hole", plan.pedal);
-    SetActive(o, "Ring", plan.pedal);
-    if (Transform* tip = o->transform()->Find("Tip"))
-        if (auto* text = tip->gameObject()->GetComponent<LocalizedText>()) {
-            text->key = plan.tip;
-            text->Refresh();
-        }
+    m_intro = plan.intro;
+    GameObject* shown = plan.touch ? touchHint.Get() : keysHint.Get();
+    if (GameObject* t = touchHint.Get())
+        t->SetActive(plan.touch);
+    if (GameObject* k = keysHint.Get())
+        k->SetActive(!plan.touch);
+    if (shown)
+        if (Transform* tip = shown->transform()->Find("Tip"))
+            if (auto* text = tip->gameObject()->GetComponent<LocalizedText>()) {
+                text->key = plan.tip;
+                text->Refresh();
+            }
     OrnEvents::Instance().AddAction(OrnGameConfig::N_StartGame, this, &FirstRaceHint::OnStartGame);
 }
 
 void FirstRaceHint::OnStartGame() {
-    // The pedal hint has done its work once the race runs; a level's hint is read on the way.
-    if (m_pedal)
+    // How to drive has done its work once the race runs; a level's hint is read on the way.
+    if (m_intro)
         Hide();
     else
         Invoke(

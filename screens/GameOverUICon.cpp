@@ -6,15 +6,19 @@
 #include "foundation/OrnGameConfig.h"
 #include "foundation/OwnLevels.h"
 #include "foundation/PrefKeys.h"
+#include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Reflector.h"
+#include "platform/core/SaveWriter.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIAnimation.h"
 #include "race/GameCon.h"
+#include "race/GhostGap.h"
+#include "screens/GapPlot.h"
 #include "screens/RaceScreens.h"
 #include "services/OrnAdmob.h"
 #include "services/OrnAnalysis.h"
@@ -31,6 +35,7 @@ void GameOverUICon::Reflect(Reflector& r) {
     r.Field("medals", &GameOverUICon::medals);
     r.Field("curMedal", &GameOverUICon::curMedal);
     r.Field("nextMedal", &GameOverUICon::nextMedal);
+    r.Field("nextMedalObj", &GameOverUICon::nextMedalObj);
     r.Field("curMedalTime", &GameOverUICon::curMedalTime);
     r.Field("nextMedalTime", &GameOverUICon::nextMedalTime);
     r.Field("medalTipObj", &GameOverUICon::medalTipObj);
@@ -38,6 +43,10 @@ void GameOverUICon::Reflect(Reflector& r) {
     r.Field("medalAni", &GameOverUICon::medalAni);
     r.Field("isNewTime", &GameOverUICon::isNewTime);
     r.Field("bestTime", &GameOverUICon::bestTime);
+    r.Field("savedMark", &GameOverUICon::savedMark);
+    r.Field("ghostRow", &GameOverUICon::ghostRow);
+    r.Field("ghostGapText", &GameOverUICon::ghostGapText);
+    r.Field("gapPlot", &GameOverUICon::gapPlot);
     r.Method("OnClickNextLevel", &GameOverUICon::OnClickNextLevel);
     r.Method("OnClickReplay", &GameOverUICon::OnClickReplay);
     r.Method("OnClickBack", &GameOverUICon::OnClickBack);
@@ -73,18 +82,16 @@ void GameOverUICon::GameOver(int _starNum, bool isMedal, float lvTime, int curM,
             curMedal->sprite = medals[static_cast<size_t>(curM)];
         RaceScreens::SetText(curMedalTime.Get(), RaceScreens::Fixed(lvTime, 1) + "s");
         if (nextM >= 0 && static_cast<size_t>(nextM) < medals.size()) {
-            if (nextMedal) {
+            if (nextMedal)
                 nextMedal->sprite = medals[static_cast<size_t>(nextM)];
-                nextMedal->gameObject()->SetActive(true);
-            }
+            SetActive(NextMedalGroup(), true);
             RaceScreens::SetText(nextMedalTime.Get(), RaceScreens::Fixed(nextTime, 1) + "s");
-        } else if (nextMedal) {
-            nextMedal->gameObject()->SetActive(false);
+        } else {
+            SetActive(NextMedalGroup(), false);
         }
         SaveLevelMedal(curM);
     } else {
-        if (nextMedal)
-            nextMedal->gameObject()->SetActive(false);
+        SetActive(NextMedalGroup(), false);
         RaceScreens::SetText(curMedalTime.Get(), RaceScreens::Fixed(lvTime, 1) + "s");
         SetActive(medalTipObj, true);
         const std::string& key = keys.medal;
@@ -110,6 +117,24 @@ void GameOverUICon::GameOver(int _starNum, bool isMedal, float lvTime, int curM,
     }
     RaceScreens::SetText(bestTime.Get(), RaceScreens::Fixed(shown, 1) + "s");
     CheckLevelComplete();
+}
+
+void GameOverUICon::ShowGhostGap(const GhostGap& gap) {
+    SetActive(ghostRow, gap.HasGhost());
+    if (!gap.HasGhost())
+        return;
+    const float shown = gap.hasGap() ? gap.gap() : 0.0f;
+    RaceScreens::SetText(ghostGapText.Get(), GhostGap::LabelText(shown));
+    if (ghostGapText)
+        ghostGapText->color = GhostGap::LabelColor(shown);
+    if (gapPlot)
+        gapPlot->Draw(gap.series());
+}
+
+Ref<GameObject> GameOverUICon::NextMedalGroup() const {
+    if (nextMedalObj)
+        return nextMedalObj;
+    return nextMedal ? Ref<GameObject>(nextMedal->gameObject()) : Ref<GameObject>();
 }
 
 void GameOverUICon::SaveLevelMedal(int newMedal) {
@@ -233,6 +258,21 @@ void GameOverUICon::OnClickEvalution() {
         n->AppEvalution(OrnGameConfig::android_AppID());
     if (OrnAnalysis* a = OrnAnalysis::Instance())
         a->EventCustom("Click_Review_GameOver");
+}
+
+void GameOverUICon::WatchSaves(std::uint64_t ticket) {
+    savesTicket = ticket;
+    savesSafe = false;
+    SetActive(savedMark, false);
+    Update();
+}
+
+void GameOverUICon::Update() {
+    if (savesSafe || savesTicket == 0 || !SaveWriter::IsDone(savesTicket))
+        return;
+    savesSafe = true;
+    SetActive(savedMark, true);
+    Debug::Log("Results: the run is saved");
 }
 
 void GameOverUICon::OnDestroy() {

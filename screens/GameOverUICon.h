@@ -6,10 +6,13 @@
 #include "platform/core/Ref.h"
 #include "screens/CanvasCon.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+class GapPlot;
+class GhostGap;
 class Image;
 class Reflector;
 class Text;
@@ -24,6 +27,9 @@ public:
     std::vector<std::shared_ptr<UISprite>> medals;
     Ref<Image> curMedal;
     Ref<Image> nextMedal;
+    // What is shown or hidden with the next medal (its label, picture and time); the picture's
+    // own object when not set.
+    Ref<GameObject> nextMedalObj;
     Ref<Text> curMedalTime;
     Ref<Text> nextMedalTime;
     Ref<GameObject> medalTipObj;
@@ -32,8 +38,20 @@ public:
     std::string medalAniName;
     Ref<GameObject> isNewTime;
     Ref<Text> bestTime;
+    std::uint64_t savesTicket = 0;
+    // Shown once this run's records and replay are on disk (optional; the saves are written on
+    // the writer thread after the finish frame).
+    Ref<GameObject> savedMark;
+    bool savesSafe = false;
+    // The race against the ghost: the gap at the finish and its plot along the track, in a row
+    // shown only when a ghost raced.
+    Ref<GameObject> ghostRow;
+    Ref<Text> ghostGapText;
+    Ref<GapPlot> gapPlot;
 
     void GameOver(int _starNum, bool isMedal, float lvTime, int curM, int nextM, float nextTime);
+    // The gap to the ghost as the run left it (taken at the finish line), or no ghost.
+    void ShowGhostGap(const GhostGap& gap);
     void SaveLevelStarNumber(int starNumber);
     void SaveLevelMedal(int newMedal);
     void CheckLevelComplete();
@@ -44,6 +62,13 @@ public:
     void OnClickShare();
     void OnClickEvalution();
 
+    // The saves of this finish end with `ticket` (SaveWriter): savesSafe turns true, and
+    // savedMark shows, once it is done.
+    void WatchSaves(std::uint64_t ticket);
+    void Update() override;
     void OnDestroy() override;
     static void Reflect(Reflector& r);
+
+private:
+    Ref<GameObject> NextMedalGroup() const;
 };

@@ -7,6 +7,8 @@
 #include "screens/FailureUICon.h"
 #include "screens/FirstRaceHint.h"
 #include "screens/GameOverUICon.h"
+#include "screens/GapPlot.h"
+#include "screens/InputHint.h"
 #include "screens/PauseUICon.h"
 #include "screens/RecommendUI.h"
 
@@ -16,7 +18,9 @@ void RegisterScreensComponents() {
     ComponentRegistry::Register<FirstRaceHint>("FirstRaceHint");
     ComponentRegistry::Register<ButtonAction>("ButtonAction");
     ComponentRegistry::Register<GameOverUICon>("GameOverUICon");
+    ComponentRegistry::Register<GapPlot>("GapPlot");
     ComponentRegistry::Register<FailureUICon>("FailureUICon");
     ComponentRegistry::Register<PauseUICon>("PauseUICon");
     ComponentRegistry::Register<CarUIIngameCon>("CarUIIngameCon");
+    ComponentRegistry::Register<InputHint>("InputHint");
 }

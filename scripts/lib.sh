@@ -80,8 +80,10 @@ gr_build() {
 # it came and went between machines; Mesa's drivers are dlopened and use dynamic TLS in every
 # thread they start. Without the interceptor the leak checker still scans static TLS, stacks
 # and globals; tests/sanitizer/dtls_probe.c shows the fault and guards the cure.
+# max_free_fill_size: freed blocks are filled (with 0x55), so a use after free inside a library
+# we do not instrument (Bullet) reads garbage and crashes instead of passing unseen.
 gr_sanitizer_env() {
-    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0"
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0:max_free_fill_size=4096"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     # Leaks inside system libraries (Mesa, SDL) that we can't fix are listed here.
     if [[ -f "$GR_ROOT/tests/lsan.supp" ]]; then

@@ -26,7 +26,7 @@ void DesktopServices::InstallBackends(bool noAds) {
 
 void DesktopServices::AttachUI() {
     for (const char* path : {"ServicesUI/HouseBanner", "ServicesUI/HouseInterstitial",
-                             "ServicesUI/Leaderboard", "ServicesUI/Toast"})
+                             "ServicesUI/Leaderboard", "RecordsUI/WorldBoard", "ServicesUI/Toast"})
         if (GameObject* go = InstantiatePath(path))
             DontDestroyOnLoad(go);
 }

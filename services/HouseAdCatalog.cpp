@@ -4,6 +4,7 @@
 #include "foundation/PrefKeys.h"
 #include "foundation/TextFormat.h"
 #include "platform/core/ContentError.h"
+#include "platform/core/ContentJson.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Resources.h"
 #include "platform/core/TextAsset.h"
@@ -32,7 +33,7 @@ std::optional<std::string> LoadText(const char* path, const char* file) {
 std::optional<json> ParseTable(std::optional<std::string_view> text, const char* file) {
     if (!text)
         return std::nullopt;
-    json doc = json::parse(*text, nullptr, false);
+    json doc = ContentJson::Parse(*text); // nesting bounded
     if (doc.is_discarded() || !doc.is_object()) {
         ContentError::ReportMessage(file, "is not a JSON object");
         return std::nullopt;

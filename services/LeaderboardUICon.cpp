@@ -1,7 +1,6 @@
 #include "services/LeaderboardUICon.h"
 
 #include "foundation/OrnGameConfig.h"
-#include "foundation/OrnLocalizedString.h"
 #include "foundation/TextFormat.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflector.h"
@@ -9,16 +8,14 @@
 #include "platform/services/DesktopGameServices.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "services/ScreenText.h"
 #include "services/ServicesSettings.h"
+#include "services/WorldBoardUICon.h"
 
 namespace {
-std::string Words(const std::string& key) {
-    std::string t = OrnLocalizedString::Instance().LocalizedString(key);
-    return t.empty() ? key : t;
-}
+using ScreenText::Words;
 void Set(const Ref<Text>& label, const std::string& value) {
-    if (label && label->text != value)
-        label->SetText(value);
+    ScreenText::Show(label, value);
 }
 // A label that shows a player's name draws it as typed: "<color=...>" is part of the name.
 void SetNameLabel(const Ref<Text>& label, const std::string& value) {
@@ -94,6 +91,12 @@ void LeaderboardUICon::OnClickClose() {
 }
 
 void LeaderboardUICon::OnClickTab(int index) {
+    // The fourth tab is the world's boards, a screen of their own over this one.
+    if (index == 3) {
+        if (WorldBoardUICon* world = WorldBoardUICon::Instance())
+            world->Open();
+        return;
+    }
     if (index < 0 || index > 2)
         return;
     m_tab = index;
@@ -125,6 +128,11 @@ void LeaderboardUICon::Update() {
     m_keys.Tick(this);
     if (!isOpen())
         return;
+    // The world's boards over this screen have the keys.
+    if (const WorldBoardUICon* world = WorldBoardUICon::Instance(); world && world->isOpen()) {
+        m_openedThisFrame = true; // and the one that closes them does not act here too
+        return;
+    }
     if (m_openedThisFrame) {
         m_openedThisFrame = false;
         return;

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop's leaderboard screen, opened by the game-services platform's ShowLeaderboardUI:
-// three tabs (levels completed, stars, gold medals), the best ten with the player's row
+// three tabs (levels completed, stars, gold medals) and a fourth, "World", that opens the world's
+// boards over it (WorldBoardUICon); the best ten with the player's row
 // highlighted, the player's own rank and score below, and the player's name, which can be
 // edited here (Enter or the pad's A starts and keeps an edit, Escape or B drops it; see
 // NameEditor, with the pad's picking on). Escape or B closes the screen, Left and Right (the D-pad

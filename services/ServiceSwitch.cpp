@@ -3,6 +3,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflector.h"
+#include "services/OrnRecords.h"
 #include "services/ServicesSettings.h"
 
 void ServiceSwitch::Reflect(Reflector& r) {
@@ -14,6 +15,8 @@ void ServiceSwitch::Reflect(Reflector& r) {
 }
 
 bool ServiceSwitch::isOn() const {
+    if (setting == "records")
+        return OrnRecords::StoredOnline();
     return setting == "analytics" ? ServicesSettings::AnalyticsEnabled() : ServicesSettings::AdsEnabled();
 }
 
@@ -22,6 +25,8 @@ void ServiceSwitch::Set(bool on) {
         ServicesSettings::SetAnalyticsEnabled(on);
     else if (setting == "ads")
         ServicesSettings::SetAdsEnabled(on);
+    else if (setting == "records")
+        OrnRecords::SetStoredOnline(on);
     else
         Debug::Log("ServiceSwitch: unknown setting \"" + setting + "\"");
     Show();

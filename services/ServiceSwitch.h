@@ -12,7 +12,7 @@ class Reflector;
 
 class ServiceSwitch : public Component {
 public:
-    std::string setting; // "ads" or "analytics"
+    std::string setting; // "ads", "analytics" or "records" (online records)
     Ref<GameObject> onObj;
     Ref<GameObject> offObj;
 

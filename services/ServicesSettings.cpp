@@ -5,6 +5,7 @@
 #include "platform/services/DesktopAnalytics.h"
 #include "platform/services/DesktopGameServices.h"
 #include "platform/services/HouseAdSdk.h"
+#include "services/OrnRecords.h"
 
 namespace {
 bool& NoAds() {
@@ -48,7 +49,11 @@ std::string ServicesSettings::PlayerName() {
 
 std::string ServicesSettings::SetPlayerName(const std::string& name) {
     DesktopGameServices* gs = DesktopGameServices::Installed();
-    return gs ? gs->RenamePlayer(name) : "";
+    const std::string kept = gs ? gs->RenamePlayer(name) : "";
+    // The world's boards show the same name.
+    if (OrnRecords* records = OrnRecords::Existing(); records && !kept.empty())
+        records->Rename(kept);
+    return kept;
 }
 
 void ServicesSettings::Apply() {

@@ -10,6 +10,8 @@
 #include <string>
 
 // Null, with the reason in `error`, where no OpenGL 3.3 context can be made (the test skips).
+// Pictures are checked at full quality: on a software rasteriser the automatic quality would
+// otherwise drop the post-processing and the resolution after a few frames.
 inline std::unique_ptr<RenderModule> MakeOffscreenRenderer(int width, int height, std::string& error) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     WindowOptions wo;
@@ -17,5 +19,9 @@ inline std::unique_ptr<RenderModule> MakeOffscreenRenderer(int width, int height
     wo.width = width;
     wo.height = height;
     auto device = GLDevice::Create(wo, error);
-    return device ? std::make_unique<RenderModule>(std::move(device)) : nullptr;
+    if (!device)
+        return nullptr;
+    auto module = std::make_unique<RenderModule>(std::move(device));
+    module->quality().SetMode(RenderQuality::Mode::Full);
+    return module;
 }

@@ -1,10 +1,10 @@
 #include "tools/InputTrack.h"
 
 #include "platform/core/AtomicFile.h"
+#include "platform/core/OutsideFile.h"
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -134,15 +134,14 @@ bool InputTrack::Parse(std::string_view text, std::string& error) {
 }
 
 bool InputTrack::LoadFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
+    std::string text;
+    std::string why;
+    if (OutsideFile::Read(path, OutsideFile::kScriptBytes, &text, &why) != OutsideFile::Status::Ok) {
+        error = path + ": cannot be read (" + why + ")";
         runs.clear();
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (!Parse(ss.str(), error)) {
+    if (!Parse(text, error)) {
         error = path + ": " + error;
         return false;
     }

@@ -1,7 +1,9 @@
 #include "visual/DebugLog.h"
 
+#include "platform/core/Debug.h"
 #include "platform/core/Reflector.h"
 #include "platform/core/Time.h"
+#include "platform/render/Font.h"
 #include "visual/DebugOverlays.h"
 #include "visual/DeviceStats.h"
 
@@ -9,6 +11,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -21,6 +24,28 @@ void DebugLog::Reflect(Reflector&) {}
 
 float DebugLog::UiSizeFor(bool mobile, float dpi) {
     return mobile ? dpi / kBaseDpi : 1.0f;
+}
+
+void DebugLog::Awake() {
+    // Its labels are partly Chinese: the developer GUI's default font gets the fallback font's
+    // common Chinese merged into it, as the level editor does for its own words, before the
+    // first frame builds the font atlas. Whoever comes first adds the fonts; a GUI already built
+    // (a race after the editor) keeps the ones it has, which hold these characters too.
+    if (!ImGui::GetCurrentContext())
+        return;
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    if (atlas->Fonts.Size > 0 || atlas->IsBuilt())
+        return;
+    const std::string path = Font::FindSystemFont("DroidSansFallbackFull.ttf");
+    if (path.empty()) {
+        Debug::Log("DebugLog: no Chinese font (install fonts-droid-fallback); its labels show as ?");
+        return;
+    }
+    atlas->AddFontDefault();
+    ImFontConfig merge;
+    merge.MergeMode = true;
+    merge.PixelSnapH = true;
+    atlas->AddFontFromFileTTF(path.c_str(), 13.0f, &merge, atlas->GetGlyphRangesChineseSimplifiedCommon());
 }
 
 void DebugLog::Start() {
@@ -63,7 +88,8 @@ void DebugLog::OnGUI() {
     std::string text = Text();
     std::vector<char> buffer(text.begin(), text.end());
     buffer.resize(text.size() + 64, '\0');
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    // Bottom left, clear of the HUD's level badge and stars at the top.
+    ImGui::SetNextWindowPos(ImVec2(0, ImGui::GetIO().DisplaySize.y), ImGuiCond_Always, ImVec2(0, 1));
     ImGui::SetNextWindowBgAlpha(0.0f);
     ImGui::Begin("DebugLog", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |

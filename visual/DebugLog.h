@@ -22,6 +22,7 @@ public:
     static inline int _sms = 0; // MB of system memory
     static inline int _pc = 0;  // processor cores
 
+    void Awake() override;
     void Start() override;
     void Update() override;
     void OnGUI() override;

@@ -50,8 +50,9 @@ void FpsShow::OnGUI() {
     if (!DebugOverlays::visible())
         return;
     const std::string text = label();
-    // Top right, so it never covers DebugLog's field in the top left corner.
-    ImGui::SetNextWindowPos(ImVec2(ImGui::GetIO().DisplaySize.x, 0), ImGuiCond_Always, ImVec2(1, 0));
+    // Bottom right, clear of the HUD's buttons in the top corner and of DebugLog at the left.
+    const ImVec2 screen = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(screen, ImGuiCond_Always, ImVec2(1, 1));
     ImGui::SetNextWindowBgAlpha(0.0f);
     ImGui::Begin("FpsShow", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
@@ -63,13 +64,13 @@ void FpsShow::OnGUI() {
     ImGui::PopStyleColor();
     ImGui::End();
 
-    // The pacing of the last 10 s, under the rate, where the screen has room for it.
+    // The pacing of the last 10 s, above the rate, where the screen has room for it.
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     if (display.x < 480 || display.y < 360)
         return;
     const FrameTimeHistory::Summary sum = m_history.Summarize();
-    ImGui::SetNextWindowPos(ImVec2(display.x, static_cast<float>(fontSize) * 1.6f),
-                            ImGuiCond_Always, ImVec2(1, 0));
+    ImGui::SetNextWindowPos(ImVec2(display.x, display.y - static_cast<float>(fontSize) * 1.6f),
+                            ImGuiCond_Always, ImVec2(1, 1));
     ImGui::SetNextWindowBgAlpha(0.5f);
     ImGui::Begin("FrameTimes", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
@@ -77,7 +78,8 @@ void FpsShow::OnGUI() {
                      ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
     char stats[96];
     std::snprintf(stats, sizeof stats, "median %.1f ms  p99 %.1f ms  worst %.1f ms",
-                  static_cast<double>(sum.median), static_cast<double>(sum.p99), static_cast<double>(sum.worst));
+                  static_cast<double>(sum.median), static_cast<double>(sum.p99),
+                  static_cast<double>(sum.worst));
     ImGui::TextUnformatted(stats);
     const auto value = [](void* data, int i) {
         return static_cast<const FrameTimeHistory*>(data)->at(static_cast<size_t>(i));

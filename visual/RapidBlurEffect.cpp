@@ -10,7 +10,7 @@
 
 void RapidBlurEffect::Reflect(Reflector& r) {
     r.Field("ShaderName", &RapidBlurEffect::ShaderName);
-    r.Field("DownSampleNum", &RapidBlurEffect::DownSampleNum);
+    r.Field("DownSampleNum", &RapidBlurEffect::DownSampleNum).Range(0, 8);
     r.Field("BlurSpreadSize", &RapidBlurEffect::BlurSpreadSize);
     r.Field("BlurIterations", &RapidBlurEffect::BlurIterations);
 }

@@ -60,6 +60,26 @@ std::shared_ptr<Texture2D> GroundGrain() {
 }
 } // namespace
 
+namespace {
+// The two ends of a box-strip face: its four corners paired by z. On a slope the strip's
+// cross-sections lean back, so the corners of one end differ a little in z; sorting still pairs
+// them while the road is no thicker than its segments are long. False for a face along no z.
+bool FaceEnds(const Mesh& mesh, size_t q, Vector3 (&ends)[2][2]) {
+    size_t order[4] = {q, q + 1, q + 2, q + 3};
+    std::sort(std::begin(order), std::end(order),
+              [&](size_t a, size_t b) { return mesh.vertices[a].z < mesh.vertices[b].z; });
+    if (mesh.vertices[order[2]].z - mesh.vertices[order[1]].z < 1e-4f)
+        return false;
+    for (int e = 0; e < 2; ++e) {
+        ends[e][0] = mesh.vertices[order[2 * e]];
+        ends[e][1] = mesh.vertices[order[2 * e + 1]];
+        if (ends[e][0].y < ends[e][1].y) // the top first
+            std::swap(ends[e][0], ends[e][1]);
+    }
+    return true;
+}
+} // namespace
+
 void RoadTheme::LateUpdate() {
     // Pieces appear when a map (or the ghost's copy) is instantiated and build their mesh on
     // their first frame; a piece whose mesh carries colours is dressed already. The race builds
@@ -69,6 +89,7 @@ void RoadTheme::LateUpdate() {
         SetEnabled(false);
         return;
     }
+    std::vector<MeshFilter*> fresh;
     for (MeshFilter* filter : gameObject()->GetComponentsInChildren<MeshFilter>()) {
         const std::shared_ptr<Mesh>& mesh = filter->mesh;
         if (!mesh || mesh->vertices.empty() || !mesh->colors.empty() ||
@@ -77,10 +98,27 @@ void RoadTheme::LateUpdate() {
         if (std::any_of(m_dressed.begin(), m_dressed.end(),
                         [&](const Ref<MeshFilter>& f) { return f.Get() == filter; }))
             continue;
+        fresh.push_back(filter);
+    }
+    // The ground's floor is one level under the whole road, fillDepth below its lowest foot: a
+    // raised piece gets a taller body, never one that stops short above the scenery. A map's
+    // pieces all appear in one frame, so the floor is known before the first is laid.
+    for (MeshFilter* filter : fresh)
+        if (IsPlayersRoad(*filter))
+            for (const Vector3& v : filter->mesh->vertices)
+                m_floorY = std::min(m_floorY, filter->transform()->TransformPoint(v).y - fillDepth);
+    for (MeshFilter* filter : fresh) {
+        const std::shared_ptr<Mesh> piece = filter->mesh; // the ground hangs from this, not the dress
         Dress(*filter);
         m_dressed.push_back(Ref<MeshFilter>(filter));
-        AddGround(*filter);
+        if (IsPlayersRoad(*filter))
+            AddGround(*filter, *piece);
     }
+}
+
+bool RoadTheme::IsPlayersRoad(const MeshFilter& filter) const {
+    return filter.mesh && !filter.mesh->vertices.empty() &&
+           filter.transform()->TransformPoint(filter.mesh->bounds().center).x >= ghostRoadX;
 }
 
 void RoadTheme::Dress(MeshFilter& filter) {
@@ -101,22 +139,17 @@ void RoadTheme::Dress(MeshFilter& filter) {
         if (n.x < 0.5f)
             continue;
         // The face toward the camera: its two corners at each end of the segment, top and foot.
-        size_t top[2] = {q, q}, foot[2] = {q, q};
-        const float z0 = src.vertices[q].z;
-        size_t ends[2][2];
-        int count[2] = {0, 0};
-        for (size_t i = q; i < q + 4; ++i) {
-            const int e = std::fabs(src.vertices[i].z - z0) < 1e-4f ? 0 : 1;
-            if (count[e] < 2)
-                ends[e][count[e]++] = i;
-        }
-        if (count[0] != 2 || count[1] != 2)
+        Vector3 ends[2][2];
+        if (!FaceEnds(src, q, ends))
             continue;
-        for (int e = 0; e < 2; ++e) {
-            const bool firstHigher = src.vertices[ends[e][0]].y > src.vertices[ends[e][1]].y;
-            top[e] = firstHigher ? ends[e][0] : ends[e][1];
-            foot[e] = firstHigher ? ends[e][1] : ends[e][0];
-        }
+        size_t top[2] = {q, q}, foot[2] = {q, q};
+        for (int e = 0; e < 2; ++e)
+            for (size_t i = q; i < q + 4; ++i) {
+                if (src.vertices[i] == ends[e][0])
+                    top[e] = i;
+                if (src.vertices[i] == ends[e][1])
+                    foot[e] = i;
+            }
         for (int e = 0; e < 2; ++e) {
             mesh->colors[top[e]] = sideTopColor;
             mesh->colors[foot[e]] = sideBottomColor;
@@ -145,7 +178,7 @@ void RoadTheme::Dress(MeshFilter& filter) {
         }
 }
 
-std::shared_ptr<Mesh> RoadTheme::BuildGround(const Mesh& src, float backX) const {
+std::shared_ptr<Mesh> RoadTheme::BuildGround(const Mesh& src, float backX, float floorY) const {
     auto mesh = std::make_shared<Mesh>();
     const auto add = [&](const Vector3(&p)[4], const Vector3& n, const Color(&c)[4], const Vector2(&uv)[4]) {
         const int k = static_cast<int>(mesh->vertices.size());
@@ -155,14 +188,14 @@ std::shared_ptr<Mesh> RoadTheme::BuildGround(const Mesh& src, float backX) const
             mesh->colors.push_back(c[i]);
             mesh->uv.push_back(uv[i]);
         }
-        // Clockwise seen from where the normal points, as every face here.
-        const Vector3 face = Vector3::Cross(p[1] - p[0], p[2] - p[0]);
+        // Clockwise seen from where the normal points, as every face here. The diagonals give the
+        // quad's facing even where a slope has closed one of its edges to a point.
+        const Vector3 face = Vector3::Cross(p[2] - p[0], p[3] - p[1]);
         if (Vector3::Dot(face, n) > 0)
             mesh->triangles.insert(mesh->triangles.end(), {k, k + 1, k + 2, k, k + 2, k + 3});
         else
             mesh->triangles.insert(mesh->triangles.end(), {k, k + 2, k + 1, k, k + 3, k + 2});
     };
-    const auto grainUv = [](const Vector3& p) { return Vector2(p.z / 6.0f, p.y / 6.0f); };
     const auto bandColor = [&](float depth, float z) {
         if (fillColors.empty())
             return sideBottomColor;
@@ -172,88 +205,105 @@ std::shared_ptr<Mesh> RoadTheme::BuildGround(const Mesh& src, float backX) const
         const size_t band = std::min(static_cast<size_t>(at), fillColors.size() - 1);
         return fillColors[band];
     };
+    // Band rows down a face from its top edge to the floor: each row's border a straight line at
+    // its depth under the road's foot, below the last band one tall row. corner(i, y) is the
+    // face's point at height y on its edge i (0 or 1), depth(i, y) how far under the foot it is.
+    const auto bands = [&](const auto& corner, const auto& depthAt, float top0, float top1, const Vector3& n,
+                           const auto& uvAt, float floor0, float floor1) {
+        const float step = std::max(bandDepth * 0.5f, 0.25f);
+        const float last = bandDepth * static_cast<float>(std::max<size_t>(fillColors.size(), 1)) + 1.0f;
+        float d0 = 0; // depth under each edge's top, going down together
+        for (int guard = 0; guard < 4096; ++guard) {
+            // On a slope one edge reaches the floor first: it stays there while the other goes on.
+            const float y0 = std::max(floor0, top0 - d0), y1 = std::max(floor1, top1 - d0);
+            if (y0 <= floor0 && y1 <= floor1)
+                break;
+            const float below = d0 >= last ? 1e9f : step;
+            const float b0 = std::max(floor0, y0 - below), b1 = std::max(floor1, y1 - below);
+            const Vector3 p[4] = {corner(0, y0), corner(1, y1), corner(1, b1), corner(0, b0)};
+            const Color c[4] = {bandColor(depthAt(0, y0), p[0].z), bandColor(depthAt(1, y1), p[1].z),
+                                bandColor(depthAt(1, b1), p[2].z), bandColor(depthAt(0, b0), p[3].z)};
+            const Vector2 uv[4] = {uvAt(p[0]), uvAt(p[1]), uvAt(p[2]), uvAt(p[3])};
+            add(p, n, c, uv);
+            d0 += below;
+        }
+    };
+    const auto sideUv = [](const Vector3& p) { return Vector2(p.z / 6.0f, p.y / 6.0f); };
+    const auto capUv = [](const Vector3& p) { return Vector2(p.x / 6.0f, p.y / 6.0f); };
+
+    struct Span {
+        Vector3 top[2];  // the road's top corners at each end (toward the camera's side or not)
+        Vector3 foot[2]; // the foot of the face toward the camera at each end
+    };
+    std::vector<Vector3> surface; // pairs: a top face's near end and far end
+    std::vector<Span> sides;
     for (size_t q = 0; q + 3 < src.vertices.size(); q += 4) {
         const Vector3 n = src.normals[q];
-        // The ground's surface, under each top face, from the road's middle back to groundBack.
+        Vector3 ends[2][2];
+        if ((n.y <= 0.5f && n.x < 0.5f) || !FaceEnds(src, q, ends))
+            continue;
         if (n.y > 0.5f) {
-            Vector3 a = src.vertices[q], b = a;
-            for (size_t i = q + 1; i < q + 4; ++i) {
-                const Vector3& v = src.vertices[i];
-                if (v.z < a.z - 1e-4f || (std::fabs(v.z - a.z) <= 1e-4f && v.y > a.y))
-                    a = v;
-                if (v.z > b.z + 1e-4f || (std::fabs(v.z - b.z) <= 1e-4f && v.y > b.y))
-                    b = v;
-            }
-            if (b.z - a.z < 1e-3f)
-                continue;
-            const float y0 = a.y - groundSink, y1 = b.y - groundSink;
-            const Vector3 p[4] = {Vector3(0, y0, a.z), Vector3(backX, y0, a.z), Vector3(backX, y1, b.z),
-                                  Vector3(0, y1, b.z)};
-            const Color c[4] = {groundColor, groundColor, groundColor, groundColor};
-            // Seen at a grazing angle, grain would only flicker: the surface reads one texel.
-            const Vector2 uv[4] = {Vector2(0.5f, 0.5f), Vector2(0.5f, 0.5f), Vector2(0.5f, 0.5f),
-                                   Vector2(0.5f, 0.5f)};
-            add(p, Vector3(0, 1, 0), c, uv);
-            continue;
+            surface.push_back(ends[0][0]);
+            surface.push_back(ends[1][0]);
+        } else {
+            sides.push_back({{ends[0][0], ends[1][0]}, {ends[0][1], ends[1][1]}});
         }
-        if (n.x < 0.5f)
-            continue;
-        // The side toward the camera: from the foot of the road's face straight down, in bands.
-        Vector3 foot[2];
-        int found = 0;
-        const float z0 = src.vertices[q].z;
-        for (int e = 0; e < 2; ++e) {
-            bool have = false;
-            for (size_t i = q; i < q + 4; ++i) {
-                const Vector3& v = src.vertices[i];
-                if ((std::fabs(v.z - z0) < 1e-4f ? 0 : 1) != e)
-                    continue;
-                if (!have || v.y < foot[e].y)
-                    foot[e] = v;
-                have = true;
-            }
-            found += have ? 1 : 0;
-        }
-        if (found != 2 || std::fabs(foot[1].z - foot[0].z) < 1e-4f)
-            continue;
-        if (foot[0].z > foot[1].z)
-            std::swap(foot[0], foot[1]);
-        // Bands as rows of quads, so each border is a straight line at its depth.
-        float top = 0;
-        while (top < fillDepth) {
-            const float bottom = std::min(fillDepth, top + std::max(bandDepth * 0.5f, 0.25f));
-            const Vector3 p[4] = {foot[0] - Vector3(0, top, 0), foot[1] - Vector3(0, top, 0),
-                                  foot[1] - Vector3(0, bottom, 0), foot[0] - Vector3(0, bottom, 0)};
-            const Color c[4] = {bandColor(top, p[0].z), bandColor(top, p[1].z), bandColor(bottom, p[2].z),
-                                bandColor(bottom, p[3].z)};
-            const Vector2 uv[4] = {grainUv(p[0]), grainUv(p[1]), grainUv(p[2]), grainUv(p[3])};
-            add(p, n, c, uv);
-            top = bottom;
-            // Below a few bands the colour stays: one tall quad to the bottom.
-            if (top >= bandDepth * static_cast<float>(std::max<size_t>(fillColors.size(), 1)) + 1.0f &&
-                top < fillDepth) {
-                const Vector3 r[4] = {foot[0] - Vector3(0, top, 0), foot[1] - Vector3(0, top, 0),
-                                      foot[1] - Vector3(0, fillDepth, 0), foot[0] - Vector3(0, fillDepth, 0)};
-                const Color last = fillColors.empty() ? sideBottomColor : fillColors.back();
-                const Color d[4] = {last, last, last, last};
-                const Vector2 ruv[4] = {grainUv(r[0]), grainUv(r[1]), grainUv(r[2]), grainUv(r[3])};
-                add(r, n, d, ruv);
-                break;
-            }
+    }
+    if (surface.empty() && sides.empty())
+        return mesh;
+    // The ground's surface, just under each top face, from the road's middle back to backX.
+    const Color g[4] = {groundColor, groundColor, groundColor, groundColor};
+    // Seen at a grazing angle, grain would only flicker: the surface reads one texel.
+    const Vector2 flat[4] = {Vector2(0.5f, 0.5f), Vector2(0.5f, 0.5f), Vector2(0.5f, 0.5f),
+                             Vector2(0.5f, 0.5f)};
+    for (size_t i = 0; i + 1 < surface.size(); i += 2) {
+        const float y0 = surface[i].y - groundSink, y1 = surface[i + 1].y - groundSink;
+        const Vector3 p[4] = {Vector3(0, y0, surface[i].z), Vector3(backX, y0, surface[i].z),
+                              Vector3(backX, y1, surface[i + 1].z), Vector3(0, y1, surface[i + 1].z)};
+        add(p, Vector3(0, 1, 0), g, flat);
+    }
+    // The side toward the camera: from the foot of the road's face down to the floor, in bands.
+    for (const Span& s : sides) {
+        const Vector3 n = Vector3(1, 0, 0);
+        bands([&](int e, float y) { return Vector3(s.foot[e].x, y, s.foot[e].z); },
+              [&](int e, float y) { return s.foot[e].y - y; }, s.foot[0].y, s.foot[1].y, n, sideUv, floorY,
+              floorY);
+    }
+    // The two ends: a wall across the piece's first and last cross-section, from the ground's
+    // surface down to the floor and from the road's face back to backX, so that past the end of
+    // a piece (a gap, a jump's lip) the ground reads as a cliff and nothing behind it shows.
+    const auto byZ = [](const Span& a, const Span& b) { return a.foot[0].z < b.foot[0].z; };
+    if (!sides.empty()) {
+        const Span first = *std::min_element(sides.begin(), sides.end(), byZ);
+        const Span last = *std::max_element(sides.begin(), sides.end(), byZ);
+        for (const int end : {0, 1}) {
+            const Span& s = end == 0 ? first : last;
+            const Vector3 foot = s.foot[end], top = s.top[end];
+            const float z = end == 0 ? std::min(foot.z, top.z) : std::max(foot.z, top.z);
+            const float surfaceY = top.y - groundSink;
+            const Vector3 n(0, 0, end == 0 ? -1.0f : 1.0f);
+            // The road's own height first (the ground behind it), then the bands below its foot.
+            const Vector3 upper[4] = {Vector3(foot.x, surfaceY, z), Vector3(backX, surfaceY, z),
+                                      Vector3(backX, foot.y, z), Vector3(foot.x, foot.y, z)};
+            const Color gc[4] = {groundColor, groundColor, bandColor(0, z), bandColor(0, z)};
+            const Vector2 uv[4] = {capUv(upper[0]), capUv(upper[1]), capUv(upper[2]), capUv(upper[3])};
+            add(upper, n, gc, uv);
+            bands([&](int e, float y) { return Vector3(e == 0 ? foot.x : backX, y, z); },
+                  [&](int, float y) { return foot.y - y; }, foot.y, foot.y, n, capUv, floorY, floorY);
         }
     }
     mesh->MarkChanged();
     return mesh;
 }
 
-void RoadTheme::AddGround(MeshFilter& filter) {
+void RoadTheme::AddGround(MeshFilter& filter, const Mesh& src) {
     const Transform& t = *filter.transform();
-    const Mesh& src = *filter.mesh;
-    if (fillDepth <= 0 || src.vertices.empty() || t.TransformPoint(src.bounds().center).x < ghostRoadX)
+    if (fillDepth <= 0 || src.vertices.empty())
         return;
-    // The ground is built in the piece's own space; groundBack is a world x, so the piece is
-    // taken as unrotated and unscaled across the track, as every map's pieces are.
-    std::shared_ptr<Mesh> ground = BuildGround(src, groundBack - t.TransformPoint(Vector3::zero).x);
+    // The ground is built in the piece's own space; groundBack and the floor are world x and y,
+    // so the piece is taken as unrotated and unscaled, as every map's pieces are.
+    const Vector3 origin = t.TransformPoint(Vector3::zero);
+    std::shared_ptr<Mesh> ground = BuildGround(src, groundBack - origin.x, m_floorY - origin.y);
     if (ground->vertices.empty())
         return;
     if (!m_groundMaterial) {

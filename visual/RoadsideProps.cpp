@@ -14,7 +14,7 @@
 void RoadsideProps::Reflect(Reflector& r) {
     r.Field("road", &RoadsideProps::road);
     r.Field("rowProps", &RoadsideProps::rowProps);
-    r.Field("rowCounts", &RoadsideProps::rowCounts);
+    r.Field("rowCounts", &RoadsideProps::rowCounts).Range(0, 10000);
     r.Field("rowX", &RoadsideProps::rowX);
     r.Field("rowSpacing", &RoadsideProps::rowSpacing);
     r.Field("rowSink", &RoadsideProps::rowSink);

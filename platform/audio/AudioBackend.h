@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class AudioClip;
 
@@ -53,6 +54,10 @@ public:
     // Mixes frames of sound into out (frames * kRenderChannels floats) now. False when the
     // backend plays to a real device, which cannot be read back. The null mixer writes silence.
     virtual bool Render(float* out, int frames) = 0;
+    // While `into` is set, the sound Advance mixes (and would drop) is appended to it as well,
+    // in the Render format: a recording of what a player would have heard. Only the loopback
+    // device records; the others leave it untouched.
+    virtual void Record(std::vector<float>* into) { (void)into; }
 
     static float ClampPitch(float pitch);
     static float ClampGain(float gain);

@@ -3,6 +3,7 @@
 #include "platform/audio/VorbisDecoder.h"
 
 #include "platform/core/Debug.h"
+#include "platform/core/OutsideFile.h"
 #include "platform/core/Resources.h"
 
 #include <cctype>
@@ -11,9 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 namespace {
 constexpr int64_t kMaxClipSeconds = 600;
@@ -60,14 +59,6 @@ bool ReadFormat(const unsigned char* body, uint32_t size, Format& f, std::string
 
 float NonFiniteToZero(float v) {
     return std::isfinite(v) ? v : 0.0f;
-}
-
-std::string ReadFile(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 } // namespace
 
@@ -254,12 +245,14 @@ std::shared_ptr<AudioClip> AudioClipLoader::LoadFile(const std::string& filePath
     std::string ext = path.extension().string();
     for (char& c : ext)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    bool ok = false;
-    std::string bytes = ReadFile(filePath, ok);
+    std::string bytes;
+    std::string why;
+    const bool ok =
+        OutsideFile::Read(filePath, OutsideFile::kAudioBytes, &bytes, &why) == OutsideFile::Status::Ok;
     error.clear();
     std::shared_ptr<AudioClip> clip;
     if (!ok)
-        error = "the file cannot be opened";
+        error = "the file cannot be read (" + why + ")";
     else if (ext == ".wav")
         clip = DecodeWav(bytes, path.stem().string(), error);
     else if (ext == ".ogg" && stream)

@@ -97,7 +97,10 @@ bool VorbisDecoder::Open(std::string bytes, std::string& error) {
     const ov_callbacks callbacks{&Impl::ReadCb, &Impl::SeekCb, nullptr, &Impl::TellCb};
     const int rc = ov_open_callbacks(impl.get(), &impl->file, nullptr, 0, callbacks);
     if (rc != 0) {
-        // On failure ov_open_callbacks has already cleared what it built.
+        // ov_open_callbacks clears what it built on most failure paths, not on all: a damaged
+        // stream leaked a few bytes each time. Clearing again is safe (it leaves the structure
+        // zeroed, and a zeroed one clears to nothing).
+        ov_clear(&impl->file);
         error = rc == OV_ENOTVORBIS ? "not a readable Ogg Vorbis stream"
                                     : "not a readable Ogg Vorbis stream: " + Describe(rc);
         return false;

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <utility>
 
+#include <climits>
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
@@ -145,6 +146,39 @@ std::string Application::persistentDataPath() {
 void Application::SetPersistentDataPath(const std::string& path) { State().persistentDataPath = path; }
 
 bool Application::hasPersistentDataPath() { return !State().persistentDataPath.empty(); }
+
+bool Application::UsableDataFolder(const std::string& folder, std::string* why) {
+    const auto fail = [why](std::string reason) {
+        if (why != nullptr)
+            *why = std::move(reason);
+        return false;
+    };
+    if (folder.empty())
+        return fail("no folder named");
+    if (folder.size() >= PATH_MAX)
+        return fail("the path is longer than the " + std::to_string(PATH_MAX) + " bytes a path may have");
+    std::error_code ec;
+    if (const auto before = std::filesystem::status(folder, ec);
+        std::filesystem::exists(before) && !std::filesystem::is_directory(before))
+        return fail("is not a folder");
+    std::filesystem::create_directories(folder, ec);
+    if (ec)
+        return fail("cannot be made (" + ec.message() + ")");
+    const auto status = std::filesystem::status(folder, ec);
+    if (ec)
+        return fail("cannot be reached (" + ec.message() + ")");
+    if (!std::filesystem::is_directory(status))
+        return fail("is not a folder");
+    // Only a real write tells: permissions, a read-only mount, an ACL.
+    const std::string probe =
+        (std::filesystem::path(folder) / ".ghostridge-probe-").string() + std::to_string(::getpid());
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return fail(std::string("cannot be written (") + std::strerror(errno) + ")");
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
 
 std::string Application::DefaultPersistentDataPath() {
     // Relative values are to be ignored, as the XDG base directory rules say.

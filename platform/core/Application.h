@@ -28,6 +28,10 @@ public:
     // $XDG_DATA_HOME/ghostridge, or ~/.local/share/ghostridge when that is unset, empty or
     // relative; empty when there is no home folder either.
     static std::string DefaultPersistentDataPath();
+    // Whether `folder` can hold the player's data: it is (or can be made) a folder, reachable
+    // (no symlink loop, no file on its way, not too long a path) and writable (a file can be
+    // made in it). On failure *why says what is wrong in a few words.
+    static bool UsableDataFolder(const std::string& folder, std::string* why);
 
     // The player's language as the game's string tables name it ("English",
     // "ChineseSimplified", "French" ... or "Unknown"), from LC_ALL, LC_MESSAGES, LANG.

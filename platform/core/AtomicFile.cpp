@@ -1,5 +1,7 @@
 #include "platform/core/AtomicFile.h"
 
+#include "platform/core/OutsideFile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -23,7 +25,9 @@ struct FdCloser {
     FdCloser& operator=(const FdCloser&) = delete;
     ~FdCloser() {
         if (fd >= 0) {
+            const int saved = errno; // the caller reports the error that made it give up
             ::close(fd);
+            errno = saved;
         }
     }
     // Close errors matter (NFS and full disks report them here), so the caller checks them.
@@ -63,24 +67,31 @@ std::string AtomicFile::TempPathFor(const std::string& path) {
     return path + std::string(kTempMarker) + std::to_string(::getpid());
 }
 
-bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::string* error) {
+bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::string* error, bool durable,
+                       unsigned mode) {
     const std::string temp = TempPathFor(path);
     const auto fail = [&](std::string_view what, const std::string& file, int err) {
         ::unlink(temp.c_str());
         if (error != nullptr) {
             *error = Reason(what, file, err);
         }
+        errno = err;
         return false;
     };
 
-    FdCloser out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    FdCloser out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode)));
     if (out.fd < 0) {
         return fail("cannot create", temp, errno);
+    }
+    // A temporary file left by an earlier try keeps its old bits through O_CREAT: a private
+    // file sets them (the default leaves them to the umask, as before).
+    if (mode != 0644 && ::fchmod(out.fd, static_cast<mode_t>(mode)) != 0) {
+        return fail("cannot set the permissions of", temp, errno);
     }
     if (!WriteAll(out.fd, bytes)) {
         return fail("cannot write", temp, errno);
     }
-    if (::fsync(out.fd) != 0) {
+    if (durable && ::fsync(out.fd) != 0) {
         return fail("cannot sync", temp, errno);
     }
     if (out.Release() != 0) {
@@ -90,20 +101,54 @@ bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::str
         return fail("cannot rename over", path, errno);
     }
 
+    if (!durable)
+        return true;
     // Without this the rename itself may not survive a power loss.
     const std::string folder = FolderOf(path);
     FdCloser dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.fd < 0) {
+        const int err = errno;
         if (error != nullptr) {
-            *error = Reason("cannot open folder", folder, errno);
+            *error = Reason("cannot open folder", folder, err);
         }
+        errno = err;
         return false;
     }
     // Some file systems cannot sync a folder at all; the rename is as durable as they allow.
     if (::fsync(dir.fd) != 0 && errno != EINVAL && errno != EROFS) {
+        const int err = errno;
         if (error != nullptr) {
-            *error = Reason("cannot sync folder", folder, errno);
+            *error = Reason("cannot sync folder", folder, err);
         }
+        errno = err;
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFile::KeepCopy(const std::string& path, const std::string& copy, std::string* error) {
+    const std::string temp = TempPathFor(copy);
+    ::unlink(temp.c_str());
+    if (::link(path.c_str(), temp.c_str()) != 0) {
+        if (errno == ENOENT)
+            return true; // nothing to keep (the file, or its folder, went away)
+        std::string bytes;
+        std::string why;
+        if (OutsideFile::Read(path, std::string::npos, &bytes, &why) != OutsideFile::Status::Ok) {
+            if (error != nullptr)
+                *error = "cannot read " + path + ": " + why;
+            return false;
+        }
+        return Write(copy, bytes, error);
+    }
+    const bool renamed = ::rename(temp.c_str(), copy.c_str()) == 0;
+    const int err = errno;
+    // Also after a rename that "worked": when the copy already is a link to the same file (the save
+    // after the last copy failed), rename does nothing and leaves the temporary name behind.
+    ::unlink(temp.c_str());
+    if (!renamed) {
+        if (error != nullptr)
+            *error = Reason("cannot rename over", copy, err);
         return false;
     }
     return true;

@@ -10,9 +10,18 @@ class AtomicFile {
 public:
     AtomicFile() = delete;
 
-    // On failure returns false with a one-line reason in *error (naming the file), leaves the
-    // old file as it was and removes the temporary file.
-    static bool Write(const std::string& path, std::string_view bytes, std::string* error);
+    // On failure returns false with a one-line reason in *error (naming the file) and errno set
+    // to the failing call's error, leaves the old file as it was and removes the temporary file. `durable`
+    // false skips both fsyncs: for caches, whose files check themselves and are only a lost speed-up when a
+    // power loss eats them.
+    // `mode` is the new file's permission bits (0600: readable by the player alone).
+    static bool Write(const std::string& path, std::string_view bytes, std::string* error,
+                      bool durable = true, unsigned mode = 0644);
+
+    // Makes `copy` hold what `path` holds now, whole: a hard link to it under a temporary name,
+    // renamed over the old copy (the bytes are copied where links are not allowed). A missing
+    // `path` leaves the copy as it is. False with a reason otherwise.
+    static bool KeepCopy(const std::string& path, const std::string& copy, std::string* error);
 
     // "<path>.tmp-<pid>": two processes saving the same file never share a temporary file.
     static std::string TempPathFor(const std::string& path);

@@ -1,5 +1,6 @@
 #include "platform/core/Debug.h"
 
+#include "platform/core/AppendFile.h"
 #include "platform/core/Utf8.h"
 
 #include <cerrno>
@@ -10,18 +11,17 @@
 #include <memory>
 #include <mutex>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr std::size_t kMaxKeptLines = 10000;
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 struct LogState {
     std::mutex mutex;
     std::deque<std::string> lines;
-    std::unique_ptr<std::FILE, FileCloser> file;
+    int file = -1; // the log file, appended whole lines at a time (AppendFile)
+    bool fileFailing = false;
     bool echo = true;
     bool verbose = false;
 };
@@ -39,6 +39,12 @@ LogState& State() {
     return holder.state;
 }
 
+void CloseFile(LogState& s) {
+    if (s.file >= 0)
+        ::close(s.file);
+    s.file = -1;
+}
+
 void WriteLine(std::FILE* out, const std::string& printable) {
     std::fwrite(printable.data(), 1, printable.size(), out);
     std::fputc('\n', out);
@@ -49,13 +55,20 @@ void Write(std::string_view line, bool developer) {
     LogState& s = State();
     const std::lock_guard lock(s.mutex);
     const bool toConsole = s.echo && (!developer || s.verbose);
-    if (toConsole || s.file) {
-        const std::string printable = Debug::Printable(line);
+    if (toConsole || s.file >= 0) {
+        std::string printable = Debug::Printable(line);
         if (toConsole) {
             WriteLine(stderr, printable);
         }
-        if (s.file) {
-            WriteLine(s.file.get(), printable);
+        if (s.file >= 0) {
+            printable += '\n';
+            std::string error;
+            const bool written = AppendFile::Append(s.file, printable, &error);
+            // A full disk is said once on stderr; lines go on being tried, whole, and resume with room.
+            if (!written && !s.fileFailing)
+                WriteLine(stderr,
+                          "Debug: the log file cannot be written (" + error + "); lines go to stderr only");
+            s.fileFailing = !written;
         }
     }
     if (s.lines.size() == kMaxKeptLines) {
@@ -117,16 +130,19 @@ bool Debug::OpenLogFile(const std::string& path) {
     std::string failure;
     {
         const std::lock_guard lock(s.mutex);
-        s.file.reset();
+        CloseFile(s);
         const std::filesystem::path parent = std::filesystem::path(path).parent_path();
         std::error_code ec;
         if (!parent.empty()) {
             std::filesystem::create_directories(parent, ec);
         }
-        // "e": the log must not leak into processes we launch (OpenURL).
-        s.file.reset(std::fopen(path.c_str(), "abe"));
-        if (!s.file) {
-            failure = "Debug: cannot open log file " + path + ": " + std::strerror(errno);
+        // Close-on-exec (the log must not leak into processes we launch), a regular file only (a
+        // FIFO under the name would hang the start), never blocking.
+        std::string why;
+        s.file = AppendFile::Open(path, &why);
+        s.fileFailing = false;
+        if (s.file < 0) {
+            failure = "Debug: cannot open log file " + path + ": " + why;
         }
     }
     if (!failure.empty()) {
@@ -139,7 +155,7 @@ bool Debug::OpenLogFile(const std::string& path) {
 void Debug::CloseLogFile() {
     LogState& s = State();
     const std::lock_guard lock(s.mutex);
-    s.file.reset();
+    CloseFile(s);
 }
 
 void Debug::SetEchoToStderr(bool echo) {

@@ -10,6 +10,7 @@
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/ProjectSettings.h"
 #include "platform/core/Resources.h"
+#include "platform/core/SaveWriter.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneLoad.h"
 #include "platform/core/SceneManager.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
@@ -85,6 +87,9 @@ std::vector<std::string> DefaultGeneratedAssetsPaths() {
 
 Engine::Engine(EngineOptions options) : m_options(std::move(options)) {
     s_current = this;
+    // A write past the file-size limit (ulimit -f) then fails with EFBIG and goes through each
+    // writer's own error path, instead of killing the game in the middle of a line.
+    ::signal(SIGXFSZ, SIG_IGN);
     // A new engine starts like a new process: every static piece of engine and game state
     // goes back to its first-start value.
     StaticReset::RunAll();
@@ -120,7 +125,11 @@ Engine::Engine(EngineOptions options) : m_options(std::move(options)) {
     const std::string settings =
         (std::filesystem::path(m_options.assetsPath) / "ProjectSettings.json").string();
     ProjectSettings::Reset();
-    if (std::filesystem::exists(settings))
+    // Missing is allowed (test folders have none); anything else that stands in its way (a folder, a
+    // symlink loop, no permission) is one content error from the reader, not an exception.
+    std::error_code settingsError;
+    if (std::filesystem::symlink_status(settings, settingsError).type() !=
+        std::filesystem::file_type::not_found)
         ProjectSettings::Load(settings);
 
     m_dontDestroy = std::make_unique<Scene>("DontDestroyOnLoad", -1);
@@ -147,6 +156,8 @@ Engine::~Engine() {
     m_routines.clear();
     m_modules.clear();
     PlayerPrefs::Close();
+    // Replays and leaderboards still on their way to the disk get the same little while.
+    SaveWriter::FlushForExit(SaveWriter::kExitWait);
     Debug::CloseLogFile();
     Resources::Reset();
     if (s_current == this)
@@ -225,8 +236,9 @@ void Engine::Frame(double deltaSeconds) {
             c->LateUpdate();
 
     // 4. draw
-    for (auto& m : m_modules)
-        m->OnRender();
+    if (m_drawing)
+        for (auto& m : m_modules)
+            m->OnRender();
 
     // 5. end of frame
     EndFrame();

@@ -59,6 +59,10 @@ public:
     void RunFrames(int frames);
     void RunSeconds(double seconds);
     void RequestQuit() { m_quit = true; }
+    // Off: frames run without the draw step (the renderer and the UI's draw list), so a script can
+    // race to a finish on a software rasteriser quickly and draw only the frame it photographs.
+    void SetDrawing(bool drawing) { m_drawing = drawing; }
+    bool drawing() const { return m_drawing; }
     // Asked when the OS or the window asks to quit (not for RequestQuit): false keeps running,
     // so a tool can ask about unsaved work first and quit itself with RequestQuit.
     void SetQuitGuard(std::function<bool()> guard) { m_quitGuard = std::move(guard); }
@@ -167,6 +171,7 @@ private:
     size_t m_startsCheckedSize = 0;      // what RunStarts saw last: the waiting list's size
     uint64_t m_startsCheckedVersion = 0; // and the hierarchy version
     bool m_quit = false;
+    bool m_drawing = true;
 
     int m_requestedScene = -1;
     std::shared_ptr<SceneLoad> m_asyncLoad;

@@ -1,17 +1,13 @@
 #include "platform/core/JSONBinary.h"
 
 #include "platform/core/AtomicFile.h"
+#include "platform/core/OutsideFile.h"
+#include "platform/core/SaveWriter.h"
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -309,54 +305,17 @@ bool JSONBinary::SaveToBinary(const JSONNode& node, std::string* out, std::strin
 
 JSONParseResult JSONBinary::LoadFile(const std::string& path) {
     JSONParseResult result;
-    const auto fail = [&](std::string why) {
+    std::string bytes;
+    std::string why;
+    // A replay saved a moment ago may still be on its way to the disk.
+    SaveWriter::WaitFor(path, SaveWriter::kExitWait);
+    if (OutsideFile::Read(path, OutsideFile::kReplayBytes, &bytes, &why) != OutsideFile::Status::Ok) {
         result.error = path + ": " + why;
         return result;
-    };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        const int err = errno;
-        return fail(err == ENOENT ? std::string("no such file")
-                                  : "cannot open: " + std::string(std::strerror(err)));
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        return fail("cannot read: " + std::string(std::strerror(errno)));
-    }
-    if (S_ISDIR(info.st_mode)) {
-        return fail("cannot read: is a folder");
-    }
-    if (info.st_size > kMaxFileBytes) {
-        return fail("too large to be a replay (" + std::to_string(info.st_size) + " bytes)");
-    }
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-    char chunk[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return fail("cannot read: " + std::string(std::strerror(errno)));
-        }
-        if (n == 0) {
-            break;
-        }
-        bytes.append(chunk, static_cast<std::size_t>(n));
-        if (static_cast<long long>(bytes.size()) > kMaxFileBytes) {
-            return fail("too large to be a replay");
-        }
     }
     result = LoadFromBinary(bytes);
-    if (!result.ok()) {
-        return fail(result.error);
-    }
+    if (!result.ok())
+        result.error = path + ": " + result.error;
     return result;
 }
 
@@ -380,6 +339,8 @@ bool JSONBinary::SaveFile(const std::string& path, const JSONNode& node, std::st
             return false;
         }
     }
+    // A save of it still on the writer thread goes first, or it would land over this one.
+    SaveWriter::WaitFor(path, SaveWriter::kExitWait);
     AtomicFile::RemoveStaleTemps(path);
     // A whole new file rather than overwriting in place: a shorter replay leaves no stale
     // tail behind, and a crash mid-save cannot leave half a replay.

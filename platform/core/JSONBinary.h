@@ -20,8 +20,6 @@ public:
 
     // Containers nest at most this deep, on reading and on writing.
     static constexpr int kMaxDepth = 64;
-    // Files larger than this are refused before anything is allocated for them.
-    static constexpr long long kMaxFileBytes = 256LL * 1024 * 1024;
 
     // The whole buffer holds one root node; bytes after it are ignored. Damaged input
     // (truncated, a count larger than the bytes left, a string length varint longer than
@@ -33,8 +31,9 @@ public:
     // nested deeper than kMaxDepth, which could not be read back.
     static bool SaveToBinary(const JSONNode& node, std::string* out, std::string* error);
 
-    // Reads and parses a whole file. The error names the file and says whether it is
-    // missing, unreadable or damaged.
+    // Reads and parses a whole file (OutsideFile: regular files only, at most
+    // OutsideFile::kReplayBytes). The error names the file and says whether it is missing,
+    // unreadable or damaged.
     static JSONParseResult LoadFile(const std::string& path);
 
     // Writes the tree to `path` as a whole new file (temporary file, fsync, rename), creating

@@ -1,7 +1,9 @@
 #include "platform/core/MeshLoader.h"
 
 #include "platform/core/ContentError.h"
+#include "platform/core/ContentJson.h"
 #include "platform/core/Mesh.h"
+#include "platform/core/OutsideFile.h"
 #include "platform/core/Resources.h"
 #include "platform/math/Color.h"
 #include "platform/math/Mathf.h"
@@ -10,20 +12,34 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 using json = nlohmann::json;
 
 namespace {
-// Numbers of a part, as written or their default when missing or not a number; kept within
-// bounds a mesh can use, so no conversion overflows.
+constexpr double kMaxCoordinate = 1e6;
+// A mesh of more is no prop of this game: the rest of its parts are left out (and said so).
+constexpr size_t kMaxVertices = size_t{1} << 20;
+
+// What went wrong with the numbers of the part being built, reported once per part: a number out
+// of range is kept within bounds a mesh can use (so no conversion overflows) and a value that is
+// not a number takes the default, but neither goes by in silence.
+struct PartNumbers {
+    bool outOfRange = false;
+    bool wrongKind = false;
+};
+thread_local PartNumbers* t_part = nullptr;
+
 float Clamped(const json& number) {
-    return static_cast<float>(std::clamp(number.get<double>(), -1e6, 1e6));
+    const double d = number.get<double>();
+    if (!(d >= -kMaxCoordinate && d <= kMaxCoordinate) && t_part != nullptr)
+        t_part->outOfRange = true;
+    return static_cast<float>(std::clamp(std::isfinite(d) ? d : 0.0, -kMaxCoordinate, kMaxCoordinate));
 }
 float Number(const json& o, const char* key, float fallback) {
     const auto it = o.find(key);
+    if (it != o.end() && !it->is_number() && t_part != nullptr)
+        t_part->wrongKind = true;
     return it == o.end() || !it->is_number() ? fallback : Clamped(*it);
 }
 int Count(const json& o, const char* key, int fallback) {
@@ -31,6 +47,8 @@ int Count(const json& o, const char* key, int fallback) {
 }
 std::string Text(const json& o, const char* key, const char* fallback) {
     const auto it = o.find(key);
+    if (it != o.end() && !it->is_string() && t_part != nullptr)
+        t_part->wrongKind = true;
     return it != o.end() && it->is_string() ? it->get<std::string>() : std::string(fallback);
 }
 
@@ -138,6 +156,116 @@ void Star(Builder& b, const Vector3& c, int points, float outer, float inner, fl
         b.FlatTri(back, rim(i, 0), rim(i + 1, 0));
     }
 }
+// A convex side profile extruded along x (the race's side view shows the profile): car bodies,
+// cabins, bumpers. The points are [z, y] around the part's centre, "width" runs along x, and
+// "bevel" chamfers the edges round both side faces at 45 degrees (cut back where it would take
+// more than half of an edge). False on a profile that is not a convex polygon of 3 to 64 points.
+bool Prism(Builder& b, const Vector3 c, const json& p) { // c by value: b.partCenter changes below
+    const json* points = p.contains("profile") ? &p["profile"] : nullptr;
+    if (!points || !points->is_array() || points->size() < 3 || points->size() > 64)
+        return false;
+    std::vector<Vector2> q;
+    for (const json& v : *points) {
+        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+            return false;
+        const Vector2 point(Clamped(v[0]), Clamped(v[1]));
+        if (q.empty() || (point - q.back()).magnitude() > 1e-5f)
+            q.push_back(point);
+    }
+    if (q.size() > 1 && (q.front() - q.back()).magnitude() <= 1e-5f)
+        q.pop_back();
+    const size_t n = q.size();
+    if (n < 3)
+        return false;
+    float area = 0;
+    for (size_t i = 0; i < n; ++i)
+        area += q[i].x * q[(i + 1) % n].y - q[(i + 1) % n].x * q[i].y;
+    if (std::fabs(area) < 1e-8f)
+        return false;
+    if (area < 0)
+        std::reverse(q.begin(), q.end()); // counter-clockwise in (z, y) from here on
+    // Convex: every corner turns left. Each corner's inward shift for a unit bevel, and how far
+    // along its edges that shift reaches (tan of half the turn), bound the bevel.
+    std::vector<Vector2> inward(n);
+    std::vector<float> reach(n);
+    auto edgeNormal = [&](size_t i) { // inward normal of the edge from q[i] to q[i + 1]
+        const Vector2 e = (q[(i + 1) % n] - q[i]).normalized();
+        return Vector2(-e.y, e.x);
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const Vector2 a = q[(i + n - 1) % n], o = q[i], d = q[(i + 1) % n];
+        const float turn = (o.x - a.x) * (d.y - o.y) - (o.y - a.y) * (d.x - o.x);
+        if (turn < -1e-7f)
+            return false;
+        const Vector2 n1 = edgeNormal((i + n - 1) % n), n2 = edgeNormal(i);
+        const float dot = n1.x * n2.x + n1.y * n2.y;
+        if (dot <= -0.99f)
+            return false; // a corner folded back on itself
+        inward[i] = (n1 + n2) / (1.0f + dot);
+        reach[i] = std::fabs(n1.x * n2.y - n1.y * n2.x) / (1.0f + dot);
+    }
+    const float width = std::max(Number(p, "width", 1.0f), 1e-4f);
+    float bevel = std::clamp(Number(p, "bevel", 0.0f), 0.0f, width * 0.25f);
+    for (size_t i = 0; i < n; ++i) {
+        const float length = (q[(i + 1) % n] - q[i]).magnitude();
+        const float both = reach[i] + reach[(i + 1) % n];
+        if (both > 0)
+            bevel = std::min(bevel, 0.5f * length / both); // keeps half of every edge
+    }
+    const float outer = width * 0.5f - bevel; // where the full profile sits
+    auto at = [&](size_t i, float x, bool inset) {
+        const Vector2 v = inset ? q[i % n] + inward[i % n] * bevel : q[i % n];
+        return Vector3(c.x + x, c.y + v.y, c.z + v.x);
+    };
+    // Faces turn away from the profile's middle, which lies inside the solid.
+    Vector2 middle(0, 0);
+    for (const Vector2& v : q)
+        middle = middle + v / static_cast<float>(n);
+    const Vector3 saved = b.partCenter;
+    b.partCenter = Vector3(c.x, c.y + middle.y, c.z + middle.x);
+    for (size_t i = 0; i < n; ++i) {
+        b.FlatQuad(at(i, -outer, false), at(i + 1, -outer, false), at(i + 1, outer, false),
+                   at(i, outer, false));
+        if (bevel > 0)
+            for (float sx : {-1.0f, 1.0f})
+                b.FlatQuad(at(i, sx * outer, false), at(i + 1, sx * outer, false),
+                           at(i + 1, sx * width * 0.5f, true), at(i, sx * width * 0.5f, true));
+    }
+    for (float sx : {-1.0f, 1.0f})
+        for (size_t i = 1; i + 1 < n; ++i)
+            b.FlatTri(at(0, sx * width * 0.5f, true), at(i, sx * width * 0.5f, true),
+                      at(i + 1, sx * width * 0.5f, true));
+    b.partCenter = saved;
+    return true;
+}
+// A faceted ball (a helmet, a head): "radius" a number or [x, y, z] radii, "segments" round the
+// y axis and "rings" from pole to pole, flat faces.
+void Sphere(Builder& b, const Vector3& c, const json& s) {
+    Vector3 radii(0.5f, 0.5f, 0.5f);
+    if (s.contains("radius") && s["radius"].is_number()) {
+        const float r = Clamped(s["radius"]);
+        radii = Vector3(r, r, r);
+    } else if (s.contains("radius")) {
+        ReadVec(s["radius"], radii);
+    }
+    const int segments = std::clamp(Count(s, "segments", 10), 3, 64);
+    const int rings = std::clamp(Count(s, "rings", 6), 2, 32);
+    auto point = [&](int ring, int seg) {
+        const float polar = Mathf::PI * static_cast<float>(ring) / static_cast<float>(rings);
+        const float around = 2 * Mathf::PI * static_cast<float>(seg) / static_cast<float>(segments);
+        return c + Vector3(radii.x * std::sin(polar) * std::cos(around), radii.y * std::cos(polar),
+                           radii.z * std::sin(polar) * std::sin(around));
+    };
+    for (int ring = 0; ring < rings; ++ring)
+        for (int seg = 0; seg < segments; ++seg) {
+            const Vector3 a = point(ring, seg), d = point(ring, seg + 1);
+            const Vector3 e = point(ring + 1, seg), f = point(ring + 1, seg + 1);
+            if (ring > 0)
+                b.FlatTri(a, d, f);
+            if (ring + 1 < rings)
+                b.FlatTri(a, f, e);
+        }
+}
 // A range of hills seen from the side: a silhouette along z, extruded along x, with heights
 // from a seeded sum of waves. The top edge takes the part's colour, the foot colorBottom.
 void Ridge(Builder& b, const Vector3& c, const json& r, const Color& bottom) {
@@ -226,9 +354,10 @@ bool Grid(Builder& b, const Vector3& c, const json& g, const Color* bottom) {
         !(*size)[1].is_number() || !cells->is_array() || cells->size() != 2 ||
         !(*cells)[0].is_number_integer() || !(*cells)[1].is_number_integer())
         return false;
-    const int nx = (*cells)[0].get<int>(), nz = (*cells)[1].get<int>();
-    if (nx < 1 || nz < 1 || nx > 512 || nz > 512)
+    const int64_t cx = (*cells)[0].get<int64_t>(), cz = (*cells)[1].get<int64_t>();
+    if (cx < 1 || cz < 1 || cx > 512 || cz > 512)
         return false;
+    const int nx = static_cast<int>(cx), nz = static_cast<int>(cz);
     const float sx = Clamped((*size)[0]), sz = Clamped((*size)[1]);
     const size_t count = static_cast<size_t>(nx + 1) * static_cast<size_t>(nz + 1);
     std::vector<float> h(count, 0.0f);
@@ -284,36 +413,21 @@ bool Grid(Builder& b, const Vector3& c, const json& g, const Color* bottom) {
         }
     return true;
 }
-} // namespace
-
-std::shared_ptr<Mesh> MeshLoader::FromJson(std::string_view text, const std::string& file) {
-    const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("parts") || !doc["parts"].is_array()) {
-        ContentError::Report(file, "", "an object with \"parts\"",
-                             doc.is_discarded() ? "text that is not JSON" : "something else");
-        return nullptr;
-    }
-    auto mesh = std::make_shared<Mesh>();
-    for (size_t i = 0; i < doc["parts"].size(); ++i) {
-        const json& part = doc["parts"][i];
-        const std::string at = "parts[" + std::to_string(i) + "]";
-        if (!part.is_object()) {
-            ContentError::Report(file, at, "an object", "something else");
-            continue;
-        }
-        Builder b{*mesh, Vector3::zero, Color::white};
+void BuildPart(Mesh& mesh, const json& part, const std::string& file, const std::string& at) {
+    {
+        Builder b{mesh, Vector3::zero, Color::white};
         if (part.contains("center") && !ReadVec(part["center"], b.partCenter))
-            ContentError::Report(file, at + ".center", "[x, y, z]", part["center"].dump());
+            ContentError::Report(file, at + ".center", "[x, y, z]", ContentJson::Describe(part["center"]));
         if (part.contains("color") &&
             !(part["color"].is_string() && Color::FromHex(part["color"].get<std::string>(), b.color)))
-            ContentError::Report(file, at + ".color", "\"#RRGGBB\"", part["color"].dump());
+            ContentError::Report(file, at + ".color", "\"#RRGGBB\"", ContentJson::Describe(part["color"]));
         const std::string axis = Text(part, "axis", "z");
         Vector3 size;
         if (part.contains("box")) {
             if (ReadVec(part["box"], size))
                 Box(b, b.partCenter, size);
             else
-                ContentError::Report(file, at + ".box", "[x, y, z]", part["box"].dump());
+                ContentError::Report(file, at + ".box", "[x, y, z]", ContentJson::Describe(part["box"]));
         } else if (part.contains("cylinder") && part["cylinder"].is_object()) {
             const json& c = part["cylinder"];
             const float radius = Number(c, "radius", 0.5f);
@@ -328,13 +442,22 @@ std::shared_ptr<Mesh> MeshLoader::FromJson(std::string_view text, const std::str
             const json& s = part["star"];
             Star(b, b.partCenter, Count(s, "points", 5), Number(s, "outer", 0.5f), Number(s, "inner", 0.25f),
                  Number(s, "depth", 0.2f), axis);
+        } else if (part.contains("prism")) {
+            if (!part["prism"].is_object() || !Prism(b, b.partCenter, part["prism"]))
+                ContentError::Report(
+                    file, at + ".prism",
+                    "{\"profile\": [[z, y], ...], \"width\": w} with a convex profile of 3 to 64 "
+                    "points",
+                    ContentJson::Describe(part["prism"]));
+        } else if (part.contains("sphere") && part["sphere"].is_object()) {
+            Sphere(b, b.partCenter, part["sphere"]);
         } else if (part.contains("polygon")) {
             Color bottom;
             const bool shaded = part.contains("colorBottom") && part["colorBottom"].is_string() &&
                                 Color::FromHex(part["colorBottom"].get<std::string>(), bottom);
             if (!Polygon(b, b.partCenter, part["polygon"], shaded ? &bottom : nullptr))
                 ContentError::Report(file, at + ".polygon", "at least three [z, y] points",
-                                     part["polygon"].dump());
+                                     ContentJson::Describe(part["polygon"]));
         } else if (part.contains("grid")) {
             Color bottom;
             const bool shaded = part.contains("colorBottom") && part["colorBottom"].is_string() &&
@@ -344,42 +467,81 @@ std::shared_ptr<Mesh> MeshLoader::FromJson(std::string_view text, const std::str
                     file, at + ".grid",
                     "{\"size\": [x, z], \"cells\": [nx, nz]} with (nx + 1) * (nz + 1) heights "
                     "and colors",
-                    part["grid"].dump().substr(0, 120));
+                    ContentJson::Describe(part["grid"]));
         } else {
-            ContentError::Report(file, at, "a box, cylinder, star, ridge, polygon or grid part", part.dump());
+            ContentError::Report(file, at, "a box, cylinder, star, ridge, prism, sphere, polygon or grid part",
+                                 ContentJson::Describe(part));
         }
     }
+}
+
+void FinishUv2(Mesh& mesh, const json& doc, const std::string& file) {
     // Baked light: lightmap coordinates, one [u, v] per vertex in the order the parts make them.
     if (doc.contains("uv2")) {
         const json& uv2 = doc["uv2"];
-        bool ok = uv2.is_array() && uv2.size() == mesh->vertices.size();
+        bool ok = uv2.is_array() && uv2.size() == mesh.vertices.size();
         for (size_t i = 0; ok && i < uv2.size(); ++i) {
             const json& t = uv2[i];
             ok = t.is_array() && t.size() == 2 && t[0].is_number() && t[1].is_number();
             if (ok)
-                mesh->uv2.emplace_back(Clamped(t[0]), Clamped(t[1]));
+                mesh.uv2.emplace_back(Clamped(t[0]), Clamped(t[1]));
         }
         if (!ok) {
-            mesh->uv2.clear();
-            ContentError::Report(file, "uv2", std::to_string(mesh->vertices.size()) + " [u, v] pairs",
+            mesh.uv2.clear();
+            ContentError::Report(file, "uv2", std::to_string(mesh.vertices.size()) + " [u, v] pairs",
                                  uv2.is_array() ? std::to_string(uv2.size()) + " entries or a bad one"
                                                 : "something else");
         }
     }
+}
+} // namespace
+
+std::shared_ptr<Mesh> MeshLoader::FromJson(std::string_view text, const std::string& file) {
+    std::string syntax;
+    const json doc = ContentJson::Parse(text, &syntax);
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("parts") || !doc["parts"].is_array()) {
+        ContentError::Report(file, "", "an object with \"parts\"",
+                             doc.is_discarded() ? "text that is not JSON (" + syntax + ")"
+                                                : ContentJson::Describe(doc));
+        return nullptr;
+    }
+    auto mesh = std::make_shared<Mesh>();
+    for (size_t i = 0; i < doc["parts"].size(); ++i) {
+        const json& part = doc["parts"][i];
+        const std::string at = "parts[" + std::to_string(i) + "]";
+        if (mesh->vertices.size() > kMaxVertices) {
+            ContentError::Report(file, at, "at most " + std::to_string(kMaxVertices) + " vertices in a mesh",
+                                 std::to_string(mesh->vertices.size()) +
+                                     " before this part; it and the rest are left out");
+            break;
+        }
+        if (!part.is_object()) {
+            ContentError::Report(file, at, "an object", ContentJson::Describe(part));
+            continue;
+        }
+        PartNumbers numbers;
+        t_part = &numbers;
+        BuildPart(*mesh, part, file, at);
+        t_part = nullptr;
+        if (numbers.outOfRange)
+            ContentError::Report(file, at, "numbers within \u00b11e6",
+                                 "a number out of range (held to the range)");
+        if (numbers.wrongKind)
+            ContentError::Report(file, at, "values of the kinds the part takes",
+                                 "another kind (its default used)");
+    }
+    FinishUv2(*mesh, doc, file);
     mesh->MarkChanged();
     return mesh;
 }
 
 void MeshLoader::RegisterLoader() {
-    Resources::RegisterLoader(typeid(Mesh), {".mesh.json"},
-                              [](const std::string& file, const std::string&) -> std::shared_ptr<Asset> {
-                                  std::ifstream in(file, std::ios::binary);
-                                  if (!in) {
-                                      ContentError::ReportMessage(file, "cannot be read");
-                                      return nullptr;
-                                  }
-                                  std::ostringstream ss;
-                                  ss << in.rdbuf();
-                                  return MeshLoader::FromJson(ss.str(), file);
-                              });
+    Resources::RegisterLoader(
+        typeid(Mesh), {".mesh.json"},
+        [](const std::string& file, const std::string&) -> std::shared_ptr<Asset> {
+            std::string text;
+            if (!OutsideFile::ReadContent(file, file, OutsideFile::kContentBytes, &text))
+                return nullptr;
+            return MeshLoader::FromJson(text, file);
+        });
 }

@@ -2,9 +2,12 @@
 
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Debug.h"
+#include "platform/core/OutsideFile.h"
+#include "platform/core/SaveWriter.h"
 
 #include <bit>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -39,9 +42,8 @@ struct PrefsState {
     // The file under path holds a store we read or wrote whole: at the next save it becomes the
     // previous good copy.
     bool fileIsGood = false;
-    bool reportedBackupError = false;
-    // The last save failure logged, so a failing disk is reported once, not every frame.
-    std::string lastSaveError;
+    // The writer's ticket of the last save queued.
+    SaveWriter::Ticket ticket = 0;
 };
 
 PrefsState& State() {
@@ -240,74 +242,14 @@ bool Parse(std::string_view bytes, Store& out, std::string& error) {
     return true;
 }
 
-enum class ReadResult { Ok, Missing, NotAFile, Failed };
+using ReadResult = OutsideFile::Status;
 
 ReadResult ReadWholeFile(const std::string& path, std::string& bytes, std::string& error) {
-    // O_NONBLOCK: a FIFO under the store's name must not hang the game at start.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno == ENOENT) {
-            return ReadResult::Missing;
-        }
-        error = std::strerror(errno);
-        return ReadResult::Failed;
-    }
-    struct stat info {};
-    ReadResult result = ReadResult::Ok;
-    if (::fstat(fd, &info) != 0) {
-        error = std::strerror(errno);
-        result = ReadResult::Failed;
-    } else if (!S_ISREG(info.st_mode)) {
-        error = "not a regular file";
-        result = ReadResult::NotAFile;
-    } else {
-        char buffer[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n < 0) {
-                error = std::strerror(errno);
-                result = ReadResult::Failed;
-                break;
-            }
-            if (n == 0) {
-                break;
-            }
-            bytes.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
-    ::close(fd);
-    return result;
+    return OutsideFile::Read(path, OutsideFile::kPrefsBytes, &bytes, &error);
 }
-
 
 std::string BackupPathFor(const std::string& path) {
     return path + ".previous";
-}
-
-// Before the store is replaced, its current file (whole: we read or wrote it) becomes the
-// previous copy: a hard link to it under a temporary name, renamed over the old copy, so the
-// copy is always whole too. Where links are not allowed, the bytes are copied.
-bool KeepPreviousCopy(const std::string& path, std::string& error) {
-    const std::string backup = BackupPathFor(path);
-    const std::string temp = AtomicFile::TempPathFor(backup);
-    ::unlink(temp.c_str());
-    if (::link(path.c_str(), temp.c_str()) != 0) {
-        if (errno == ENOENT)
-            return true; // the file went away (its folder was replaced): nothing to keep
-        std::string bytes;
-        if (ReadWholeFile(path, bytes, error) != ReadResult::Ok)
-            return false;
-        return AtomicFile::Write(backup, bytes, &error);
-    }
-    if (::rename(temp.c_str(), backup.c_str()) != 0) {
-        error = std::strerror(errno);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -358,35 +300,32 @@ void PlayerPrefs::DeleteAll() {
     }
 }
 
+namespace {
+// Hands the store to the writer thread as it is now; the frame goes on without waiting for the disk.
+void QueueSave() {
+    PrefsState& s = State();
+    if (!s.dirty || s.path.empty())
+        return;
+    SaveWriter::Options options;
+    // The file on disk becomes the previous copy only when it is a store we read or wrote whole.
+    if (s.fileIsGood)
+        options.keepPreviousAs = BackupPathFor(s.path);
+    s.ticket = SaveWriter::Queue(s.path, Serialize(s.values), options);
+    s.dirty = false;
+    s.fileIsGood = true;
+}
+
+// How long Save() waits for the disk before it says the save did not happen (yet).
+constexpr std::chrono::milliseconds kSaveWait{10000};
+} // namespace
+
 bool PlayerPrefs::Save() {
     PrefsState& s = State();
     if (s.path.empty()) {
         return false;
     }
-    if (!s.dirty) {
-        return true;
-    }
-    std::string error;
-    std::string backupError;
-    const bool keptPrevious = !s.fileIsGood || KeepPreviousCopy(s.path, backupError);
-    if (!AtomicFile::Write(s.path, Serialize(s.values), &error)) {
-        if (error != s.lastSaveError) {
-            Debug::Log("PlayerPrefs: could not save " + s.path + " (" + error +
-                       "); keeping the changes "
-                       "and trying again");
-            s.lastSaveError = error;
-        }
-        return false;
-    }
-    s.dirty = false;
-    s.fileIsGood = true;
-    s.lastSaveError.clear();
-    // Reported only when the save itself worked: a broken folder is the save's one line.
-    if (!keptPrevious && !s.reportedBackupError) {
-        Debug::Log("PlayerPrefs: could not keep the previous copy of " + s.path + " (" + backupError + ")");
-        s.reportedBackupError = true;
-    }
-    return true;
+    QueueSave();
+    return SaveWriter::Wait(s.ticket, kSaveWait);
 }
 
 bool PlayerPrefs::Open(const std::string& path) {
@@ -400,18 +339,39 @@ bool PlayerPrefs::Open(const std::string& path) {
     if (!folder.empty()) {
         std::filesystem::create_directories(folder, ec);
     }
+    SaveWriter::WaitFor(path, SaveWriter::kExitWait); // a save of it may still be on its way
     AtomicFile::RemoveStaleTemps(path);
     AtomicFile::RemoveStaleTemps(BackupPathFor(path));
 
     std::string bytes;
     std::string error;
+    const std::string backup = BackupPathFor(path);
     const ReadResult read = ReadWholeFile(path, bytes, error);
     if (read == ReadResult::Missing) {
         s.path = path;
+        // The store itself can go missing (deleted by hand, or a save interrupted between its two
+        // renames on a file system that lost one): the copy kept at the last save is better than
+        // nothing, and it must not be replaced by an empty store at the next save.
+        std::string backupBytes;
+        std::string backupError;
+        if (ReadWholeFile(backup, backupBytes, backupError) == ReadResult::Ok &&
+            Parse(backupBytes, s.values, backupError)) {
+            Debug::Log("PlayerPrefs: " + path + " is missing; read the previous copy " + backup);
+            s.dirty = true; // written back under the real name at the next save
+        } else {
+            s.values.clear();
+        }
         return true;
     }
     if (read == ReadResult::NotAFile) {
         Debug::Log("PlayerPrefs: " + path + " is not a regular file; the preferences will not be saved");
+        return false;
+    }
+    if (read == ReadResult::Failed) {
+        // Unreadable is not damaged: the file may be perfectly good (wrong permissions, a passing
+        // I/O error). Nothing is set aside and nothing is saved over it.
+        Debug::Log("PlayerPrefs: " + path + " cannot be read (" + error +
+                   "); the preferences will not be saved in this run, and the file is left as it is");
         return false;
     }
     if (read == ReadResult::Ok && Parse(bytes, s.values, error)) {
@@ -429,7 +389,6 @@ bool PlayerPrefs::Open(const std::string& path) {
     }
     // One bad byte must not cost the player everything: the copy kept at the last save holds
     // all but the last save's changes.
-    const std::string backup = BackupPathFor(path);
     std::string backupBytes;
     std::string backupError;
     const ReadResult backupRead = ReadWholeFile(backup, backupBytes, backupError);
@@ -451,25 +410,30 @@ bool PlayerPrefs::Open(const std::string& path) {
 }
 
 void PlayerPrefs::Close() {
-    SaveIfDirty();
+    QueueSave();
     PrefsState& s = State();
+    // The end of the store (and usually of the program): the disk gets a little while to take
+    // the last save, trying again if it is full, and then the save is given up, saying so.
+    if (!s.path.empty() && !SaveWriter::WaitWritten(s.ticket, SaveWriter::kExitWait))
+        SaveWriter::GiveUp(s.path);
     s.values.clear();
     s.path.clear();
     s.dirty = false;
     s.fileIsGood = false;
-    s.reportedBackupError = false;
-    s.lastSaveError.clear();
+    s.ticket = 0;
 }
 
 bool PlayerPrefs::IsDirty() {
-    return State().dirty;
+    const PrefsState& s = State();
+    return s.dirty || (s.ticket != 0 && !SaveWriter::IsDone(s.ticket));
 }
 
 void PlayerPrefs::SaveIfDirty() {
-    const PrefsState& s = State();
-    if (s.dirty && !s.path.empty()) {
-        Save();
-    }
+    QueueSave();
+}
+
+SaveWriter::Ticket PlayerPrefs::LastSave() {
+    return State().ticket;
 }
 
 bool PlayerPrefs::ParseStore(std::string_view bytes, std::string* error, std::string* canonical) {

@@ -1,11 +1,12 @@
 #include "platform/core/ProjectSettings.h"
 
 #include "platform/core/ContentError.h"
+#include "platform/core/ContentJson.h"
+#include "platform/core/OutsideFile.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <fstream>
 
 using json = nlohmann::json;
 
@@ -44,12 +45,10 @@ bool ProjectSettings::Load(const std::string& filePath) {
     Settings& s = S();
     Defaults(s);
     const std::string shown = "ProjectSettings.json";
-    std::ifstream in(filePath);
-    if (!in) {
-        ContentError::ReportMessage(shown, "cannot be read");
+    std::string text;
+    if (!OutsideFile::ReadContent(filePath, shown, OutsideFile::kContentBytes, &text))
         return false;
-    }
-    json doc = json::parse(in, nullptr, false);
+    json doc = ContentJson::Parse(text);
     if (doc.is_discarded() || !doc.is_object()) {
         ContentError::ReportMessage(shown, "is not a valid JSON object; using built-in tags and layers");
         return false;
@@ -64,7 +63,7 @@ bool ProjectSettings::Load(const std::string& filePath) {
             const int index = std::atoi(it.key().c_str());
             if (!ValidLayer(index) || !it.value().is_string())
                 ContentError::Report(shown, "layers." + it.key(), "a layer number 0..31 naming a string",
-                                     it.value().dump());
+                                     ContentJson::Describe(it.value()));
             else
                 s.layers[static_cast<size_t>(index)] = it.value().get<std::string>();
         }
@@ -79,8 +78,8 @@ bool ProjectSettings::Load(const std::string& filePath) {
                 b = LayerMask::NameToLayer(pair[1].get<std::string>());
             }
             if (a < 0 || b < 0)
-                ContentError::Report(shown, "ignoreCollisions[" + std::to_string(i) + "]", "a pair of layer names",
-                                     pair.dump());
+                ContentError::Report(shown, "ignoreCollisions[" + std::to_string(i) + "]",
+                                     "a pair of layer names", ContentJson::Describe(pair));
             else
                 SetLayersCollide(a, b, false);
         }

@@ -10,6 +10,7 @@
 //   ComponentRegistry::Register<DrawCube>("DrawCube");
 
 #include "platform/core/Asset.h"
+#include "platform/core/ContentNumbers.h"
 #include "platform/core/MethodBinding.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Color.h"
@@ -41,6 +42,16 @@ struct FieldInfo {
     std::string name;
     FieldKind kind = FieldKind::Int;
     int intSize = sizeof(int); // enums may be narrower
+    // What a number of the field (or of each element of a number list) may be. Fields that size
+    // memory (particle counts, texture sizes) declare a tighter range in Reflect:
+    //   r.Field("maxParticles", &ParticleSystem::maxParticles).Range(0, 10000);
+    double min = -kContentNumberLimit;
+    double max = kContentNumberLimit;
+    FieldInfo& Range(double lo, double hi) {
+        min = lo;
+        max = hi;
+        return *this;
+    }
     // Address of the member inside a component, for value kinds and bindings.
     std::function<void*(Component&)> address;
     // References: pick the referenced object on a game object; check a found object's type;
@@ -82,38 +93,68 @@ public:
     // Fields and methods of a registered base type are found through the derived type.
     void Base(std::string_view baseTypeName);
 
-    template <class C> void Field(const char* name, bool C::*m) { Value(name, FieldKind::Bool, m); }
-    template <class C> void Field(const char* name, int C::*m) { Value(name, FieldKind::Int, m); }
-    template <class C> void Field(const char* name, float C::*m) { Value(name, FieldKind::Float, m); }
-    template <class C> void Field(const char* name, std::string C::*m) { Value(name, FieldKind::String, m); }
-    template <class C> void Field(const char* name, ::Vector2 C::*m) { Value(name, FieldKind::Vector2, m); }
-    template <class C> void Field(const char* name, ::Vector3 C::*m) { Value(name, FieldKind::Vector3, m); }
-    template <class C> void Field(const char* name, ::Vector4 C::*m) { Value(name, FieldKind::Vector4, m); }
-    template <class C> void Field(const char* name, ::Quaternion C::*m) { Value(name, FieldKind::Quaternion, m); }
-    template <class C> void Field(const char* name, ::Color C::*m) { Value(name, FieldKind::Color, m); }
-    template <class C> void Field(const char* name, ::Rect C::*m) { Value(name, FieldKind::Rect, m); }
-    template <class C> void Field(const char* name, std::vector<int> C::*m) { Value(name, FieldKind::IntList, m); }
-    template <class C> void Field(const char* name, std::vector<float> C::*m) { Value(name, FieldKind::FloatList, m); }
-    template <class C> void Field(const char* name, std::vector<std::string> C::*m) {
-        Value(name, FieldKind::StringList, m);
+    template <class C> FieldInfo& Field(const char* name, bool C::*m) {
+        return Value(name, FieldKind::Bool, m);
     }
-    template <class C> void Field(const char* name, std::vector<bool> C::*m) { Value(name, FieldKind::BoolList, m); }
-    template <class C> void Field(const char* name, std::vector<::Vector2> C::*m) {
-        Value(name, FieldKind::Vector2List, m);
+    template <class C> FieldInfo& Field(const char* name, int C::*m) {
+        return Value(name, FieldKind::Int, m);
     }
-    template <class C> void Field(const char* name, std::vector<::Vector3> C::*m) {
-        Value(name, FieldKind::Vector3List, m);
+    template <class C> FieldInfo& Field(const char* name, float C::*m) {
+        return Value(name, FieldKind::Float, m);
     }
-    template <class C> void Field(const char* name, std::vector<::Color> C::*m) { Value(name, FieldKind::ColorList, m); }
-    template <class C> void Field(const char* name, MethodBinding C::*m) { Value(name, FieldKind::Binding, m); }
-    template <class C> void Field(const char* name, std::vector<MethodBinding> C::*m) {
-        Value(name, FieldKind::BindingList, m);
+    template <class C> FieldInfo& Field(const char* name, std::string C::*m) {
+        return Value(name, FieldKind::String, m);
+    }
+    template <class C> FieldInfo& Field(const char* name, ::Vector2 C::*m) {
+        return Value(name, FieldKind::Vector2, m);
+    }
+    template <class C> FieldInfo& Field(const char* name, ::Vector3 C::*m) {
+        return Value(name, FieldKind::Vector3, m);
+    }
+    template <class C> FieldInfo& Field(const char* name, ::Vector4 C::*m) {
+        return Value(name, FieldKind::Vector4, m);
+    }
+    template <class C> FieldInfo& Field(const char* name, ::Quaternion C::*m) {
+        return Value(name, FieldKind::Quaternion, m);
+    }
+    template <class C> FieldInfo& Field(const char* name, ::Color C::*m) {
+        return Value(name, FieldKind::Color, m);
+    }
+    template <class C> FieldInfo& Field(const char* name, ::Rect C::*m) {
+        return Value(name, FieldKind::Rect, m);
+    }
+    template <class C> FieldInfo& Field(const char* name, std::vector<int> C::*m) {
+        return Value(name, FieldKind::IntList, m);
+    }
+    template <class C> FieldInfo& Field(const char* name, std::vector<float> C::*m) {
+        return Value(name, FieldKind::FloatList, m);
+    }
+    template <class C> FieldInfo& Field(const char* name, std::vector<std::string> C::*m) {
+        return Value(name, FieldKind::StringList, m);
+    }
+    template <class C> FieldInfo& Field(const char* name, std::vector<bool> C::*m) {
+        return Value(name, FieldKind::BoolList, m);
+    }
+    template <class C> FieldInfo& Field(const char* name, std::vector<::Vector2> C::*m) {
+        return Value(name, FieldKind::Vector2List, m);
+    }
+    template <class C> FieldInfo& Field(const char* name, std::vector<::Vector3> C::*m) {
+        return Value(name, FieldKind::Vector3List, m);
+    }
+    template <class C> FieldInfo& Field(const char* name, std::vector<::Color> C::*m) {
+        return Value(name, FieldKind::ColorList, m);
+    }
+    template <class C> FieldInfo& Field(const char* name, MethodBinding C::*m) {
+        return Value(name, FieldKind::Binding, m);
+    }
+    template <class C> FieldInfo& Field(const char* name, std::vector<MethodBinding> C::*m) {
+        return Value(name, FieldKind::BindingList, m);
     }
     template <class C, class E>
-        requires std::is_enum_v<E>
-    void Field(const char* name, E C::*m) {
+    requires std::is_enum_v<E> FieldInfo& Field(const char* name, E C::*m) {
         FieldInfo& f = Value(name, FieldKind::Int, m);
         f.intSize = sizeof(E);
+        return f;
     }
 
     template <class C, class T> void Field(const char* name, Ref<T> C::*m) {

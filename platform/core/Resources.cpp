@@ -2,15 +2,14 @@
 
 #include "platform/core/ContentError.h"
 #include "platform/core/Debug.h"
+#include "platform/core/OutsideFile.h"
 #include "platform/core/Template.h"
 #include "platform/core/TextAsset.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 
 namespace fs = std::filesystem;
@@ -34,14 +33,6 @@ State& S() {
     return s;
 }
 
-std::string ReadAll(const std::string& path, bool* ok) {
-    std::ifstream in(path, std::ios::binary);
-    *ok = static_cast<bool>(in);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 void RegisterBuiltIns() {
     State& s = S();
     if (!s.loaders.count(typeid(Template)))
@@ -49,11 +40,14 @@ void RegisterBuiltIns() {
                                            return std::static_pointer_cast<Asset>(Template::LoadFile(file, path + ".json"));
                                        }};
     if (!s.loaders.count(typeid(TextAsset)))
-        s.loaders[typeid(TextAsset)] = {{".json", ".txt"}, [](const std::string& file, const std::string&) {
-                                            bool ok = false;
-                                            std::string text = ReadAll(file, &ok);
-                                            return ok ? std::make_shared<TextAsset>(std::move(text)) : nullptr;
-                                        }};
+        s.loaders[typeid(TextAsset)] = {
+            {".json", ".txt"}, [](const std::string& file, const std::string& path) {
+                std::string text;
+                const std::string shown = path + fs::path(file).extension().string();
+                return OutsideFile::ReadContent(file, shown, OutsideFile::kContentBytes, &text)
+                           ? std::make_shared<TextAsset>(std::move(text))
+                           : nullptr;
+            }};
 }
 
 // Resource paths stay inside the assets folder: no absolute paths, no "..".
@@ -157,15 +151,26 @@ std::vector<std::string> Resources::ListAssets(std::type_index type, std::string
         const std::string& root = r == 0 ? s.root : s.extraRoots[r - 1];
         std::error_code ec;
         const fs::path dir = fs::path(root) / std::string(folder);
-        for (const auto& e : fs::directory_iterator(dir, ec)) {
-            if (!e.is_regular_file())
-                continue;
-            const std::string file = e.path().filename().string();
-            for (const std::string& ext : loader->second.extensions)
-                if (file.size() > ext.size() && file.compare(file.size() - ext.size(), ext.size(), ext) == 0) {
+        // The non-throwing forms throughout: a symlink loop or an unreadable entry in assets/ is
+        // reported, it does not end the game.
+        for (fs::directory_iterator it(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+            const std::string file = it->path().filename().string();
+            for (const std::string& ext : loader->second.extensions) {
+                if (file.size() <= ext.size() || file.compare(file.size() - ext.size(), ext.size(), ext) != 0)
+                    continue;
+                std::error_code typeError;
+                if (it->is_regular_file(typeError))
                     names.insert(file.substr(0, file.size() - ext.size()));
-                    break;
-                }
+                else // a folder or a broken link where a file of this kind should be: named, not skipped
+                    ContentError::ReportMessage(std::string(folder) + "/" + file,
+                                                "cannot be read (" +
+                                                    std::string(typeError ? typeError.message()
+                                                                : it->is_directory(typeError)
+                                                                    ? "is a folder, not a file"
+                                                                    : "not a regular file") +
+                                                    ")");
+                break;
+            }
         }
     }
     for (const std::string& n : names)

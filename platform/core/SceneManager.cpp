@@ -2,6 +2,7 @@
 
 #include "platform/core/AsyncOperation.h"
 #include "platform/core/ContentError.h"
+#include "platform/core/ContentJson.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Resources.h"
@@ -30,7 +31,7 @@ const std::vector<std::string>& SceneManager::buildList() {
         Debug::Log("SceneManager: assets/scenes/build.json is missing; no scenes in the build");
         return b.names;
     }
-    auto doc = nlohmann::json::parse(text->text(), nullptr, false);
+    auto doc = ContentJson::Parse(text->text());
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
         ContentError::Report("scenes/build.json", "scenes", "an array of scene names", "something else");
         return b.names;

@@ -2,9 +2,11 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/ContentError.h"
+#include "platform/core/ContentJson.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/OutsideFile.h"
 #include "platform/core/ProjectSettings.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
@@ -12,9 +14,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 
 using json = nlohmann::json;
 
@@ -22,25 +24,18 @@ Template::~Template() = default;
 
 namespace {
 
-// Line and column of a byte offset, for syntax error messages.
-std::string LineColumn(std::string_view text, size_t offset) {
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i < offset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(col);
+std::string Describe(const json& v) {
+    return ContentJson::Describe(v);
 }
 
-std::string Describe(const json& v) {
-    std::string dump = v.dump();
-    if (dump.size() > 40)
-        dump = dump.substr(0, 37) + "...";
-    return std::string(v.type_name()) + " " + dump;
+// A number of content: finite and within what any field holds (kContentNumberLimit); 1e308 would
+// turn into inf, then NaN positions.
+bool ContentFloat(const json& v, float& out) {
+    double d = 0;
+    if (!ContentJson::NumberWithin(v, -kContentNumberLimit, kContentNumberLimit, &d))
+        return false;
+    out = static_cast<float>(d);
+    return true;
 }
 
 const json& TreeOf(const Template& t) { return *static_cast<const json*>(t.tree()); }
@@ -79,13 +74,19 @@ public:
     const std::vector<GameObject*>& created() const { return m_created; }
 
 private:
-    GameObject* BuildNode(const json& node, Transform* parent, const Scope* outer, const std::string& jsonPath, bool isRoot);
+    // `jsonPath` is one buffer for the whole walk: each child appends its part and takes it off
+    // again, so a deep tree costs no copy of its path per level.
+    GameObject* BuildNode(const json& node, Transform* parent, const Scope* outer, std::string& jsonPath,
+                          bool isRoot);
     GameObject* NewObject(std::string name, Transform* parent);
     void ApplyObjectKeys(GameObject& go, const json& node, const Scope& scope, const std::string& jsonPath);
     void ApplyTransform(Transform& t, const json& node, const Scope& scope, const std::string& jsonPath);
     void ApplyComponents(GameObject& go, const json& list, const Scope& scope, const std::string& jsonPath, bool merge);
     void ApplyFields(Component& c, const TypeInfo& type, const json& entry, const Scope& scope, const std::string& jsonPath);
-    bool SetValue(Component& c, const FieldInfo& f, const json& v, const Scope& scope, const std::string& jsonPath);
+    // False when the value does not fit the field; *expected then says what would (left as it is
+    // for a value of the wrong kind altogether).
+    bool SetValue(Component& c, const FieldInfo& f, const json& v, const Scope& scope,
+                  const std::string& jsonPath, std::string* expected);
     // An override of a nested template's reference or binding replaces what the nested file asked for.
     void DropPending(const Component& c, const FieldInfo& f);
     Object* Resolve(const std::string& path, const FieldInfo* field, const Scope& scope, const std::string& jsonPath,
@@ -114,10 +115,11 @@ GameObject* Builder::Build(const json& node, Transform* parent, const std::strin
     scope->sceneRoots = sceneRoots;
     const Scope* s = scope.get();
     m_scopes.push_back(std::move(scope));
-    return BuildNode(node, parent, s, jsonPath, sceneRoots == nullptr);
+    std::string path = jsonPath;
+    return BuildNode(node, parent, s, path, sceneRoots == nullptr);
 }
 
-GameObject* Builder::BuildNode(const json& node, Transform* parent, const Scope* outer, const std::string& jsonPath,
+GameObject* Builder::BuildNode(const json& node, Transform* parent, const Scope* outer, std::string& jsonPath,
                                bool isRoot) {
     if (!node.is_object()) {
         ContentError::Report(outer->file, jsonPath, "an object", Describe(node));
@@ -148,7 +150,8 @@ GameObject* Builder::BuildNode(const json& node, Transform* parent, const Scope*
         scope->file = nested->file();
         Scope* inner = scope.get();
         m_scopes.push_back(std::move(scope));
-        go = BuildNode(TreeOf(*nested), parent, inner, "", true);
+        std::string nestedPath;
+        go = BuildNode(TreeOf(*nested), parent, inner, nestedPath, true);
         --m_depth;
         if (!go)
             return nullptr;
@@ -178,8 +181,12 @@ GameObject* Builder::BuildNode(const json& node, Transform* parent, const Scope*
         if (!ch->is_array()) {
             ContentError::Report(outer->file, jsonPath + ".children", "an array", Describe(*ch));
         } else {
-            for (size_t i = 0; i < ch->size(); ++i)
-                BuildNode((*ch)[i], go->transform(), outer, jsonPath + ".children[" + std::to_string(i) + "]", false);
+            const size_t length = jsonPath.size();
+            for (size_t i = 0; i < ch->size(); ++i) {
+                jsonPath.append(".children[").append(std::to_string(i)).append("]");
+                BuildNode((*ch)[i], go->transform(), outer, jsonPath, false);
+                jsonPath.resize(length);
+            }
         }
     }
     return go;
@@ -231,11 +238,9 @@ void Builder::ApplyObjectKeys(GameObject& go, const json& node, const Scope& sco
 bool ReadFloats(const json& v, float* out, size_t n) {
     if (!v.is_array() || v.size() != n)
         return false;
-    for (size_t i = 0; i < n; ++i) {
-        if (!v[i].is_number())
+    for (size_t i = 0; i < n; ++i)
+        if (!ContentFloat(v[i], out[i]))
             return false;
-        out[i] = v[i].get<float>();
-    }
     return true;
 }
 
@@ -245,9 +250,10 @@ bool ReadVector3(const json& v, Vector3& out) {
         out = {f[0], f[1], f[2]};
         return true;
     }
-    if (v.is_object() && v.contains("x") && v.contains("y") && v.contains("z") && v["x"].is_number() &&
-        v["y"].is_number() && v["z"].is_number()) {
-        out = {v["x"].get<float>(), v["y"].get<float>(), v["z"].get<float>()};
+    float x = 0, y = 0, z = 0;
+    if (v.is_object() && v.contains("x") && v.contains("y") && v.contains("z") && ContentFloat(v["x"], x) &&
+        ContentFloat(v["y"], y) && ContentFloat(v["z"], z)) {
+        out = {x, y, z};
         return true;
     }
     return false;
@@ -260,6 +266,10 @@ bool ReadQuaternion(const json& v, Quaternion& out) {
         return true;
     }
     if (ReadFloats(v, f, 4)) {
+        const double length =
+            std::sqrt(double(f[0]) * f[0] + double(f[1]) * f[1] + double(f[2]) * f[2] + double(f[3]) * f[3]);
+        if (!(length > 1e-6))
+            return false; // no rotation at all: normalising it would give NaN
         out = Quaternion(f[0], f[1], f[2], f[3]).normalized();
         return true;
     }
@@ -304,9 +314,10 @@ void Builder::ApplyTransform(Transform& t, const json& node, const Scope& scope,
                                      Describe(v));
         } else if (it.key() == "scale") {
             Vector3 s;
-            if (v.is_number())
-                t.SetLocalScale(Vector3(v.get<float>(), v.get<float>(), v.get<float>()));
-            else if (ReadVector3(v, s))
+            float uniform = 0;
+            if (v.is_number() && ContentFloat(v, uniform))
+                t.SetLocalScale(Vector3(uniform, uniform, uniform));
+            else if (!v.is_number() && ReadVector3(v, s))
                 t.SetLocalScale(s);
             else
                 ContentError::Report(scope.file, path, "[x, y, z] or a number", Describe(v));
@@ -365,8 +376,9 @@ void Builder::ApplyFields(Component& c, const TypeInfo& type, const json& entry,
             ContentError::Report(scope.file, path, "a field of " + type.name, "\"" + key + "\"");
             continue;
         }
-        if (!SetValue(c, *f, it.value(), scope, path))
-            ContentError::Report(scope.file, path, FieldKindName(f->kind), Describe(it.value()));
+        std::string expected = FieldKindName(f->kind);
+        if (!SetValue(c, *f, it.value(), scope, path, &expected))
+            ContentError::Report(scope.file, path, expected, Describe(it.value()));
     }
 }
 
@@ -390,7 +402,20 @@ void Builder::DropPending(const Component& c, const FieldInfo& f) {
     std::erase_if(m_bindings, [&](const PendingBinding& b) { return b.field == &f && b.component.Get() == &c; });
 }
 
-bool Builder::SetValue(Component& c, const FieldInfo& f, const json& v, const Scope& scope, const std::string& jsonPath) {
+// "0..10000", or "within ±1e9" for the range every number has.
+std::string RangeText(double lo, double hi) {
+    if (lo == -kContentNumberLimit && hi == kContentNumberLimit)
+        return "within \u00b11e9";
+    const auto text = [](double x) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.10g", x);
+        return std::string(buf);
+    };
+    return text(lo) + ".." + text(hi);
+}
+
+bool Builder::SetValue(Component& c, const FieldInfo& f, const json& v, const Scope& scope,
+                       const std::string& jsonPath, std::string* expected) {
     void* at = f.address ? f.address(c) : nullptr;
     switch (f.kind) {
     case FieldKind::Bool:
@@ -401,13 +426,17 @@ bool Builder::SetValue(Component& c, const FieldInfo& f, const json& v, const Sc
     case FieldKind::Int: {
         if (!v.is_number())
             return false;
-        // Whole and inside what the member holds (narrow enums may be unsigned); anything else
-        // is reported instead of silently wrapping.
+        // Whole and inside what the member holds (narrow enums may be unsigned) and what the field
+        // allows; anything else is reported instead of silently wrapping.
         const double d = v.get<double>();
-        const double lo = f.intSize == 1 ? -128.0 : f.intSize == 2 ? -32768.0 : f.intSize == 8 ? -9.2e18 : -2147483648.0;
-        const double hi = f.intSize == 1 ? 255.0 : f.intSize == 2 ? 65535.0 : f.intSize == 8 ? 9.2e18 : 2147483647.0;
-        if (!(d >= lo && d <= hi) || d != std::floor(d))
+        const double lo = std::max(f.min, f.intSize == 1   ? -128.0
+                                          : f.intSize == 2 ? -32768.0
+                                                           : -2147483648.0);
+        const double hi = std::min(f.max, f.intSize == 1 ? 255.0 : f.intSize == 2 ? 65535.0 : 2147483647.0);
+        if (!(d >= lo && d <= hi) || d != std::floor(d)) {
+            *expected = "a whole number " + RangeText(lo, hi);
             return false;
+        }
         const long long i = static_cast<long long>(d);
         switch (f.intSize) {
         case 1: *static_cast<int8_t*>(at) = static_cast<int8_t>(i); break;
@@ -417,11 +446,17 @@ bool Builder::SetValue(Component& c, const FieldInfo& f, const json& v, const Sc
         }
         return true;
     }
-    case FieldKind::Float:
+    case FieldKind::Float: {
+        double d = 0;
         if (!v.is_number())
             return false;
-        *static_cast<float*>(at) = v.get<float>();
+        if (!ContentJson::NumberWithin(v, f.min, f.max, &d)) {
+            *expected = "a number " + RangeText(f.min, f.max);
+            return false;
+        }
+        *static_cast<float*>(at) = static_cast<float>(d);
         return true;
+    }
     case FieldKind::String:
         if (!v.is_string())
             return false;
@@ -452,17 +487,21 @@ bool Builder::SetValue(Component& c, const FieldInfo& f, const json& v, const Sc
         return true;
     }
     case FieldKind::IntList:
-        return ReadList<int>(v, *static_cast<std::vector<int>*>(at), [](const json& e, int& x) {
-            if (!e.is_number_integer())
+        *expected = "an array of whole numbers " + RangeText(f.min, f.max);
+        return ReadList<int>(v, *static_cast<std::vector<int>*>(at), [&f](const json& e, int& x) {
+            double d = 0;
+            if (!e.is_number_integer() || !ContentJson::NumberWithin(e, f.min, f.max, &d))
                 return false;
-            x = e.get<int>();
+            x = static_cast<int>(d);
             return true;
         });
     case FieldKind::FloatList:
-        return ReadList<float>(v, *static_cast<std::vector<float>*>(at), [](const json& e, float& x) {
-            if (!e.is_number())
+        *expected = "an array of numbers " + RangeText(f.min, f.max);
+        return ReadList<float>(v, *static_cast<std::vector<float>*>(at), [&f](const json& e, float& x) {
+            double d = 0;
+            if (!ContentJson::NumberWithin(e, f.min, f.max, &d))
                 return false;
-            x = e.get<float>();
+            x = static_cast<float>(d);
             return true;
         });
     case FieldKind::StringList:
@@ -703,19 +742,11 @@ void Builder::Finish() {
 } // namespace
 
 std::shared_ptr<Template> Template::Parse(std::string_view text, std::string_view fileForMessages) {
-    json tree = json::parse(text.begin(), text.end(), nullptr, false);
+    // Nesting is bounded here, once: building objects, copying and printing a tree all recurse.
+    std::string error;
+    json tree = ContentJson::Parse(text, &error);
     if (tree.is_discarded()) {
-        // Parse again with exceptions on, only to learn where it broke.
-        std::string where = "invalid JSON";
-        try {
-            const json again = json::parse(text.begin(), text.end());
-            (void)again;
-        } catch (const json::parse_error& e) {
-            where = LineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + e.what();
-        } catch (const json::exception& e) {
-            where = e.what(); // number overflow and the like carry no position
-        }
-        ContentError::ReportMessage(fileForMessages, "syntax error at " + where);
+        ContentError::ReportMessage(fileForMessages, error);
         return nullptr;
     }
     auto t = std::shared_ptr<Template>(new Template());
@@ -725,14 +756,10 @@ std::shared_ptr<Template> Template::Parse(std::string_view text, std::string_vie
 }
 
 std::shared_ptr<Template> Template::LoadFile(const std::string& filePath, std::string_view fileForMessages) {
-    std::ifstream in(filePath, std::ios::binary);
-    if (!in) {
-        ContentError::ReportMessage(fileForMessages, "cannot be read");
+    std::string text;
+    if (!OutsideFile::ReadContent(filePath, fileForMessages, OutsideFile::kContentBytes, &text))
         return nullptr;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), fileForMessages);
+    return Parse(text, fileForMessages);
 }
 
 GameObject* Instantiate(const std::shared_ptr<Template>& tpl, Transform* parent, bool worldPositionStays) {

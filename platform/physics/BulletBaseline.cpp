@@ -48,6 +48,8 @@ struct BulletBaseline::Impl {
     std::unique_ptr<btCompoundShape> carShape;
     std::unique_ptr<btRigidBody> car;
     std::unique_ptr<btBoxShape> sensorBox;
+    std::unique_ptr<btBoxShape> extraBox;
+    std::vector<std::unique_ptr<btCollisionObject>> extras;
     std::unique_ptr<btCollisionObject> sensor;
     btTransform sensorInBody; // from the centre of mass
     CarSetup setup;
@@ -118,6 +120,8 @@ BulletBaseline::BulletBaseline(const Mesh& trackMesh, const CarSetup& setup) : m
 }
 
 BulletBaseline::~BulletBaseline() {
+    for (auto& o : m->extras)
+        m->world.removeCollisionObject(o.get());
     if (m->sensor)
         m->world.removeCollisionObject(m->sensor.get());
     m->world.removeRigidBody(m->car.get());
@@ -173,4 +177,14 @@ void BulletBaseline::SetCarPose(const Vector3& origin, const Quaternion& rotatio
     m->car->setLinearVelocity(ToBt(velocity));
     m->car->setAngularVelocity(btVector3(0, 0, 0));
     m->MoveSensor();
+}
+
+void BulletBaseline::AddStaticBox(const Vector3& at) {
+    if (!m->extraBox)
+        m->extraBox = std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
+    auto o = std::make_unique<btCollisionObject>();
+    o->setCollisionShape(m->extraBox.get());
+    o->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(at)));
+    m->world.addCollisionObject(o.get());
+    m->extras.push_back(std::move(o));
 }

@@ -40,6 +40,8 @@ public:
     Vector3 carPosition() const;           // the car's origin
     void SetCarPosition(const Vector3& p); // a teleport: the velocity stays
     void SetCarPose(const Vector3& origin, const Quaternion& rotation, const Vector3& velocity);
+    // A static box of a metre: how the cost grows with static objects.
+    void AddStaticBox(const Vector3& at);
 
 private:
     struct Impl;

@@ -1,6 +1,8 @@
 #include "platform/render/ImageFile.h"
 
-#include <stb_image.h>
+#include "platform/core/OutsideFile.h"
+
+#include <png.h>
 #include <stb_image_write.h>
 
 #include <cerrno>
@@ -39,19 +41,46 @@ bool ImageFile::WritePNG(const std::string& path, const ImageRGBA& image, std::s
 }
 
 bool ImageFile::ReadPNG(const std::string& path, ImageRGBA& image, std::string* error) {
-    int w = 0, h = 0, n = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
-    if (!data) {
+    std::string bytes;
+    std::string why;
+    if (OutsideFile::Read(path, OutsideFile::kImageBytes, &bytes, &why) != OutsideFile::Status::Ok) {
         if (error)
-            *error = "cannot read " + path + ": " + stbi_failure_reason();
+            *error = "cannot read " + path + ": " + why;
         return false;
     }
-    image.width = w;
-    image.height = h;
-    image.pixels.resize(static_cast<size_t>(w) * h * 4);
-    const size_t stride = static_cast<size_t>(w) * 4;
-    for (int y = 0; y < h; ++y)
-        std::memcpy(&image.pixels[static_cast<size_t>(h - 1 - y) * stride], data + y * stride, stride);
-    stbi_image_free(data);
+    if (!DecodePNG(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), image, &why)) {
+        if (error)
+            *error = "cannot read " + path + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+bool ImageFile::DecodePNG(const unsigned char* bytes, size_t size, ImageRGBA& out, std::string* error) {
+    const auto fail = [error](png_image& png, const std::string& why) {
+        if (error)
+            *error = why;
+        png_image_free(&png);
+        return false;
+    };
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, bytes, size))
+        return fail(png, std::string("not a readable PNG (") + png.message + ")");
+    if (png.width == 0 || png.height == 0 || png.width > static_cast<png_uint_32>(kMaxSide) ||
+        png.height > static_cast<png_uint_32>(kMaxSide) ||
+        static_cast<long long>(png.width) * png.height > kMaxPixels)
+        return fail(png, "a PNG of " + std::to_string(png.width) + " x " + std::to_string(png.height) +
+                             " pixels (at most " + std::to_string(kMaxSide) + " a side)");
+    png.format = PNG_FORMAT_RGBA;
+    const auto stride = static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(png));
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(png));
+    // A negative stride stores the rows bottom first, as we keep them.
+    if (!png_image_finish_read(&png, nullptr, pixels.data(), -stride, nullptr))
+        return fail(png, std::string("a damaged PNG (") + png.message + ")");
+    out.width = static_cast<int>(png.width);
+    out.height = static_cast<int>(png.height);
+    out.pixels = std::move(pixels);
+    png_image_free(&png);
     return true;
 }

@@ -18,6 +18,16 @@ struct ImageRGBA {
 class ImageFile {
 public:
     ImageFile() = delete;
+
+    // No picture of this game comes near: larger ones are refused before their pixels are made.
+    static constexpr int kMaxSide = 8192;
+    static constexpr long long kMaxPixels = 32LL * 1024 * 1024;
+
     static bool WritePNG(const std::string& path, const ImageRGBA& image, std::string* error = nullptr);
+    // Reads a PNG file (OutsideFile: a regular file, at most OutsideFile::kImageBytes) and decodes it.
     static bool ReadPNG(const std::string& path, ImageRGBA& image, std::string* error = nullptr);
+    // Decodes PNG bytes with libpng, which checks every chunk: a truncated, bit-flipped or otherwise
+    // damaged file is refused with the reason (never drawn half-decoded), as is one larger than
+    // kMaxSide or kMaxPixels.
+    static bool DecodePNG(const unsigned char* bytes, size_t size, ImageRGBA& image, std::string* error);
 };

@@ -1,6 +1,7 @@
 #include "platform/render/Material.h"
 
 #include "platform/core/ContentError.h"
+#include "platform/core/ContentJson.h"
 #include "platform/core/Resources.h"
 #include "platform/render/Texture2D.h"
 
@@ -115,8 +116,7 @@ bool Material::HasProperty(std::string_view name) const {
 
 namespace {
 std::string Describe(const json& v) {
-    std::string s = v.dump();
-    return s.size() > 60 ? s.substr(0, 57) + "..." : s;
+    return ContentJson::Describe(v);
 }
 
 bool ReadColor(const json& v, Color& out) {
@@ -124,11 +124,9 @@ bool ReadColor(const json& v, Color& out) {
         return Color::FromHex(v.get<std::string>(), out);
     if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
         float c[4] = {0, 0, 0, 1};
-        for (size_t i = 0; i < v.size(); ++i) {
-            if (!v[i].is_number())
+        for (size_t i = 0; i < v.size(); ++i)
+            if (!ContentJson::Float(v[i], &c[i]))
                 return false;
-            c[i] = v[i].get<float>();
-        }
         out = Color(c[0], c[1], c[2], c[3]);
         return true;
     }
@@ -139,11 +137,9 @@ bool ReadVector(const json& v, Vector4& out) {
     if (!v.is_array() || v.size() < 1 || v.size() > 4)
         return false;
     float c[4] = {0, 0, 0, 0};
-    for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number())
+    for (size_t i = 0; i < v.size(); ++i)
+        if (!ContentJson::Float(v[i], &c[i]))
             return false;
-        c[i] = v[i].get<float>();
-    }
     out = Vector4(c[0], c[1], c[2], c[3]);
     return true;
 }
@@ -161,9 +157,11 @@ std::shared_ptr<Texture> LoadTexture(const json& v, const std::string& file, con
 } // namespace
 
 std::shared_ptr<Material> Material::FromJson(const std::string& text, const std::string& file) {
-    json root = json::parse(text, nullptr, false);
+    std::string syntax;
+    json root = ContentJson::Parse(text, &syntax);
     if (root.is_discarded() || !root.is_object()) {
-        ContentError::ReportMessage(file, "not a JSON object; a material needs {\"shader\": ...}");
+        ContentError::ReportMessage(file, "not a JSON object; a material needs {\"shader\": ...}" +
+                                              (syntax.empty() ? std::string() : " (" + syntax + ")"));
         return nullptr;
     }
     auto m = std::make_shared<Material>();
@@ -179,10 +177,11 @@ std::shared_ptr<Material> Material::FromJson(const std::string& text, const std:
     if (auto it = root.find("mainTexture"); it != root.end())
         m->mainTexture = LoadTexture(*it, file, ".mainTexture");
     if (auto it = root.find("renderQueue"); it != root.end()) {
-        if (it->is_number_integer())
-            m->SetRenderQueue(it->get<int>());
+        double queue = 0;
+        if (it->is_number_integer() && ContentJson::NumberWithin(*it, 0, 10000, &queue))
+            m->SetRenderQueue(static_cast<int>(queue));
         else
-            ContentError::Report(file, ".renderQueue", "a whole number", Describe(*it));
+            ContentError::Report(file, ".renderQueue", "a whole number 0..10000", Describe(*it));
     }
     auto section = [&](const char* key, auto read) {
         auto it = root.find(key);
@@ -197,10 +196,11 @@ std::shared_ptr<Material> Material::FromJson(const std::string& text, const std:
             read(p.key(), p.value(), std::string(".") + key + "." + p.key());
     };
     section("floats", [&](const std::string& name, const json& v, const std::string& path) {
-        if (v.is_number())
-            m->SetFloat(name, v.get<float>());
+        float f = 0;
+        if (ContentJson::Float(v, &f))
+            m->SetFloat(name, f);
         else
-            ContentError::Report(file, path, "a number", Describe(v));
+            ContentError::Report(file, path, "a number within \u00b11e9", Describe(v));
     });
     section("colors", [&](const std::string& name, const json& v, const std::string& path) {
         Color c;

@@ -26,8 +26,12 @@ float ParticleSystem::Random01() {
     return static_cast<float>(m_rng >> 8) / static_cast<float>(1u << 24);
 }
 
+int ParticleSystem::Capacity() const {
+    return std::clamp(maxParticles, 0, kMaxParticles);
+}
+
 void ParticleSystem::ReserveParticles() {
-    m_particles.reserve(static_cast<size_t>(std::clamp(maxParticles, 0, 100000)));
+    m_particles.reserve(static_cast<size_t>(Capacity()));
 }
 
 void ParticleSystem::Awake() {
@@ -63,7 +67,7 @@ void ParticleSystem::Clear() {
 }
 
 void ParticleSystem::EmitOne() {
-    if (static_cast<int>(m_particles.size()) >= maxParticles)
+    if (static_cast<int>(m_particles.size()) >= Capacity())
         return;
     // A direction inside the cone around +z, spread evenly over its solid angle.
     const float cosMax = std::cos(std::clamp(shapeAngle, 0.0f, 180.0f) * Mathf::Deg2Rad);
@@ -88,7 +92,9 @@ void ParticleSystem::EmitOne() {
 }
 
 void ParticleSystem::Emit(int count) {
-    for (int i = 0; i < count; ++i)
+    // Never more attempts than there is room: a burst of two billion must not loop two billion times.
+    const int room = Capacity() - static_cast<int>(m_particles.size());
+    for (int i = 0; i < std::min(count, room); ++i)
         EmitOne();
 }
 
@@ -123,7 +129,12 @@ void ParticleSystem::Simulate(float dt) {
     }
     const double emitUntil = loop ? m_time : std::min(m_time, cycle);
     if (emitUntil > before) {
-        m_emitCarry += (emitUntil - before) * std::max(rateOverTime, 0.0f);
+        // A rate from code may be anything (NaN, 1e30): only what fits in the system is ever due, so
+        // the count is bounded before it becomes an int.
+        const double rate =
+            std::isfinite(rateOverTime) ? std::max(static_cast<double>(rateOverTime), 0.0) : 0.0;
+        m_emitCarry =
+            std::min(m_emitCarry + (emitUntil - before) * rate, static_cast<double>(kMaxParticles) + 1.0);
         // The frame times are floats: a hair of slack keeps 60 steps of 1/60 s at exactly one second.
         const int n = static_cast<int>(m_emitCarry + 1e-6);
         m_emitCarry = std::max(0.0, m_emitCarry - n);
@@ -225,11 +236,11 @@ void ParticleSystem::Reflect(Reflector& r) {
     r.Field("startSize", &ParticleSystem::startSize);
     r.Field("startColor", &ParticleSystem::startColor);
     r.Field("gravityModifier", &ParticleSystem::gravityModifier);
-    r.Field("maxParticles", &ParticleSystem::maxParticles);
+    r.Field("maxParticles", &ParticleSystem::maxParticles).Range(0, kMaxParticles);
     r.Field("simulationSpace", &ParticleSystem::simulationSpace);
-    r.Field("rateOverTime", &ParticleSystem::rateOverTime);
+    r.Field("rateOverTime", &ParticleSystem::rateOverTime).Range(0, kMaxParticles * 60.0);
     r.Field("burstTimes", &ParticleSystem::burstTimes);
-    r.Field("burstCounts", &ParticleSystem::burstCounts);
+    r.Field("burstCounts", &ParticleSystem::burstCounts).Range(0, kMaxParticles);
     r.Field("shapeAngle", &ParticleSystem::shapeAngle);
     r.Field("shapeRadius", &ParticleSystem::shapeRadius);
     r.Field("colorOverLifetime", &ParticleSystem::colorOverLifetime);

@@ -18,6 +18,10 @@ enum class ParticleSystemSimulationSpace { Local = 0, World = 1 };
 
 class ParticleSystem final : public Renderer {
 public:
+    // No system holds more, whatever maxParticles says (content asking for more is reported, and
+    // a value set from code is held to it): the particles are memory and draw time.
+    static constexpr int kMaxParticles = 10000;
+
     ParticleSystem();
 
     // Main
@@ -87,6 +91,7 @@ public:
 private:
     float Random01();
     void ReserveParticles(); // room for maxParticles
+    int Capacity() const;    // maxParticles, held to 0..kMaxParticles
     void EmitOne();
     void KeepTime(float deltaTime);
 

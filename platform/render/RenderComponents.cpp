@@ -2,6 +2,7 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/ContentError.h"
+#include "platform/core/OutsideFile.h"
 #include "platform/core/Resources.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ImageEffect.h"
@@ -17,9 +18,6 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture2D.h"
 
-#include <fstream>
-#include <sstream>
-
 void RegisterRenderComponents() {
     ComponentRegistry::Register<Camera>("Camera");
     ComponentRegistry::Register<Light>("Light");
@@ -33,7 +31,7 @@ void RegisterRenderComponents() {
     ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer");
     ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
 
-    Resources::RegisterLoader(typeid(Texture2D), {".png", ".jpg", ".jpeg"},
+    Resources::RegisterLoader(typeid(Texture2D), {".png"},
                               [](const std::string& file, const std::string&) -> std::shared_ptr<Asset> {
                                   std::string error;
                                   auto tex = Texture2D::LoadFile(file, &error);
@@ -42,7 +40,7 @@ void RegisterRenderComponents() {
                                   return tex;
                               });
     // A PNG asked for as a sprite: the whole picture, centred, 100 pixels a unit.
-    Resources::RegisterLoader(typeid(Sprite), {".png", ".jpg", ".jpeg"},
+    Resources::RegisterLoader(typeid(Sprite), {".png"},
                               [](const std::string&, const std::string& path) -> std::shared_ptr<Asset> {
                                   auto tex = Resources::Load<Texture2D>(path);
                                   if (!tex)
@@ -51,15 +49,12 @@ void RegisterRenderComponents() {
                                                    static_cast<float>(tex->height()));
                                   return Sprite::Create(tex, whole);
                               });
-    Resources::RegisterLoader(typeid(Material), {".json"},
-                              [](const std::string& file, const std::string&) -> std::shared_ptr<Asset> {
-                                  std::ifstream in(file, std::ios::binary);
-                                  if (!in) {
-                                      ContentError::ReportMessage(file, "cannot be read");
-                                      return nullptr;
-                                  }
-                                  std::ostringstream ss;
-                                  ss << in.rdbuf();
-                                  return Material::FromJson(ss.str(), file);
-                              });
+    Resources::RegisterLoader(
+        typeid(Material), {".json"},
+        [](const std::string& file, const std::string&) -> std::shared_ptr<Asset> {
+            std::string text;
+            if (!OutsideFile::ReadContent(file, file, OutsideFile::kContentBytes, &text))
+                return nullptr;
+            return Material::FromJson(text, file);
+        });
 }

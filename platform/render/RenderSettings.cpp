@@ -1,6 +1,7 @@
 #include "platform/render/RenderSettings.h"
 
 #include "platform/core/ContentError.h"
+#include "platform/core/ContentJson.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/StaticReset.h"
@@ -22,8 +23,7 @@ Cache& TheCache() {
 [[maybe_unused]] const bool g_reset = (StaticReset::Register([] { TheCache() = Cache{}; }), true);
 
 std::string Describe(const json& v) {
-    std::string s = v.dump();
-    return s.size() > 60 ? s.substr(0, 57) + "..." : s;
+    return ContentJson::Describe(v);
 }
 
 void ReadColor(const json& obj, const char* key, Color& out, const std::string& file,
@@ -37,11 +37,8 @@ void ReadColor(const json& obj, const char* key, Color& out, const std::string& 
     } else if (it->is_array() && (it->size() == 3 || it->size() == 4)) {
         float c[4] = {0, 0, 0, 1};
         ok = true;
-        for (size_t i = 0; i < it->size(); ++i) {
-            ok = ok && (*it)[i].is_number();
-            if (ok)
-                c[i] = (*it)[i].get<float>();
-        }
+        for (size_t i = 0; i < it->size(); ++i)
+            ok = ok && ContentJson::Float((*it)[i], &c[i]);
         if (ok)
             out = Color(c[0], c[1], c[2], c[3]);
     }
@@ -54,16 +51,14 @@ void ReadFloat(const json& obj, const char* key, float& out, const std::string& 
     auto it = obj.find(key);
     if (it == obj.end())
         return;
-    if (it->is_number())
-        out = it->get<float>();
-    else
-        ContentError::Report(file, path + "." + key, "a number", Describe(*it));
+    if (!ContentJson::Float(*it, &out))
+        ContentError::Report(file, path + "." + key, "a number within \u00b11e9", Describe(*it));
 }
 } // namespace
 
 RenderSettings RenderSettings::Parse(const std::string& settingsJson, const std::string& file) {
     RenderSettings s;
-    const json root = json::parse(settingsJson, nullptr, false);
+    const json root = ContentJson::Parse(settingsJson);
     if (root.is_discarded() || !root.is_object())
         return s;
     auto block = root.find("render");

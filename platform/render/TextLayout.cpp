@@ -158,6 +158,7 @@ void TextLayout::FillVertices(uint32_t upTo, float x, float y) {
 
 void TextLayout::BreakLines(const Font& font, float scale, float maxWidth) {
     m_lines.clear();
+    m_brokeInsideWord = false;
     const size_t n = m_chars.size();
     size_t begin = 0;
     while (begin <= n) {
@@ -183,6 +184,7 @@ void TextLayout::BreakLines(const Font& font, float scale, float maxWidth) {
                 } else {
                     end = i; // one long word: break inside it
                     next = i;
+                    m_brokeInsideWord = true;
                 }
                 break;
             }
@@ -238,6 +240,8 @@ void TextLayout::Layout(const Font& font, std::string_view text, const TextSetti
     m_lines.clear();
     m_vertices.clear();
     m_size = {};
+    m_linesBeforeTruncation = 0;
+    m_brokeInsideWord = false;
     m_fontSize = s.fontSize;
     m_unitScale = s.unitScale;
     if (!font.loaded() || font.bakeSize() <= 0)

@@ -63,6 +63,10 @@ public:
     int lineCount() const { return static_cast<int>(m_lines.size()); }
     // The laid-out block: widest line and height of the lines kept.
     Vector2 size() const { return m_size; }
+    // Lines left out because the rect was too short for them (never the first).
+    int droppedLines() const { return static_cast<int>(m_linesBeforeTruncation) - lineCount(); }
+    // A word too long for the width was broken inside it.
+    bool brokeInsideWord() const { return m_brokeInsideWord; }
 
     // Preferred size: the widest line without wrapping, and the height of the lines when
     // wrapped at wrapWidth.
@@ -96,6 +100,7 @@ private:
     std::vector<Vector2> m_vertices;
     uint32_t m_sourceCount = 0;
     size_t m_linesBeforeTruncation = 0;
+    bool m_brokeInsideWord = false;
     float m_unitScale = 1;
     float m_fontSize = 0;
     Vector2 m_size;

@@ -1,14 +1,13 @@
 #include "platform/render/Texture2D.h"
 
 #include "platform/core/Debug.h"
+#include "platform/core/OutsideFile.h"
+#include "platform/render/ImageFile.h"
 
-#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 Texture2D::Texture2D(int width, int height) {
     Reinitialize(width, height);
@@ -117,37 +116,28 @@ std::vector<Color> Texture2D::GetPixels() const {
 }
 
 bool Texture2D::LoadImage(const std::vector<unsigned char>& bytes, std::string* error) {
-    int w = 0, h = 0, n = 0;
-    stbi_uc* data = bytes.size() > static_cast<size_t>(INT32_MAX)
-                        ? nullptr
-                        : stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
-    if (!data) {
-        if (error)
-            *error = std::string("not a readable PNG or JPEG image (") + stbi_failure_reason() + ")";
+    // Run-time pictures are outside bytes: libpng checks every chunk of them.
+    ImageRGBA image;
+    if (!ImageFile::DecodePNG(bytes.data(), bytes.size(), image, error))
         return false;
-    }
-    m_width = w;
-    m_height = h;
+    m_width = image.width;
+    m_height = image.height;
     m_alpha = {};
-    m_pixels.resize(static_cast<size_t>(w) * h);
-    // Files store the top row first; we keep the bottom row first.
-    const size_t stride = static_cast<size_t>(w) * 4;
-    for (int y = 0; y < h; ++y)
-        std::memcpy(&m_pixels[static_cast<size_t>(h - 1 - y) * w], data + y * stride, stride);
-    stbi_image_free(data);
+    m_pixels.resize(static_cast<size_t>(image.width) * image.height);
+    std::memcpy(m_pixels.data(), image.pixels.data(), image.pixels.size());
     ++m_version;
     return true;
 }
 
 std::shared_ptr<Texture2D> Texture2D::LoadFile(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    std::string why;
+    if (OutsideFile::Read(path, OutsideFile::kImageBytes, &text, &why) != OutsideFile::Status::Ok) {
         if (error)
-            *error = "cannot be read";
+            *error = "cannot be read (" + why + ")";
         return nullptr;
     }
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                           std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> bytes(text.begin(), text.end());
     auto tex = std::make_shared<Texture2D>();
     if (!tex->LoadImage(bytes, error))
         return nullptr;

@@ -47,7 +47,8 @@ public:
     void Apply() { ++m_version; }
     uint64_t version() const { return m_version; }
 
-    // Decodes PNG or JPEG bytes (stb_image). On failure the texture is unchanged and error says why.
+    // Decodes PNG bytes (libpng, which checks them whole). On failure the texture is unchanged and
+    // error says why.
     bool LoadImage(const std::vector<unsigned char>& bytes, std::string* error = nullptr);
     static std::shared_ptr<Texture2D> LoadFile(const std::string& path, std::string* error = nullptr);
     std::vector<unsigned char> EncodeToPNG() const;

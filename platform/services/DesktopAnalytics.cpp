@@ -1,13 +1,18 @@
 #include "platform/services/DesktopAnalytics.h"
 
+#include "platform/core/AppendFile.h"
 #include "platform/core/Debug.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+
+#include <sys/stat.h>
 
 namespace {
 std::string NowUtcMillis() {
@@ -38,23 +43,29 @@ std::string DesktopAnalytics::Line(const std::string& time, const std::string& n
 }
 
 void DesktopAnalytics::LogEvent(const std::string& name, const std::vector<AnalyticsParam>& params) {
-    if (!m_enabled)
+    if (!m_enabled || m_stopped)
         return;
     namespace fs = std::filesystem;
     const std::string line = Line(NowUtcMillis(), name, params) + "\n";
     const fs::path file = fs::path(m_folder) / kFileName;
     std::error_code ec;
     fs::create_directories(m_folder, ec);
-    const uintmax_t size = fs::exists(file, ec) ? fs::file_size(file, ec) : 0;
-    if (!ec && size > 0 && size + line.size() > kRotateBytes)
-        fs::rename(file, fs::path(m_folder) / kRotatedName, ec);
-    std::FILE* f = std::fopen(file.c_str(), "ab");
-    const bool ok = f && std::fwrite(line.data(), 1, line.size(), f) == line.size();
-    if (f && std::fclose(f) != 0)
-        f = nullptr;
-    if ((!ok || !f) && !m_reportedFailure) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) == 0 && info.st_size > 0 &&
+        static_cast<uintmax_t>(info.st_size) + line.size() > kRotateBytes) {
+        // A file that cannot be rotated would grow past its cap for ever: stop instead, saying so once.
+        const fs::path rotated = fs::path(m_folder) / kRotatedName;
+        if (::rename(file.c_str(), rotated.c_str()) != 0) {
+            m_stopped = true;
+            Debug::Log("analytics: cannot move " + file.string() + " to " + rotated.string() + " (" +
+                       std::strerror(errno) + "); no more events are written in this run");
+            return;
+        }
+    }
+    std::string error;
+    if (!AppendFile::AppendLine(file.string(), line, &error) && !m_reportedFailure) {
         m_reportedFailure = true; // once: a full disk must not flood the log
-        Debug::Log("analytics: cannot write " + file.string());
+        Debug::Log("analytics: cannot write " + file.string() + " (" + error + ")");
     }
 }
 

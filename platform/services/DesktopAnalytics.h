@@ -3,7 +3,9 @@
 // data folder: {"time": UTC with milliseconds, "name": ..., "params": {...}} with the parameters
 // in the order sent. Nothing leaves the machine. Before a line would take the file past 1 MB
 // it becomes "analytics.1.jsonl" (replacing the previous one) and a new file starts, so the
-// log never holds more than about 2 MB. Switched off, nothing is written.
+// log never holds more than about 2 MB; when that rename fails, nothing more is written in the
+// run (one log line). A line goes in whole or not at all (AppendFile). Switched off, nothing is
+// written.
 
 #include "platform/services/AnalyticsService.h"
 
@@ -31,4 +33,5 @@ private:
     std::string m_folder;
     bool m_enabled = true;
     bool m_reportedFailure = false;
+    bool m_stopped = false; // the file could not be rotated: nothing more is written
 };

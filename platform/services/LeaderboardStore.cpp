@@ -2,7 +2,9 @@
 
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Debug.h"
+#include "platform/core/OutsideFile.h"
 #include "platform/core/PlayerName.h"
+#include "platform/core/SaveWriter.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,8 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <unordered_map>
 
 namespace {
 using nlohmann::json;
@@ -79,6 +80,9 @@ std::optional<LeaderboardStore::Contents> LeaderboardStore::Parse(const std::str
             return std::nullopt;
         }
         std::vector<Entry>& list = c.boards[b.key()];
+        // Where each player's entry sits, so a board of n entries loads in time linear in n.
+        std::unordered_map<std::string, size_t> byPlayer;
+        byPlayer.reserve(b->size());
         for (size_t i = 0; i < b->size(); ++i) {
             const json& e = (*b)[i];
             const std::string where = "boards." + b.key() + "[" + std::to_string(i) + "]";
@@ -101,12 +105,11 @@ std::optional<LeaderboardStore::Contents> LeaderboardStore::Parse(const std::str
                               ? INT64_MAX
                               : score->get<int64_t>();
             // One entry per player, as the platform keeps it; a repeated player keeps the best.
-            auto same = std::find_if(list.begin(), list.end(),
-                                     [&](const Entry& x) { return x.playerId == entry.playerId; });
-            if (same == list.end())
+            const auto [at, first] = byPlayer.try_emplace(entry.playerId, list.size());
+            if (first)
                 list.push_back(std::move(entry));
-            else if (entry.score > same->score)
-                *same = std::move(entry);
+            else if (entry.score > list[at->second].score)
+                list[at->second] = std::move(entry);
         }
     }
     return c;
@@ -133,13 +136,23 @@ bool LeaderboardStore::Load(const std::string& path) {
     m_contents = {};
     m_saveBlocked = false;
     AtomicFile::RemoveStaleTemps(path);
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return true; // no file yet
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::string text;
     std::string error;
-    if (auto c = Parse(text.str(), &error)) {
+    SaveWriter::WaitFor(path, SaveWriter::kExitWait); // a save of it may still be on its way
+    switch (OutsideFile::Read(path, OutsideFile::kScoresBytes, &text, &error)) {
+    case OutsideFile::Status::Missing:
+        return true; // no file yet
+    case OutsideFile::Status::NotAFile:
+    case OutsideFile::Status::Failed:
+        // Not read is not damaged: leave the file alone and save nothing over it.
+        Debug::Log("Leaderboards: " + path + " cannot be read (" + error + "); the scores will not be saved");
+        m_saveBlocked = true;
+        return false;
+    case OutsideFile::Status::TooLarge:
+    case OutsideFile::Status::Ok:
+        break;
+    }
+    if (auto c = error.empty() ? Parse(text, &error) : std::nullopt) {
         m_contents = std::move(*c);
         return true;
     }
@@ -158,13 +171,8 @@ bool LeaderboardStore::Load(const std::string& path) {
 bool LeaderboardStore::Save() {
     if (m_path.empty() || m_saveBlocked)
         return false;
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(m_path).parent_path(), ec);
-    std::string error;
-    if (!AtomicFile::Write(m_path, Serialize(m_contents), &error)) {
-        Debug::Log("Leaderboards: " + error);
-        return false;
-    }
+    // Written on the writer thread, after every save queued before it; a full disk is retried.
+    SaveWriter::Queue(m_path, Serialize(m_contents));
     return true;
 }
 

@@ -31,7 +31,9 @@ public:
     // Reads `path`; false with a reason when the file exists but is damaged (it is then moved
     // aside). A missing file is an empty store.
     bool Load(const std::string& path);
-    // Writes the whole store; false (logged) when it could not.
+    // Hands the whole store to the writer thread (SaveWriter), which writes it atomically in the
+    // order of every other save and retries it on a full disk; false when nothing can be saved
+    // (no file, or a damaged one that could not be moved aside).
     bool Save();
     const std::string& path() const { return m_path; }
 

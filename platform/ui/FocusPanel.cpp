@@ -9,6 +9,8 @@
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutCheck.h"
+#include "platform/ui/LayoutElement.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIModule.h"
 
@@ -261,6 +263,10 @@ void FocusPanel::PlaceMark(Button* on) {
         // A frame of four bars around the button, over its label, never in the way of a tap.
         mark = GameObject::Create("FocusMark", on->transform());
         mark->SetLayer(on->gameObject()->layer());
+        // Decoration: the layout check neither inspects it nor lets it cover the label.
+        mark->AddComponent<LayoutCheck>()->ignore = true;
+        // A frame round the button, not one of the button's row of icon and label.
+        mark->AddComponent<LayoutElement>()->ignoreLayout = true;
         auto* rt = mark->AddComponent<RectTransform>();
         rt->anchorMin = {0, 0};
         rt->anchorMax = {1, 1};

@@ -32,7 +32,7 @@ void Text::Reflect(Reflector& r) {
     r.Base("Graphic");
     r.Field("text", &Text::text);
     r.Field("font", &Text::font);
-    r.Field("fontSize", &Text::fontSize);
+    r.Field("fontSize", &Text::fontSize).Range(1, 1000);
     r.Field("fontStyle", &Text::fontStyle);
     r.Field("lineSpacing", &Text::lineSpacing);
     r.Field("alignment", &Text::alignment);
@@ -40,8 +40,8 @@ void Text::Reflect(Reflector& r) {
     r.Field("horizontalOverflow", &Text::horizontalOverflow);
     r.Field("verticalOverflow", &Text::verticalOverflow);
     r.Field("resizeTextForBestFit", &Text::resizeTextForBestFit);
-    r.Field("resizeTextMinSize", &Text::resizeTextMinSize);
-    r.Field("resizeTextMaxSize", &Text::resizeTextMaxSize);
+    r.Field("resizeTextMinSize", &Text::resizeTextMinSize).Range(1, 1000);
+    r.Field("resizeTextMaxSize", &Text::resizeTextMaxSize).Range(1, 1000);
 }
 
 std::shared_ptr<Font> Text::LoadFont() const {

@@ -1,6 +1,8 @@
 #include "platform/ui/UIAnimationClip.h"
 
 #include "platform/core/ContentError.h"
+#include "platform/core/ContentJson.h"
+#include "platform/core/OutsideFile.h"
 #include "platform/core/Resources.h"
 #include "platform/math/Color.h"
 #include "platform/math/Mathf.h"
@@ -8,8 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 using json = nlohmann::json;
 
@@ -71,11 +71,9 @@ constexpr PropertyName kProperties[] = {{"anchoredPosition", UIAnimProperty::Anc
 bool ReadNumbers(const json& v, float* out, size_t n) {
     if (!v.is_array() || v.size() != n)
         return false;
-    for (size_t i = 0; i < n; ++i) {
-        if (!v[i].is_number())
+    for (size_t i = 0; i < n; ++i)
+        if (!ContentJson::Float(v[i], &out[i]))
             return false;
-        out[i] = v[i].get<float>();
-    }
     return true;
 }
 
@@ -107,9 +105,8 @@ const char* ReadValue(UIAnimProperty p, const json& v, float out[4]) {
     }
     case UIAnimProperty::Alpha:
     case UIAnimProperty::GroupAlpha:
-        if (!v.is_number())
-            return "a number";
-        out[0] = v.get<float>();
+        if (!ContentJson::Float(v, &out[0]))
+            return "a number within \u00b11e9";
         return nullptr;
     case UIAnimProperty::Active:
         if (!v.is_boolean())
@@ -142,9 +139,11 @@ bool ReadEase(const json& v, UIAnimEase& out) {
 } // namespace
 
 std::shared_ptr<UIAnimationClip> UIAnimationClip::Parse(std::string_view text, const std::string& file) {
-    const json tree = json::parse(text.begin(), text.end(), nullptr, false);
+    std::string syntax;
+    const json tree = ContentJson::Parse(text, &syntax);
     if (tree.is_discarded() || !tree.is_object()) {
-        ContentError::ReportMessage(file, "is not a JSON object");
+        ContentError::ReportMessage(file,
+                                    "is not a JSON object" + (syntax.empty() ? "" : " (" + syntax + ")"));
         return nullptr;
     }
     auto clip = std::make_shared<UIAnimationClip>();
@@ -154,12 +153,12 @@ std::shared_ptr<UIAnimationClip> UIAnimationClip::Parse(std::string_view text, c
         if (l->is_boolean())
             clip->loop = l->get<bool>();
         else
-            ContentError::Report(file, ".loop", "true or false", l->dump());
+            ContentError::Report(file, ".loop", "true or false", ContentJson::Describe(*l));
     }
     auto curves = tree.find("curves");
     if (curves == tree.end() || !curves->is_array()) {
         ContentError::Report(file, ".curves", "an array of curves",
-                             curves == tree.end() ? "nothing" : curves->dump());
+                             curves == tree.end() ? "nothing" : ContentJson::Describe(*curves));
         return nullptr;
     }
     float lastKey = 0;
@@ -168,7 +167,7 @@ std::shared_ptr<UIAnimationClip> UIAnimationClip::Parse(std::string_view text, c
         const std::string at = ".curves[" + std::to_string(i) + "]";
         Curve curve;
         if (!c.is_object() || !c.contains("property") || !c["property"].is_string()) {
-            ContentError::Report(file, at + ".property", "a property name", c.dump());
+            ContentError::Report(file, at + ".property", "a property name", ContentJson::Describe(c));
             continue;
         }
         const std::string prop = c["property"].get<std::string>();
@@ -186,36 +185,38 @@ std::shared_ptr<UIAnimationClip> UIAnimationClip::Parse(std::string_view text, c
             if (p->is_string())
                 curve.path = p->get<std::string>();
             else
-                ContentError::Report(file, at + ".path", "a child path", p->dump());
+                ContentError::Report(file, at + ".path", "a child path", ContentJson::Describe(*p));
         }
         if (curve.path == ".")
             curve.path.clear();
         const auto keys = c.find("keys");
         if (keys == c.end() || !keys->is_array() || keys->empty()) {
             ContentError::Report(file, at + ".keys", "an array of keys",
-                                 keys == c.end() ? "nothing" : keys->dump());
+                                 keys == c.end() ? "nothing" : ContentJson::Describe(*keys));
             continue;
         }
         for (size_t k = 0; k < keys->size(); ++k) {
             const json& kj = (*keys)[k];
             const std::string kat = at + ".keys[" + std::to_string(k) + "]";
             Key key;
-            if (!kj.is_object() || !kj.contains("time") || !kj["time"].is_number() ||
-                kj["time"].get<float>() < 0) {
-                ContentError::Report(file, kat + ".time", "a time in seconds, 0 or more", kj.dump());
+            double time = 0;
+            if (!kj.is_object() || !kj.contains("time") ||
+                !ContentJson::NumberWithin(kj["time"], 0, 1e6, &time)) {
+                ContentError::Report(file, kat + ".time", "a time in seconds, 0 to 1e6",
+                                     ContentJson::Describe(kj));
                 continue;
             }
-            key.time = kj["time"].get<float>();
+            key.time = static_cast<float>(time);
             const char* expected =
                 kj.contains("value") ? ReadValue(curve.property, kj["value"], key.value) : "a value";
             if (expected) {
                 ContentError::Report(file, kat + ".value", expected,
-                                     kj.contains("value") ? kj["value"].dump() : "nothing");
+                                     kj.contains("value") ? ContentJson::Describe(kj["value"]) : "nothing");
                 continue;
             }
             if (auto e = kj.find("ease"); e != kj.end() && !ReadEase(*e, key.ease))
                 ContentError::Report(file, kat + ".ease", "linear, easeIn, easeOut, easeInOut or step",
-                                     e->dump());
+                                     ContentJson::Describe(*e));
             curve.keys.push_back(key);
         }
         if (curve.keys.empty())
@@ -227,10 +228,10 @@ std::shared_ptr<UIAnimationClip> UIAnimationClip::Parse(std::string_view text, c
     }
     clip->duration = lastKey;
     if (auto d = tree.find("duration"); d != tree.end()) {
-        if (d->is_number() && d->get<float>() >= 0)
-            clip->duration = d->get<float>();
+        if (double duration = 0; ContentJson::NumberWithin(*d, 0, 1e6, &duration))
+            clip->duration = static_cast<float>(duration);
         else
-            ContentError::Report(file, ".duration", "a time in seconds, 0 or more", d->dump());
+            ContentError::Report(file, ".duration", "a time in seconds, 0 to 1e6", ContentJson::Describe(*d));
     }
     return clip;
 }
@@ -238,16 +239,17 @@ std::shared_ptr<UIAnimationClip> UIAnimationClip::Parse(std::string_view text, c
 void UIAnimationClip::RegisterLoader() {
     if (Resources::HasLoader(typeid(UIAnimationClip)))
         return;
-    Resources::RegisterLoader(typeid(UIAnimationClip), {".json"},
-                              [](const std::string& file, const std::string& path) -> std::shared_ptr<Asset> {
-                                  std::ifstream in(file, std::ios::binary);
-                                  std::ostringstream ss;
-                                  ss << in.rdbuf();
-                                  auto clip = Parse(ss.str(), path + ".json");
-                                  if (clip && clip->name.empty()) {
-                                      const size_t slash = path.find_last_of('/');
-                                      clip->name = slash == std::string::npos ? path : path.substr(slash + 1);
-                                  }
-                                  return clip;
-                              });
+    Resources::RegisterLoader(
+        typeid(UIAnimationClip), {".json"},
+        [](const std::string& file, const std::string& path) -> std::shared_ptr<Asset> {
+            std::string text;
+            if (!OutsideFile::ReadContent(file, path + ".json", OutsideFile::kContentBytes, &text))
+                return nullptr;
+            auto clip = Parse(text, path + ".json");
+            if (clip && clip->name.empty()) {
+                const size_t slash = path.find_last_of('/');
+                clip->name = slash == std::string::npos ? path : path.substr(slash + 1);
+            }
+            return clip;
+        });
 }

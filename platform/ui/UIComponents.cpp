@@ -11,6 +11,7 @@
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/PointerBindings.h"
@@ -39,6 +40,7 @@ void RegisterUIComponents() {
     ComponentRegistry::Register<FocusPanel>("FocusPanel");
     // Layout containers (docs/ui.md, "Layout").
     ComponentRegistry::Register<LayoutElement>("LayoutElement");
+    ComponentRegistry::Register<LayoutCheck>("LayoutCheck");
     ComponentRegistry::Register<ContentSizeFitter>("ContentSizeFitter");
     ComponentRegistry::Register<LayoutGroup>("LayoutGroup"); // the base, before the groups
     ComponentRegistry::Register<HorizontalLayoutGroup>("HorizontalLayoutGroup");

@@ -548,10 +548,17 @@ bool UIModule::ClickObject(GameObject& object) {
         return false;
     }
     const RectTransform* rt = object.GetComponent<RectTransform>();
+    // Containers place what was shown since the frame's layout pass: tap where it is drawn.
+    m_layoutValid = false;
+    EnsureLayout();
     if (!rt || !rt->canvas()) {
         Debug::Log("UI: cannot click '" + path + "': it is not a UI object under a canvas");
         return false;
     }
+    // Containers place their children when the UI is laid out: headless, nothing else has done
+    // that since they changed, so the target's rectangle would still be where it was made.
+    m_layoutValid = false;
+    EnsureLayout();
     const Vector2 centre = rt->screenRect().center();
     GameObject* hit = Raycast(centre);
     if (!hit || !hit->transform()->IsChildOf(object.transform())) {

@@ -4,6 +4,7 @@
 #include "platform/core/Resources.h"
 #include "platform/render/Font.h"
 #include "platform/render/Texture2D.h"
+#include "platform/ui/UITextSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,6 +84,10 @@ Texture2D* UIRenderer::TextureFor(const std::string& path) {
         // stay smooth instead of shimmering.
         if (it->second && it->second->filterMode() == FilterMode::Bilinear)
             it->second->SetFilterMode(FilterMode::Trilinear);
+        // A picture's edge samples its own last texels, not the opposite edge's (a medal's ribbon
+        // would draw a line under it); tiled images repeat by drawing tiles, not by wrapping.
+        if (it->second)
+            it->second->SetWrapMode(TextureWrapMode::Clamp);
     }
     return it->second.get();
 }
@@ -294,20 +299,8 @@ void UIRenderer::DrawText(const UIDrawCommand& c) {
     const std::shared_ptr<Font> font = FontFor(c.font);
     if (!font || !font->loaded() || c.text.empty())
         return;
-    const float px = c.pixelScale;
-    TextSettings ts;
-    ts.fontSize = static_cast<float>(c.fontSize) * px;
-    ts.alignment = c.alignment;
-    ts.lineSpacing = c.lineSpacing;
-    ts.wrap = c.wrap;
-    ts.overflowVertical = c.overflowVertical;
-    ts.bestFit = c.bestFit;
-    ts.bestFitMinSize = static_cast<float>(c.bestFitMinSize) * px;
-    ts.bestFitMaxSize = static_cast<float>(c.bestFitMaxSize) * px;
-    ts.richText = c.richText;
-    ts.unitScale = px; // inline pictures' gaps are sized in canvas units
     const Rect& r = c.screenRect;
-    m_layout.Layout(*font, c.text, ts, r.width, r.height);
+    m_layout.Layout(*font, c.text, TextSettingsOf(c), r.width, r.height);
     if (m_layout.quads().empty())
         return;
 

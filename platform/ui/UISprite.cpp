@@ -1,13 +1,13 @@
 #include "platform/ui/UISprite.h"
 
 #include "platform/core/ContentError.h"
+#include "platform/core/ContentJson.h"
+#include "platform/core/OutsideFile.h"
 #include "platform/core/Resources.h"
 
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 using json = nlohmann::json;
 
@@ -27,10 +27,10 @@ std::shared_ptr<UISprite> UISprite::FromTexture(std::string texturePath, Vector2
 }
 
 bool UISprite::ReadPngSize(const std::string& filePath, Vector2& size) {
-    std::ifstream in(filePath, std::ios::binary);
-    unsigned char h[24] = {};
-    if (!in.read(reinterpret_cast<char*>(h), sizeof h))
+    std::string head;
+    if (OutsideFile::ReadHead(filePath, 24, &head, nullptr) != OutsideFile::Status::Ok || head.size() < 24)
         return false;
+    const auto* h = reinterpret_cast<const unsigned char*>(head.data());
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     for (int i = 0; i < 8; ++i)
         if (h[i] != kSignature[i])
@@ -63,22 +63,22 @@ std::string FindPng(const std::string& resourcePath) {
 bool ReadNumbers(const json& v, float* out, size_t n) {
     if (!v.is_array() || v.size() != n)
         return false;
-    for (size_t i = 0; i < n; ++i) {
-        if (!v[i].is_number())
+    for (size_t i = 0; i < n; ++i)
+        if (!ContentJson::Float(v[i], &out[i]))
             return false;
-        out[i] = v[i].get<float>();
-    }
     return true;
 }
 
 std::shared_ptr<Asset> LoadDescriptor(const std::string& file, const std::string& path) {
     const std::string shown = path + ".sprite.json";
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    const json tree = json::parse(ss.str(), nullptr, false);
+    std::string text;
+    if (!OutsideFile::ReadContent(file, shown, OutsideFile::kContentBytes, &text))
+        return nullptr;
+    std::string syntax;
+    const json tree = ContentJson::Parse(text, &syntax);
     if (tree.is_discarded() || !tree.is_object()) {
-        ContentError::ReportMessage(shown, "is not a JSON object");
+        ContentError::ReportMessage(shown,
+                                    "is not a JSON object" + (syntax.empty() ? "" : " (" + syntax + ")"));
         return nullptr;
     }
     auto sprite = std::make_shared<UISprite>();
@@ -96,19 +96,22 @@ std::shared_ptr<Asset> LoadDescriptor(const std::string& file, const std::string
         if (float f[4]; ReadNumbers(tree["rect"], f, 4))
             sprite->rect = Rect(f[0], f[1], f[2], f[3]);
         else
-            ContentError::Report(shown, ".rect", "[x, y, width, height]", tree["rect"].dump());
+            ContentError::Report(shown, ".rect", "[x, y, width, height]",
+                                 ContentJson::Describe(tree["rect"]));
     }
     if (tree.contains("border")) {
         if (float f[4]; ReadNumbers(tree["border"], f, 4))
             sprite->border = Vector4(f[0], f[1], f[2], f[3]);
         else
-            ContentError::Report(shown, ".border", "[left, bottom, right, top]", tree["border"].dump());
+            ContentError::Report(shown, ".border", "[left, bottom, right, top]",
+                                 ContentJson::Describe(tree["border"]));
     }
     if (tree.contains("pixelsPerUnit")) {
-        if (tree["pixelsPerUnit"].is_number() && tree["pixelsPerUnit"].get<float>() > 0)
-            sprite->pixelsPerUnit = tree["pixelsPerUnit"].get<float>();
+        if (float ppu = 0; ContentJson::Float(tree["pixelsPerUnit"], &ppu) && ppu > 0)
+            sprite->pixelsPerUnit = ppu;
         else
-            ContentError::Report(shown, ".pixelsPerUnit", "a positive number", tree["pixelsPerUnit"].dump());
+            ContentError::Report(shown, ".pixelsPerUnit", "a positive number",
+                                 ContentJson::Describe(tree["pixelsPerUnit"]));
     }
     return sprite;
 }

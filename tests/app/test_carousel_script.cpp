@@ -39,10 +39,10 @@ TEST(CarouselScriptTest, BadDragArgumentsStopTheScriptBeforeItRuns) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::pair<const char*, const char*> cases[] = {
-        {"drag CarUI/Carousel 10 0 0\n", "drag needs PATH DX DY FRAMES"},
-        {"drag CarUI/Carousel left 0 5\n", "drag needs PATH DX DY FRAMES"},
-        {"swipe CarUI/Carousel\n", "wrong number of arguments"},
-        {"swipe CarUI/Carousel far\n", "swipe needs PATH DX"},
+        {"drag CarUI/Body/Carousel 10 0 0\n", "drag needs PATH DX DY FRAMES"},
+        {"drag CarUI/Body/Carousel left 0 5\n", "drag needs PATH DX DY FRAMES"},
+        {"swipe CarUI/Body/Carousel\n", "wrong number of arguments"},
+        {"swipe CarUI/Body/Carousel far\n", "swipe needs PATH DX"},
     };
     for (const auto& [line, message] : cases) {
         std::ofstream(dir / "bad.txt") << line;

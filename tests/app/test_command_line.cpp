@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 TEST(CommandLineTest, ValidOptions) {
-    const auto r = ParseCommandLine({"--headless", "--frames", "10", "--level", "2-7", "--car", "6",
-                                     "--data-dir", "d", "--size", "1024x768", "--script", "s.txt"});
+    const auto r =
+        ParseCommandLine({"--headless", "--frames", "10", "--level", "2-7", "--car", "6", "--data-dir", "d",
+                          "--size", "1024x768", "--script", "s.txt", "--quality", "full"});
     ASSERT_TRUE(r.options) << r.error;
     EXPECT_TRUE(r.options->headless);
     EXPECT_EQ(r.options->frames, 10);
@@ -16,6 +17,7 @@ TEST(CommandLineTest, ValidOptions) {
     EXPECT_EQ(r.options->width, 1024);
     EXPECT_EQ(r.options->height, 768);
     EXPECT_EQ(r.options->script, "s.txt");
+    EXPECT_EQ(r.options->quality, "full");
 }
 
 TEST(CommandLineTest, EditorTakesALevelOrAMapFile) {
@@ -46,7 +48,15 @@ TEST(CommandLineTest, BadInputGetsAClearMessage) {
         {{"--size", "800"}, "--size needs"},
         {{"--size", "10x10"}, "--size needs"},
         {{"--data-dir"}, "--data-dir needs"},
+        {{"--quality", "fast"}, "--quality needs"},
+        {{"--quality"}, "--quality needs"},
         {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--b\x1b[2Jogus\x07"}, "unknown option '--b\\x1b[2Jogus\\x07'"},
+        // A number must be the whole argument.
+        {{"--level", "1-3x"}, "--level needs"},
+        {{"--frames", "10s"}, "--frames needs"},
+        {{"--car", "6 "}, "--car needs"},
+        {{"--size", "800x600px"}, "--size needs"},
         {{"--headless", "--offscreen"}, "exclude each other"},
         {{"--editor"}, "--editor needs"},
         {{"--editor", "1-9"}, "--editor needs"},

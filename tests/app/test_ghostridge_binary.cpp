@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -150,9 +151,65 @@ TEST_F(GhostridgeBinaryTest, BadCommandLinesAndScriptsExitWithUsageErrors) {
     }
 
     EXPECT_EQ(Start("--headless --script '" + (dir / "missing.txt").string() + "'").exitCode, 2);
+    const CommandResult unknown = Start("--headless '--\x1b]0;owned\x07'");
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_NE(unknown.output.find("unknown option '--\\x1b]0;owned\\x07'"), std::string::npos)
+        << unknown.output;
+    EXPECT_EQ(unknown.output.find('\x1b'), std::string::npos) << "raw escape byte echoed";
     const CommandResult r = Start("--headless --script '" + WriteScript("dance\n") + "'");
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.output.find("drive.txt:1: unknown command 'dance'"), std::string::npos) << r.output;
+}
+
+// A data folder the game could not save into is refused at the start with one line and exit code 2,
+// instead of a whole run that saves nothing and ends as if all were well.
+TEST_F(GhostridgeBinaryTest, AnUnusableDataFolderIsRefusedAtTheStart) {
+    std::ofstream(dir / "a-file") << "x";
+    fs::create_symlink(dir / "loop-b", dir / "loop-a");
+    fs::create_symlink(dir / "loop-a", dir / "loop-b");
+    fs::create_directories(dir / "read-only");
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(dir / "read-only", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                           fs::perms::group_exec | fs::perms::others_read |
+                                           fs::perms::others_exec);
+    // Root writes into read-only folders anyway: that case runs as an ordinary user.
+    const std::string asUser = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    struct Case {
+        std::string prefix, folder, says;
+    };
+    const Case cases[] = {
+        {"", (dir / "a-file").string(), "is not a folder"},
+        {"", (dir / "a-file" / "under").string(), "cannot be made"},
+        {"", (dir / "loop-a" / "data").string(), "cannot be made"},
+        {"", (dir / std::string(100000, 'd')).string(), "longer than"},
+        {asUser, (dir / "read-only").string(), "cannot be written"},
+    };
+    for (const Case& c : cases) {
+        const CommandResult r = RunCommand(c.prefix + GHOSTRIDGE_BIN + " --headless --frames 1 --data-dir '" +
+                                           c.folder + "' 2>&1");
+        EXPECT_EQ(r.exitCode, 2) << c.says << ": " << OutputTail(r.output);
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << OutputTail(r.output);
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1)
+            << "one line: " << OutputTail(r.output);
+    }
+}
+
+// Under a file-size limit (ulimit -f) a write past it is an error like a full disk, not the end of
+// the game: SIGXFSZ is ignored, the log keeps whole lines only and the run ends normally.
+TEST_F(GhostridgeBinaryTest, AFileSizeLimitIsAFailedWriteNotACrash) {
+    const std::string data = (dir / "limited").string();
+    const CommandResult r =
+        RunCommand("bash -c 'ulimit -f 1; exec " + std::string(GHOSTRIDGE_BIN) +
+                   " --headless --frames 200 --level 1-1 --data-dir \"" + data + "\"' 2>&1");
+    EXPECT_EQ(r.exitCode, 0) << OutputTail(r.output);
+    EXPECT_NE(r.output.find("the log file cannot be written (File too large)"), std::string::npos)
+        << OutputTail(r.output);
+    std::ifstream in(dir / "limited" / "ghostridge.log", std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(log.empty());
+    EXPECT_LE(log.size(), 1024u);
+    EXPECT_EQ(log.back(), '\n') << "a torn last line";
 }
 
 // With a real audio device asked for (not headless), a machine without a sound card shows our
@@ -180,7 +237,7 @@ TEST_F(GhostridgeBinaryTest, EditorPlayTestsALevelAndComesBack) {
 // whole and the process exits 0. A default handler would kill it mid-frame.
 TEST_F(GhostridgeBinaryTest, SigtermAndCtrlCQuitThroughTheNormalExit) {
     const std::string script =
-        WriteScript("wait 5\nclick CarUI/Settings\nwait 2\nclick SetUI/Panel/Services/Ads/On\n"
+        WriteScript("wait 5\nclick CarUI/Corner/Settings\nwait 2\nclick SetUI/Panel/Services/Ads/On\n"
                     "wait 1\nexpect-pref int AdsEnabled 0\nlog READY\nwait 1000000000\n");
     struct Case {
         const char* mode;
@@ -264,7 +321,7 @@ TEST_F(GhostridgeBinaryTest, PlayCopiesAMapIntoMyLevelsAndRacesIt) {
     std::ofstream(map) << LevelDocument::NewLevelText("Flat");
     const std::string script = WriteScript(R"(wait 30
 expect-scene Game1
-expect-text BattleUI/Top/Level Flat
+expect-text BattleUI/Status/LevelBadge/Level Flat
 keydown Up
 wait 20s
 keyup Up

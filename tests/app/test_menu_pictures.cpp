@@ -85,18 +85,18 @@ TEST_P(MenuPicturesTest, EachPanelShowsItsMainParts) {
     const std::string o = out.string() + "/";
     std::ofstream(dir / "menus.txt") << "wait 3\n"
                                      << "screenshot " << o << "home.png\n"
-                                     << "click CarUI/Play\nwait 2\n"
+                                     << "click CarUI/Body/Action/Play\nwait 2\n"
                                      << "screenshot " << o << "chapters.png\n"
                                      << "click LevelUI/BigLevel/Items/Chapter1\nwait 2\n"
                                      << "screenshot " << o << "grid.png\n"
-                                     << "click LevelUI/SmallLevel/Settings\nwait 2\n"
+                                     << "click LevelUI/SmallLevel/Corner/Settings\nwait 2\n"
                                      << "screenshot " << o << "settings.png\n"
-                                     << "click SetUI/Panel/Back\nclick LevelUI/SmallLevel/Help\nwait 2\n"
+                                     << "click SetUI/Panel/Back\nclick LevelUI/SmallLevel/Corner/Help\nwait 2\n"
                                      << "screenshot " << o << "help.png\n"
                                      << "click HelpUI/Panel/Close\n"
                                      << "click LevelUI/SmallLevel/Items/Level1\nwait 3\n"
                                      << "expect-scene Game1\n"
-                                     << "click BattleUI/Pause\nwait 1\nclick PauseUI/Panel/Garage\nwait 3\n"
+                                     << "click BattleUI/Corner/Pause\nwait 1\nclick PauseUI/Panel/Garage\nwait 3\n"
                                      << "screenshot " << o << "race-cars.png\n"
                                      << "quit\n";
     const std::string cmd = std::string(GHOSTRIDGE_BIN) + " --offscreen --size " + size + " --data-dir '" +
@@ -132,8 +132,9 @@ TEST_P(MenuPicturesTest, EachPanelShowsItsMainParts) {
     {
         SCOPED_TRACE("level grid");
         const Picture grid = Load("grid");
-        const Rgb open = grid.Canvas(-495 - 125, 60);
-        const Rgb locked = grid.Canvas(-165 - 125, 60);
+        // Level 1 and 2 in the grid's first row, left of their middles (the number, the lock).
+        const Rgb open = grid.Canvas(-580, 0);
+        const Rgb locked = grid.Canvas(-260, 0);
         EXPECT_TRUE(Near(open, {0x27, 0x31, 0x4a})) << "level 1 is open";
         EXPECT_LT(locked.r + locked.g + locked.b, open.r + open.g + open.b - 30)
             << "level 2 is shaded: locked";
@@ -141,14 +142,14 @@ TEST_P(MenuPicturesTest, EachPanelShowsItsMainParts) {
     {
         SCOPED_TRACE("settings");
         const Picture set = Load("settings");
-        EXPECT_TRUE(Near(set.Canvas(270 - 100, 200), kGo)) << "music on";
-        EXPECT_TRUE(Near(set.Canvas(270 - 100, 60), kGo)) << "post-processing on";
-        EXPECT_TRUE(Near(set.Canvas(-310, -110 - 42), kSky)) << "ranking";
+        EXPECT_TRUE(Near(set.Canvas(300, 249), kGo)) << "music on";
+        EXPECT_TRUE(Near(set.Canvas(300, 166), kGo)) << "post-processing on";
+        EXPECT_TRUE(Near(set.Canvas(-400, -327), kSky)) << "ranking";
     }
     {
         SCOPED_TRACE("help");
         const Picture help = Load("help");
-        EXPECT_TRUE(Near(help.Canvas(100, -350), kGo)) << "the OK button";
+        EXPECT_TRUE(Near(help.Canvas(100, -300), kGo)) << "the OK button";
         // Lines of white text in the controls block.
         EXPECT_GT(help.Count(0, 180, 600, 150, [](Rgb c) { return c.r > 220 && c.g > 220 && c.b > 220; }),
                   50);

@@ -46,8 +46,8 @@ TEST_F(UIScriptTest, ClickingPauseOffscreenOpensThePauseScreen) {
     const int code = Run("--offscreen",
                          "wait 20\n"
                          "expect-inactive PauseUI\n"
-                         "expect-text BattleUI/Top/Level 1-1\n"
-                         "click BattleUI/Pause\n"
+                         "expect-text BattleUI/Status/LevelBadge/Level 1-1\n"
+                         "click BattleUI/Corner/Pause\n"
                          "wait 3\n"
                          "expect-active PauseUI\n"
                          "screenshot " +
@@ -69,8 +69,8 @@ TEST_F(UIScriptTest, FailedClicksAndExpectationsNameTheLine) {
         // The pause screen is there but hidden: a player could not tap it.
         {"wait 5\nclick PauseUI/Panel/Continue\n", "drive.txt:2: cannot click 'PauseUI/Panel/Continue'"},
         {"wait 5\nexpect-active PauseUI\n", "drive.txt:2: expected 'PauseUI' to be active"},
-        {"wait 5\nexpect-text BattleUI/Top/Level 9-9\n",
-         "drive.txt:2: expected the text of 'BattleUI/Top/Level'"},
+        {"wait 5\nexpect-text BattleUI/Status/LevelBadge/Level 9-9\n",
+         "drive.txt:2: expected the text of 'BattleUI/Status/LevelBadge/Level'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -78,4 +78,20 @@ TEST_F(UIScriptTest, FailedClicksAndExpectationsNameTheLine) {
         EXPECT_EQ(Run("--headless", c.script, out), 1) << out;
         EXPECT_NE(out.find(c.message), std::string::npos) << out;
     }
+}
+
+// expect-layout checks the screens up at that moment, headless: the HUD and the pause screen
+// pass at any supported shape; on a window narrower than the house banner the banner's words
+// run past it, and the script fails naming the line, the window and the element.
+TEST_F(UIScriptTest, ExpectLayoutPassesWholeScreensAndNamesWhatIsWrong) {
+    std::string out;
+    EXPECT_EQ(Run("--headless --size 1024x768",
+                  "wait 20\nexpect-layout\nclick BattleUI/Corner/Pause\nwait 20\nexpect-layout\n", out),
+              0)
+        << OutputTail(out);
+    out.clear();
+    EXPECT_EQ(Run("--headless --size 320x240", "wait 20\nexpect-layout\n", out), 1) << OutputTail(out);
+    EXPECT_NE(out.find("drive.txt:2: the layout has"), std::string::npos) << OutputTail(out);
+    EXPECT_NE(out.find("at 320x240"), std::string::npos) << OutputTail(out);
+    EXPECT_NE(out.find("outside: HouseBanner/Banner"), std::string::npos) << OutputTail(out);
 }

@@ -15,6 +15,7 @@
 #include "services/OrnAdmob.h"
 #include "services/OrnAnalysis.h"
 #include "services/OrnGameCenter.h"
+#include "services/OrnRecords.h"
 
 #include <atomic>
 #include <filesystem>
@@ -144,8 +145,10 @@ TEST_F(GameDataTest, BootStepSetsUpTheServicesInOrder) {
     std::vector<std::string> holders;
     for (GameObject* g : engine->dontDestroyScene()->GetRootGameObjects())
         holders.push_back(g->name());
+    // The online records come last: off unless the player turned them on.
     EXPECT_EQ(holders, (std::vector<std::string>{"OrnGlobal", "OrnAudioManager", "OrnAdmob", "OrnGameCenter",
-                                                 "OrnAnalysis"}));
+                                                 "OrnAnalysis", "OrnRecords"}));
+    EXPECT_FALSE(OrnRecords::Instance()->online());
     EXPECT_TRUE(Debug::HasLine("游戏gamedata初始化~~~~~~~~~~~~~~~~~~"));
 }
 
@@ -246,6 +249,7 @@ TEST(LocalizedStringTest, ADamagedTableIsReportedAndLabelsShowTheirKeys) {
          "LocalizedString/English.json: (root): expected an object of texts by key, found another JSON value",
          false},
         {"number", "LocalizedString/English.json: /Home: expected a text, found number", true},
+        {"folder", "LocalizedString/English.json: cannot be read (is a folder, not a file)", false},
     };
     Debug::SetEchoToStderr(false);
     for (const Case& c : cases) {

@@ -11,6 +11,8 @@
 #include "platform/ui/PointerEventData.h"
 #include "platform/ui/RectTransform.h"
 
+#include <cmath>
+
 namespace {
 class CarouselTest : public MenuTest {
 protected:
@@ -84,6 +86,19 @@ protected:
         ASSERT_FALSE(c->isInMove);
     }
     float StripX() const { return content->carObjRect->anchoredPosition.x; }
+    // An entry sits in every slot from two left to two right of the one in view (the resting
+    // point, 120 of the carousel): the widest window shows about that much.
+    void ExpectNeighboursFilled() const {
+        const float view = 120;
+        for (int k = -2; k <= 2; ++k) {
+            bool filled = false;
+            for (const auto& [pos, ref] : content->dicCarItems)
+                if (const CarItem* item = ref.Get())
+                    filled = filled || std::fabs(item->rectTransform->anchoredPosition.x + StripX() - view -
+                                                 static_cast<float>(k) * kWidth) < kWidth * 0.5f;
+            EXPECT_TRUE(filled) << "no car in slot " << k << " with the strip at " << StripX();
+        }
+    }
 
     static constexpr float kWidth = 700;
     CarContent* content = nullptr;
@@ -113,9 +128,75 @@ TEST_F(CarouselTest, NextAndPreviousWrapAroundBothEnds) {
     Settle();
     EXPECT_EQ(content->positionIndex, 8);
     EXPECT_EQ(reported.back(), 18);
-    // Buttons are ignored while a glide runs.
+    // A second press while it glides goes one car further.
     content->NextItem();
     content->NextItem();
+    Settle();
+    EXPECT_EQ(content->positionIndex, 2);
+}
+
+// Next and previous take the short way round, the last car to the first too, and the cars beside
+// the one in view are there on both sides at every frame of the glide.
+TEST_F(CarouselTest, StepsTakeTheShortWayRoundWithNeighboursOnBothSides) {
+    struct Case {
+        int start, step, expected;
+    };
+    const Case cases[] = {{7, 1, 8}, {8, 1, 1}, {1, -1, 8}, {2, -1, 1}, {5, 1, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + (c.step > 0 ? " next" : " previous"));
+        if (content)
+            content->gameObject()->SetActive(false);
+        content = nullptr;
+        Build(10 + c.start);
+        const float before = StripX();
+        c.step > 0 ? content->NextItem() : content->PreItem();
+        for (int i = 0; i < 200 && content->isInMove; ++i) {
+            ExpectNeighboursFilled();
+            engine->RunFrames(1);
+        }
+        ASSERT_FALSE(content->isInMove);
+        ExpectNeighboursFilled();
+        EXPECT_EQ(content->positionIndex, c.expected);
+        EXPECT_EQ(StripX() - before, -c.step * kWidth) << "one entry, not the long way back";
+        EXPECT_EQ(reported.back(), 10 + c.expected);
+    }
+}
+
+// Three quick presses (one a frame, long before the first glide ends) move three cars.
+TEST_F(CarouselTest, ThreeQuickPressesMoveThreeCars) {
+    Build(17);
+    const float before = StripX();
+    for (int i = 0; i < 3; ++i) {
+        content->NextItem();
+        ExpectNeighboursFilled();
+        engine->RunFrames(1);
+    }
+    for (int i = 0; i < 200 && content->isInMove; ++i) {
+        ExpectNeighboursFilled();
+        engine->RunFrames(1);
+    }
+    EXPECT_EQ(content->positionIndex, 2); // 7, 8, 1, 2
+    EXPECT_EQ(StripX() - before, -3 * kWidth);
+    EXPECT_EQ(reported.back(), 12);
+    EXPECT_EQ(dot->dotWhite->transform()->parent(), dot->dotBlacks[1]->transform());
+}
+
+// Next from the second-to-last car reaches the last one; only next from the last wraps to the
+// first (and previous from the second reaches the first, wrapping only from the first).
+TEST_F(CarouselTest, NextOnTheSecondToLastCarGoesToTheLastAndWrapsOnlyAfterIt) {
+    Build(17);
+    ASSERT_EQ(content->positionIndex, 7);
+    content->NextItem();
+    Settle();
+    EXPECT_EQ(content->positionIndex, 8);
+    EXPECT_EQ(reported.back(), 18);
+    content->NextItem();
+    Settle();
+    EXPECT_EQ(content->positionIndex, 1);
+    content->NextItem();
+    Settle();
+    EXPECT_EQ(content->positionIndex, 2);
+    content->PreItem();
     Settle();
     EXPECT_EQ(content->positionIndex, 1);
 }
@@ -208,8 +289,8 @@ TEST_F(CarouselTest, TheCarScreenListsTheTableOnStoredTotalsAndPlaySelectsTheCar
     c->PreItem(); // wraps to the last car, which needs 21 gold medals
     Settle2(c);
     EXPECT_EQ(screen->curCarID, 7);
-    EXPECT_FALSE(Active("CarUI/Play"));
-    EXPECT_TRUE(Active("CarUI/LockNotice"));
+    EXPECT_FALSE(Active("CarUI/Body/Action/Play"));
+    EXPECT_TRUE(Active("CarUI/Body/Action/LockNotice"));
 
     PlayerPrefs::SetInt(PrefKeys::TotalStarNum, 17);
     PlayerPrefs::SetInt(PrefKeys::TotalGlodMedalNum, 6);

@@ -4,6 +4,7 @@
 #include "tests/menus/MenuFixture.h"
 
 #include "foundation/ClearSceneData.h"
+#include "foundation/OrnGameConfig.h"
 #include "foundation/PrefKeys.h"
 #include "menus/ContentTables.h"
 #include "platform/core/Resources.h"
@@ -12,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace {
 class LevelSelectionTest : public MenuTest {
@@ -40,6 +42,39 @@ TEST_F(LevelSelectionTest, ChaptersComeFromTheTableOnlyWithTheirMaps) {
     EXPECT_TRUE(chapter->isUnLock); // thresholds 0 and 0 from the table
     EXPECT_EQ(TextOf(chapter->levelName), "Green Hills");
     EXPECT_FALSE(ContentTables::ChapterMapsExist(99));
+}
+
+// Every card shows the scenery of the race scene its chapter races in, full colour when open and
+// dimmed under the lock while its needs are not met.
+TEST_F(LevelSelectionTest, EachChapterCardShowsItsSceneryDimmedWhileLocked) {
+    ASSERT_EQ(level()->bigLevelCon->items.size(), 4u);
+    std::set<const UISprite*> pictures;
+    for (const auto& item : level()->bigLevelCon->items) {
+        ASSERT_TRUE(item && item->levelImage);
+        SCOPED_TRACE("chapter " + std::to_string(item->bigLevel));
+        const int scene =
+            OrnGameConfig::RaceSceneOfChapter(item->bigLevel) - OrnGameConfig::RaceSceneOfChapter(1) + 1;
+        const auto expected = Resources::TryLoad<UISprite>("UI/Chapters/Chapter" + std::to_string(scene));
+        ASSERT_NE(expected, nullptr);
+        EXPECT_EQ(item->levelImage->sprite, expected);
+        pictures.insert(item->levelImage->sprite.get());
+    }
+    EXPECT_EQ(pictures.size(), 4u) << "two chapters share a picture";
+    BigLevelItem* second = level()->bigLevelCon->items[1].Get();
+    for (const bool open : {false, true}) {
+        PlayerPrefs::SetInt(PrefKeys::TotalStarNum, open ? second->unlockStars : 0);
+        PlayerPrefs::SetInt(PrefKeys::TotalGlodMedalNum, open ? second->unlockMedals : 0);
+        second->UpdateLock();
+        ASSERT_EQ(second->isUnLock, open);
+        const Color c = second->levelImage->color;
+        if (open) {
+            EXPECT_EQ(c, Color::white);
+        } else {
+            EXPECT_LT(c.r + c.g + c.b, 1.8f) << "a locked chapter's picture is not dimmed";
+            EXPECT_TRUE(second->lockObj->activeSelf());
+        }
+    }
+    EXPECT_EQ(chapter->levelImage->color, Color::white) << "chapter 1 is always open";
 }
 
 TEST_F(LevelSelectionTest, AChapterOpensOnlyWhenBothTotalsReachItsThresholds) {
@@ -182,6 +217,30 @@ TEST(LevelRaceSceneTest, EachChapterRacesInItsSceneAndChaptersBelowOneInTheFirst
         EXPECT_EQ(LevelUICon::RaceSceneOf(chapter), scene) << "chapter " << chapter;
 }
 
+// A chapter is listed only when all eight of its maps exist: one that lacks only its eighth map is
+// left out like one that lacks them all.
+TEST_F(LevelSelectionTest, AChapterLackingOnlyItsEighthMapIsNotListed) {
+    const std::filesystem::path root = dataDir + "/maps";
+    std::filesystem::create_directories(root / "MapObject" / "Map");
+    std::filesystem::create_directories(root / "Content");
+    for (int level = 1; level <= 8; ++level) {
+        std::ofstream(root / "MapObject" / "Map" / ("Map61_" + std::to_string(level) + ".json")) << "{}";
+        if (level < 8)
+            std::ofstream(root / "MapObject" / "Map" / ("Map62_" + std::to_string(level) + ".json")) << "{}";
+    }
+    std::ofstream(root / "Content" / "EighthChapters.json")
+        << R"({"chapters": [{"bigLevel": 61, "name": "A", "unlockStars": 0, "unlockMedals": 0},
+                           {"bigLevel": 62, "name": "B", "unlockStars": 0, "unlockMedals": 0}]})";
+    std::vector<std::string> roots = Resources::extraRoots();
+    roots.push_back(root.string());
+    Resources::SetExtraRoots(roots);
+    EXPECT_TRUE(ContentTables::ChapterMapsExist(61));
+    EXPECT_FALSE(ContentTables::ChapterMapsExist(62));
+    const std::vector<ChapterEntry> chapters = ContentTables::LoadChapters("Content/EighthChapters");
+    ASSERT_EQ(chapters.size(), 1u);
+    EXPECT_EQ(chapters[0].bigLevel, 61);
+}
+
 TEST_F(LevelSelectionTest, TablesLeaveOutChaptersWithoutMapsAndCarsWithoutTemplatesAndSurviveDamage) {
     const std::filesystem::path root = dataDir + "/tables";
     std::filesystem::create_directories(root / "Content");
@@ -191,7 +250,8 @@ TEST_F(LevelSelectionTest, TablesLeaveOutChaptersWithoutMapsAndCarsWithoutTempla
                            {"bigLevel": 2, "name": "Chapter2", "unlockStars": 5}]})";
     std::ofstream(root / "Content" / "TestCars.json")
         << R"({"cars": [{"carID": 99, "name": "Car99", "unlockStar": 0},
-                       {"carID": 2, "name": "Car2", "parameterStrings": ["a", 3, "b"], "isNeedStar": true, "unlockStar": 4}]})";
+                       {"carID": 2, "name": "Car2", "parameterStrings": ["a", 3, "b"], "isNeedStar": true, "unlockStar": 4},
+                       {"carID": 3, "name": 7, "isNeedStar": "yes", "unlockStar": 1e10}]})";
     std::ofstream(root / "Content" / "Broken.json") << R"({"chapters": [)";
     // Searched after the game's own roots, which keep theirs.
     std::vector<std::string> roots = Resources::extraRoots();
@@ -211,4 +271,14 @@ TEST_F(LevelSelectionTest, TablesLeaveOutChaptersWithoutMapsAndCarsWithoutTempla
     EXPECT_TRUE(ContentTables::LoadCars("Content/NoSuchTable").empty());
     EXPECT_TRUE(Debug::HasLineContaining("Content/TestChapters.json: chapters[2].unlockMedals"));
     EXPECT_TRUE(Debug::HasLineContaining("Content/Broken.json"));
+    // One line for each thing left out or ignored, naming the field: nothing vanishes in silence.
+    for (const char* line :
+         {"Content/TestChapters.json: chapters[1].bigLevel: expected a chapter whose eight maps",
+          "Content/TestCars.json: cars[0].carID: expected a car with a template RoleCar/RoleCar99",
+          "Content/TestCars.json: cars[1].parameterStrings[1]: expected a string-table key, found "
+          "number 3",
+          "Content/TestCars.json: cars[2].unlockStar: expected a whole number",
+          "Content/TestCars.json: cars[2].name: expected a string-table key, found number 7",
+          "Content/TestCars.json: cars[2].isNeedStar: expected true or false"})
+        EXPECT_TRUE(Debug::HasLineContaining(line)) << line;
 }

@@ -2,12 +2,16 @@
 
 #include "tests/menus/MenuFixture.h"
 
+#include "platform/core/Application.h"
+
 #include "foundation/ClearSceneData.h"
 #include "foundation/OrnAudioManager.h"
 #include "foundation/OrnGlobal.h"
 #include "foundation/PrefKeys.h"
+#include "menus/CarUILight.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Light.h"
 #include "platform/render/PostProcessLayer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FocusPanel.h"
@@ -129,10 +133,8 @@ TEST_F(MainMenuTest, EscapeClosesTheTopPanelDownToTheCarScreen) {
         const char* open;
         const char* closed;
     };
-    const Step steps[] = {{"LevelUI/SmallLevel", "SetUI"},
-                          {"LevelUI/BigLevel", "LevelUI/SmallLevel"},
-                          {"CarUI", "LevelUI"},
-                          {"CarUI", "LevelUI"}};
+    const Step steps[] = {
+        {"LevelUI/SmallLevel", "SetUI"}, {"LevelUI/BigLevel", "LevelUI/SmallLevel"}, {"CarUI", "LevelUI"}};
     for (const Step& s : steps) {
         Tap(KeyCode::Escape);
         EXPECT_FALSE(Active(s.closed)) << s.closed;
@@ -161,7 +163,7 @@ TEST_F(MainMenuTest, ArrowsMoveAVisibleFocusAndEnterPressesIt) {
         engine->RunFrames(1);
     EXPECT_EQ(carousel->positionIndex, 1);
     // The focus starts on Play; Up moves it to a button above, Down brings it back down to Play.
-    Button* playButton = Find("CarUI/Play")->GetComponent<Button>();
+    Button* playButton = Find("CarUI/Body/Action/Play")->GetComponent<Button>();
     EXPECT_EQ(home->Focus(), playButton);
     const float playY = playButton->GetComponent<RectTransform>()->screenRect().center().y;
     Tap(KeyCode::UpArrow);
@@ -171,7 +173,7 @@ TEST_F(MainMenuTest, ArrowsMoveAVisibleFocusAndEnterPressesIt) {
         << "the mark sits on the focused button";
     for (int i = 0; i < 3 && home->Focus() != playButton; ++i)
         Tap(KeyCode::DownArrow);
-    EXPECT_EQ(home->Focus(), playButton);
+    EXPECT_EQ(home->Focus(), playButton) << "on " << home->Focus()->gameObject()->name();
     // Enter presses it: Play opens the level selection, whose chapter list then takes the keys.
     Tap(KeyCode::Return);
     EXPECT_TRUE(Active("LevelUI/BigLevel"));
@@ -188,6 +190,34 @@ TEST_F(MainMenuTest, ArrowsMoveAVisibleFocusAndEnterPressesIt) {
     EXPECT_EQ(grid->Focus()->gameObject()->name(), "Level2");
     Tap(KeyCode::DownArrow);
     EXPECT_EQ(grid->Focus()->gameObject()->name(), "Level6");
+}
+
+// Quitting from the car screen asks first, by its button or by Escape: Escape (or No) stays,
+// Enter takes the focused Yes and asks the engine to quit as closing the window does.
+TEST_F(MainMenuTest, QuitAsksFirstAndEnterQuits) {
+    LoadMenu();
+    auto* ui = engine->FindModule<UIModule>();
+    Tap(KeyCode::Escape);
+    ASSERT_TRUE(Active("QuitUI"));
+    EXPECT_EQ(TextAt("QuitUI/Panel/Question"), "Quit Ghost Ridge?");
+    EXPECT_EQ(FocusPanel::Top(), Find("QuitUI")->GetComponent<FocusPanel>());
+    Tap(KeyCode::Escape);
+    EXPECT_FALSE(Active("QuitUI"));
+    EXPECT_FALSE(Application::quitRequested());
+
+    ASSERT_TRUE(ui->ClickPath("CarUI/Corner/Quit"));
+    engine->RunFrames(1);
+    ASSERT_TRUE(Active("QuitUI"));
+    ASSERT_TRUE(ui->ClickPath("QuitUI/Panel/Buttons/No"));
+    engine->RunFrames(1);
+    EXPECT_FALSE(Active("QuitUI"));
+    EXPECT_TRUE(Active("CarUI"));
+    EXPECT_FALSE(Application::quitRequested());
+
+    Tap(KeyCode::Escape);
+    Tap(KeyCode::Return);
+    EXPECT_TRUE(Application::quitRequested());
+    EXPECT_TRUE(engine->quitRequested());
 }
 
 // Both help pages show the keys and buttons as pictures inline with the words: every quad tag
@@ -220,4 +250,25 @@ TEST_F(MainMenuTest, TheHelpPagesShowTheirKeysAsPictures) {
         help->OnClickClose();
     }
     OrnGlobal::forceTouch = wasTouch;
+}
+
+// The light that shows the cars adapts to the screen's shape: unchanged on 16:9, dimmer on wider
+// screens, brighter on narrower ones, by 16/9 over the width-to-height ratio.
+TEST_F(MainMenuTest, TheCarLightIsDimmerOnWiderScreensAndBrighterOnNarrowerOnes) {
+    OrnGlobal* global = OrnGlobal::Instance();
+    ASSERT_NE(global, nullptr);
+    struct Case {
+        float widthOverHeight, intensity;
+    };
+    for (const Case c : {Case{16.0f / 9.0f, 2.0f}, Case{21.0f / 9.0f, 2.0f * (16.0f / 21.0f)},
+                         Case{4.0f / 3.0f, 2.0f * (16.0f / 12.0f)}}) {
+        global->screenWH = c.widthOverHeight;
+        GameObject* go = GameObject::Create("CarLight");
+        auto* light = go->AddComponent<Light>();
+        light->intensity = 2.0f;
+        go->AddComponent<CarUILight>();
+        engine->RunFrames(1);
+        EXPECT_NEAR(light->intensity, c.intensity, 1e-4f) << c.widthOverHeight;
+        DestroyImmediate(go);
+    }
 }

@@ -168,7 +168,9 @@ TEST_F(MyLevelsTest, AnOwnLevelKeepsItsRecordAndGhostApartFromLevelOneOne) {
     engine->RunFrames(2);
     ASSERT_NE(gc(), nullptr);
     EXPECT_FALSE(gc()->carManager->isReplayExists) << "1-1's ghost is not this level's";
+    EXPECT_FALSE(gc()->battleUI->gapObj->activeSelf()) << "no ghost, no gap on the HUD";
     const float time = FullThrottleToTheEnd();
+    EXPECT_FALSE(gc()->gameOverUI->ghostRow->activeSelf()) << "no ghost, no gap on the results";
     ASSERT_GT(time, 5.0f);
     const PrefKeys::LevelKeys own = PrefKeys::ForOwnLevel("Flat");
     EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(own.bestTime, 1000), time);
@@ -180,6 +182,7 @@ TEST_F(MyLevelsTest, AnOwnLevelKeepsItsRecordAndGhostApartFromLevelOneOne) {
     EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::TotalStarNum, 0), 1);
     EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::TotalCompleteLvNum, 0), 1);
     EXPECT_FALSE(PlayerPrefs::HasKey(PrefKeys::UnlockLevel(1, 2)));
+    SavesOnDisk();
     EXPECT_EQ(ReadFile(ghost11), ghost11Bytes);
     ASSERT_TRUE(fs::exists(OwnLevels::GhostFile("Flat")));
     EXPECT_EQ(gc()->gameOverUI->levelText->text, "Flat");

@@ -9,6 +9,7 @@
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
+#include "platform/core/SaveWriter.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/Input.h"
@@ -30,6 +31,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -53,8 +55,9 @@ protected:
     }
 
     // A fresh process on the same data folder: what a player restarting the game gets.
-    // drawsNothing: as the headless game runs, with the picture-only work skipped.
-    void NewEngine(bool drawsNothing = false) {
+    // drawsNothing: as the headless game runs, with the picture-only work skipped; audio: the
+    // mixer (Loopback for a test that listens to what was played).
+    void NewEngine(bool drawsNothing = false, AudioModule::Mode audio = AudioModule::Mode::Null) {
         engine.reset();
         EngineOptions o;
         o.drawsNothing = drawsNothing;
@@ -65,7 +68,7 @@ protected:
         engine->AddModule(std::make_unique<InputModule>());
         engine->AddModule(std::make_unique<UIModule>());
         engine->AddModule(std::make_unique<PhysicsModule>());
-        engine->AddModule(AudioModule::Create(AudioModule::Mode::Null));
+        engine->AddModule(AudioModule::Create(audio));
         analytics = &RecordingAnalytics::InstallNew();
         services = &RecordingGameServices::InstallNew();
         os = &RecordingOsBridge::InstallNew();
@@ -82,6 +85,9 @@ protected:
         engine->LoadSceneNow(OrnGameConfig::RaceSceneOfChapter(chapter));
         engine->RunFrames(2);
     }
+
+    // The saves of the frames run so far, on disk (they are written on the writer thread).
+    static void SavesOnDisk() { ASSERT_TRUE(SaveWriter::Flush(std::chrono::seconds(10))); }
 
     GameCon* gc() const { return GameCon::Instance(); }
     CarController* car() const {

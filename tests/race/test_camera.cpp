@@ -95,3 +95,24 @@ TEST_F(RaceTest, TheCameraSitsAtItsOffsetFromTheCarAndBacksOffWithSpeed) {
     EXPECT_NEAR((follow->transform()->position() - (carPos - follow->offsetZ)).magnitude(), 0, 1e-3f);
     EXPECT_NEAR(follow->offsetZ.magnitude(), follow->offsetDis, 1e-3f); // 0 km/h before the start
 }
+
+// Back from the map view, the camera eases toward its follow position and then stops easing: within
+// a centimetre it is done, sits exactly on the follow position and follows from there.
+TEST_F(RaceTest, TheMapViewsNarrowingEaseReachesTheFollowTargetAndEnds) {
+    StartLevel(1, 1);
+    CameraFllow* follow = gc()->cameraFllow.Get();
+    ASSERT_NE(follow, nullptr);
+    OrnEvents::Instance().PostEvent(OrnGameConfig::N_EnlargeMap);
+    engine->RunFrames(30);
+    OrnEvents::Instance().PostEvent(OrnGameConfig::N_NarrowMap);
+    ASSERT_TRUE(follow->isInNarrow);
+    int frames = 0;
+    while (follow->isInNarrow && frames < 600) {
+        engine->RunFrames(1);
+        ++frames;
+    }
+    EXPECT_FALSE(follow->isInNarrow) << "still easing after " << frames << " frames";
+    engine->RunFrames(1);
+    EXPECT_LT(Vector3::Distance(follow->transform()->position(), follow->targetPosition), 1e-4f);
+    EXPECT_FALSE(follow->isInNarrow);
+}

@@ -15,7 +15,7 @@ class CarCrashTest : public RaceTest, public ::testing::WithParamInterface<int> 
 } // namespace
 
 // A crash gives every body piece the push away from the sensor, so the wreck flies apart rather
-// than falling in a heap where the car was.
+// than falling in a heap where the car was; the driver is thrown out with the rest.
 TEST_P(CarCrashTest, TheBodyPiecesFlyApart) {
     const int carId = GetParam();
     StartLevel(1, 1, carId);
@@ -35,7 +35,13 @@ TEST_P(CarCrashTest, TheBodyPiecesFlyApart) {
             if (GameObject* go = carRoot->GetChild(i)->gameObject(); go->layer() == carBoom)
                 pieces.push_back(go->GetComponent<Rigidbody>());
     }
-    ASSERT_GE(pieces.size(), 6u) << "car " << carId << ": hood, rear, doors, cabin and bumpers at least";
+    ASSERT_GE(pieces.size(), 7u) << "car " << carId
+                                 << ": hood, rear, doors, cabin, bumpers and driver at least";
+    const auto driver = std::find_if(pieces.begin(), pieces.end(), [](Rigidbody* rb) {
+        return rb && rb->gameObject()->name() == "Driver";
+    });
+    ASSERT_NE(driver, pieces.end()) << "car " << carId << " has no driver among its pieces";
+    const Vector3 driverBefore = (*driver)->transform()->position();
     float zMin = 1e9f, zMax = -1e9f, yMin = 1e9f, yMax = -1e9f;
     for (Rigidbody* rb : pieces) {
         ASSERT_NE(rb, nullptr);
@@ -55,6 +61,8 @@ TEST_P(CarCrashTest, TheBodyPiecesFlyApart) {
         yMax = std::max(yMax, q.y);
     }
     EXPECT_GT((zMax - zMin) + (yMax - yMin), spreadBefore + 8.0f) << "car " << carId;
+    EXPECT_GT(((*driver)->transform()->position() - driverBefore).magnitude(), 3.0f)
+        << "car " << carId << ": the driver stayed in the wreck";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cars, CarCrashTest, ::testing::Range(1, 9));

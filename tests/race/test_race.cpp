@@ -12,8 +12,11 @@
 #include "platform/core/JSONBinary.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/ProjectSettings.h"
+#include "platform/core/Resources.h"
+#include "platform/core/TextAsset.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/Rigidbody.h"
@@ -22,6 +25,7 @@
 #include "race/FinishPointCon.h"
 #include "race/GroundManager.h"
 #include "race/MapInfo.h"
+#include "race/RoleCollision.h"
 #include "race/StarCon.h"
 #include "screens/BattleUICon.h"
 #include "screens/FailureUICon.h"
@@ -29,6 +33,8 @@
 #include "screens/PauseUICon.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -197,8 +203,9 @@ TEST_F(RaceFlowTest, AFasterFinishReplacesTheReplayAndAnEqualOrSlowerOneKeepsIt)
         bool replaced;
     };
     // A clock the file rounds up when it stores it: the same step count again is a tie, not a record.
+    // (Past five seconds: a stored time shorter than any car can drive the level is no replay at all.)
     float roundsUp = 0;
-    for (float t = 0; roundsUp == 0 && t < 100;) {
+    for (float t = 300 * Time::fixedDeltaTime(); roundsUp == 0 && t < 100;) {
         t += Time::fixedDeltaTime();
         if (JSONNode::Float(t).AsFloat() > t)
             roundsUp = t;
@@ -238,6 +245,60 @@ TEST_F(RaceFlowTest, AFasterFinishReplacesTheReplayAndAnEqualOrSlowerOneKeepsIt)
     }
 }
 
+// The finish frame waits for no disk: it hands the records, then the replay, then the inputs that
+// drove it to the writer thread (a kill between them must never leave a ghost the records do not
+// know), and the results screen is told once all are on disk.
+TEST_F(RaceFlowTest, TheFinishQueuesTheRecordsBeforeTheReplayAndTheResultsScreenHearsWhenTheyAreSafe) {
+    StartLevel(1, 1);
+    StartRace();
+    engine->RunFrames(30);
+    SavesOnDisk(); // what the race saved so far is out of the way
+    SaveWriter::SetHeld(true);
+    gc()->GameComplete();
+    engine->RunFrames(3);
+    GameOverUICon* results = gc()->gameOverUI.Get();
+    ASSERT_NE(results, nullptr);
+    const std::vector<std::string> line = SaveWriter::PendingFiles();
+    SaveWriter::SetHeld(false);
+    ASSERT_EQ(line.size(), 3u);
+    EXPECT_EQ(line[0], dataDir + "/prefs.json");
+    EXPECT_EQ(line[1], ReplayPath());
+    EXPECT_EQ(line[2], dataDir + "/Editor/Replay/Replay_1_1.inputs") << "the inputs that drove it, after it";
+    EXPECT_FALSE(results->savesSafe) << "nothing is on disk yet";
+    EXPECT_FALSE(Debug::HasLine("Results: the run is saved"));
+
+    SavesOnDisk();
+    engine->RunFrames(1);
+    EXPECT_TRUE(results->savesSafe);
+    EXPECT_TRUE(Debug::HasLine("Results: the run is saved"));
+    EXPECT_TRUE(JSONBinary::LoadFile(ReplayPath()).ok());
+}
+
+// The marker that points out the player's car stands until the race starts, then goes.
+TEST_F(RaceFlowTest, TheYouMarkerShowsUntilTheStartAndHidesWhenTheRaceStarts) {
+    StartLevel(1, 1);
+    GameObject* marker = gc()->carManager->tipIsYou.Get();
+    ASSERT_NE(marker, nullptr);
+    engine->RunFrames(30);
+    EXPECT_TRUE(marker->activeInHierarchy()) << "waiting: it points the car out";
+    StartRace();
+    EXPECT_FALSE(marker->activeInHierarchy());
+    engine->RunFrames(30);
+    EXPECT_FALSE(marker->activeInHierarchy());
+}
+
+// Leaving a race scene (a retry reloads it directly, without the clearing scene) has the engine
+// release what nothing holds any more.
+TEST_F(RaceFlowTest, WhenARaceSceneEndsUnusedAssetsAreReleased) {
+    StartLevel(1, 1);
+    std::weak_ptr<TextAsset> unused = Resources::Load<TextAsset>("Content/Chapters");
+    ASSERT_FALSE(unused.expired()) << "held by the cache only";
+    gc()->ReplayGame();
+    engine->RunFrames(2);
+    ASSERT_NE(gc(), nullptr) << "the race scene is back";
+    EXPECT_TRUE(unused.expired());
+}
+
 TEST_F(RaceFlowTest, AShippedReplayRacesWhenThePlayerHasNoneAndTheRunIsSavedEvenWhenSlower) {
     const std::string streaming = dataDir + "/shipped";
     Application::SetDataPath(streaming);
@@ -248,7 +309,7 @@ TEST_F(RaceFlowTest, AShippedReplayRacesWhenThePlayerHasNoneAndTheRunIsSavedEven
     s.Add("pos_z", JSONNode::Float(10));
     samples.Append(s);
     shipped.Add("PosData", samples);
-    shipped.Add("GameTime", JSONNode::Float(1.0f));
+    shipped.Add("GameTime", JSONNode::Float(5.0f));
     std::string error;
     ASSERT_TRUE(JSONBinary::SaveFile(CarManager::DefaultFilePath() + "Replay_1_1.json", shipped, &error))
         << error;
@@ -262,13 +323,14 @@ TEST_F(RaceFlowTest, AShippedReplayRacesWhenThePlayerHasNoneAndTheRunIsSavedEven
     engine->RunFrames(3); // past its only sample the ghost freezes there
     EXPECT_TRUE(cm->carReplay->isFinish);
     EXPECT_FLOAT_EQ(cm->carReplay->transform()->position().z, 10.0f);
-    gc()->gameTime = 50; // far slower than the shipped 1 s
+    gc()->gameTime = 50; // far slower than the shipped 5 s
     gc()->GameComplete();
     EXPECT_TRUE(Debug::HasLine("保存记录~~~~"));
+    SavesOnDisk();
     EXPECT_TRUE(std::filesystem::exists(cm->CurLvReplayJsonPath()));
     EXPECT_FLOAT_EQ(
         JSONBinary::LoadFile(CarManager::DefaultFilePath() + "Replay_1_1.json").node["GameTime"].AsFloat(),
-        1.0f);
+        5.0f);
 }
 
 // The race started from the keyboard (the HUD samples it inside a physics step): every step
@@ -327,6 +389,72 @@ TEST_F(RaceFlowTest, AReplayWithoutAUsableGameTimeCountsAsAbsent) {
     }
 }
 
+// A replay must be a run that could have happened on the level, or a ghost no one can beat would
+// be kept for ever: a finishing time of 0.001 s, NaN positions, a clock running backwards, a car
+// jumping across the level in a step, a run off the level or away from its start all count as
+// absent; a run that could have happened races as the ghost.
+TEST_F(RaceFlowTest, AReplayThatCannotHaveHappenedOnTheLevelCountsAsAbsent) {
+    constexpr int kSteps = 600;
+    const float dt = Time::fixedDeltaTime();
+    struct Case {
+        const char* label;
+        void (*spoil)(std::vector<std::array<float, 4>>& samples, float& gameTime); // {y, z, time, x}
+        bool used;
+    };
+    const Case cases[] = {
+        {"a run that could have happened", [](std::vector<std::array<float, 4>>&, float&) {}, true},
+        {"finished in 0.001 s", [](std::vector<std::array<float, 4>>&, float& t) { t = 0.001f; }, false},
+        {"a NaN position", [](std::vector<std::array<float, 4>>& s, float&) { s[100][0] = std::nanf(""); },
+         false},
+        {"the clock runs backwards", [](std::vector<std::array<float, 4>>& s, float&) { s[200][2] = 0.5f; },
+         false},
+        {"a jump across the level", [](std::vector<std::array<float, 4>>& s, float&) { s[300][1] += 60; },
+         false},
+        {"off the level",
+         [](std::vector<std::array<float, 4>>& s, float&) {
+             for (auto& p : s)
+                 p[3] = 500;
+         },
+         false},
+        {"away from the start",
+         [](std::vector<std::array<float, 4>>& s, float&) {
+             for (auto& p : s)
+                 p[1] += 100;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        NewEngine();
+        Debug::ClearLines();
+        GameData::Instance().battleSmallLv = 1;
+        std::vector<std::array<float, 4>> run;
+        for (int i = 0; i < kSteps; ++i)
+            run.push_back({1.4f, 4.0f + 0.3f * static_cast<float>(i), static_cast<float>(i + 1) * dt, 0.0f});
+        float gameTime = kSteps * dt;
+        c.spoil(run, gameTime);
+        JSONNode file = JSONNode::Object();
+        file.Add("CarID", JSONNode::Int(6));
+        JSONNode samples = JSONNode::Array();
+        for (const auto& p : run) {
+            JSONNode sample = JSONNode::Object();
+            sample.Add("pos_x", JSONNode::Float(p[3]));
+            sample.Add("pos_y", JSONNode::Float(p[0]));
+            sample.Add("pos_z", JSONNode::Float(p[1]));
+            sample.Add("time", JSONNode::Float(p[2]));
+            samples.Append(sample);
+        }
+        file.Add("PosData", samples);
+        file.Add("GameTime", JSONNode::Float(gameTime));
+        std::string error;
+        ASSERT_TRUE(JSONBinary::SaveFile(CarManager::FilePath() + "Replay_1_1.json", file, &error)) << error;
+        StartLevel(1, 1);
+        EXPECT_EQ(gc()->carManager->isUserReplayExists, c.used);
+        EXPECT_EQ(Debug::HasLineContaining("CarManager: replay not used"), !c.used);
+        EXPECT_EQ(gc()->carManager->oldReplayDatas.size() == kSteps, c.used);
+    }
+}
+
 TEST_F(RaceFlowTest, ADamagedReplayCountsAsAbsent) {
     std::filesystem::create_directories(CarManager::FilePath());
     for (const char* bytes : {"\x02\x03\x00", "\x09", ""}) {
@@ -355,6 +483,34 @@ TEST_F(RaceFlowTest, FallingOffTheWorldFailsOnceAndSilently) {
         << "a fall makes no break sound";
     EXPECT_TRUE(Physics::autoSimulation); // the wreck goes on falling
     EXPECT_EQ(analytics->events.back().name, "Level_Failure");
+}
+
+// Each piece of a broken car flies away from the body's centre: its velocity points from the
+// centre to the piece (in the race's plane), not merely somewhere.
+TEST_F(RaceFlowTest, CrashDebrisFliesOutwardFromTheBody) {
+    StartLevel(1, 1); // not started: no physics step changes the velocities meanwhile
+    RoleCollision* body = car()->GetComponentInChildren<RoleCollision>(true);
+    ASSERT_NE(body, nullptr);
+    const Vector3 center = body->transform()->position();
+    auto* ground = GameObject::Create("Ground")->AddComponent<BoxCollider>();
+    body->OnTriggerEnter(*ground); // the body meets the ground
+    int checked = 0;
+    Transform* carRoot = car()->transform();
+    for (int i = 0; i < carRoot->childCount(); ++i) {
+        GameObject* go = carRoot->GetChild(i)->gameObject();
+        Rigidbody* piece = go->GetComponent<Rigidbody>();
+        if (go->layer() != LayerMask::NameToLayer("CarBoom") || piece == nullptr)
+            continue;
+        const Vector3 out = piece->transform()->position() - center;
+        const Vector3 inPlane(0, out.y, out.z);
+        if (inPlane.magnitude() < 1e-3f)
+            continue; // a piece at the very centre has no outward direction
+        const Vector3 v = piece->velocity();
+        EXPECT_GT(Vector3::Dot(v, inPlane), 0.0f) << piece->gameObject()->name();
+        EXPECT_NEAR(Vector3::Angle(v, inPlane), 0.0f, 1.0f) << piece->gameObject()->name();
+        ++checked;
+    }
+    EXPECT_GT(checked, 2);
 }
 
 TEST_F(RaceFlowTest, ABodyCrashBreaksTheCarIntoDebrisThatMovesOnlyInYAndZ) {
@@ -472,6 +628,7 @@ TEST_F(RaceFlowTest, TheSameRaceRunTwiceIsTheSameBitForBit) {
     // Every frame's car state and clock, then the saved replay's bytes: two fresh processes on an
     // empty data folder, the same inputs, must agree exactly (ghosts and autopilots rely on it).
     auto run = [&](std::string& replayBytes) {
+        engine.reset(); // its saves reach the disk before the folder goes
         std::filesystem::remove_all(dataDir);
         NewEngine();
         StartLevel(1, 1);
@@ -494,6 +651,7 @@ TEST_F(RaceFlowTest, TheSameRaceRunTwiceIsTheSameBitForBit) {
         Input::SetAnalogAxis("Horizontal", 0.0f);
         EXPECT_EQ(g_completions, 1) << "the run reaches the finish and saves its replay";
         g_completions = 0;
+        SavesOnDisk();
         std::ifstream in(ReplayPath(), std::ios::binary);
         replayBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         return trace;

@@ -94,6 +94,7 @@ TEST_F(RaceRulesTest, AFinishIsGradedByItsStarsAndItsTime) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.stars) + " stars in " + std::to_string(c.time) + " s");
+        engine.reset(); // its saves reach the disk before the folder goes
         std::filesystem::remove_all(dataDir);
         NewEngine();
         StartLevel(1, 1);
@@ -169,6 +170,7 @@ TEST_F(RaceRulesTest, TheGhostShowsItsSamplesByTheTimingRuleWithRotationAndExhau
     for (const Case c :
          {Case{"early samples: the new one shows", 0.5f, 0}, Case{"late samples: held", 2.0f, -1}}) {
         SCOPED_TRACE(c.label);
+        engine.reset(); // its saves reach the disk before the folder goes
         std::filesystem::remove_all(dataDir);
         NewEngine();
         std::vector<Sample> samples;
@@ -191,6 +193,44 @@ TEST_F(RaceRulesTest, TheGhostShowsItsSamplesByTheTimingRuleWithRotationAndExhau
             EXPECT_EQ(cm->carReplay->isShowTail, s.tail) << "step " << step;
             engine->RunFrames(1);
         }
+    }
+}
+
+// The timing rule's boundary: a sample timed exactly at the clock of its step is not yet past it,
+// so that step still holds the sample before (the next sample shows only once the clock has passed
+// its time, never a step early).
+TEST_F(RaceRulesTest, AGhostSampleTimedExactlyAtTheClockIsHeldForThatStep) {
+    // The clock as the car manager sees it, step by step: a recording holds exactly those values.
+    StartLevel(1, 1);
+    StartRace();
+    engine->RunFrames(40);
+    std::vector<float> clock;
+    for (const ReplayData& d : gc()->carManager->replayDatas)
+        clock.push_back(d.time);
+    ASSERT_GE(clock.size(), 40u);
+
+    engine.reset();
+    std::filesystem::remove_all(dataDir);
+    NewEngine();
+    std::vector<Sample> samples;
+    for (int i = 0; i <= 40; ++i)
+        samples.push_back(
+            {10.0f + static_cast<float>(i), 0.0f, static_cast<float>(i) * Time::fixedDeltaTime(), false});
+    WriteReplay(samples);
+    StartLevel(1, 1);
+    CarManager* cm = gc()->carManager.Get();
+    ASSERT_TRUE(cm->carReplay);
+    // Sample k is timed at the very clock value the k-th step sees.
+    cm->oldReplayDatas[0].time = 0;
+    for (size_t k = 1; k < cm->oldReplayDatas.size() && k <= clock.size(); ++k)
+        cm->oldReplayDatas[k].time = clock[k - 1];
+    Transform* ghost = cm->carReplay->transform();
+    StartRace();
+    for (int step = 0; step < 30; ++step) {
+        const int held = cm->oldReplayIndex - 1;
+        ASSERT_GE(held, 0);
+        EXPECT_NEAR(ghost->position().z, samples[static_cast<size_t>(held)].z, 1e-4f) << "step " << step;
+        engine->RunFrames(1);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "foundation/OrnAudioManager.h"
 #include "foundation/OrnEvents.h"
+#include "foundation/OrnGlobal.h"
 #include "foundation/OrnLocalizedString.h"
 #include "foundation/PrefKeys.h"
 #include "platform/audio/AudioSource.h"
@@ -13,9 +14,12 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/PostProcessLayer.h"
+#include "platform/render/Texture2D.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIModule.h"
 #include "platform/ui/UISprite.h"
 #include "race/CameraFllow.h"
 #include "race/GroundManager.h"
@@ -26,6 +30,7 @@
 #include "screens/FailureUICon.h"
 #include "screens/FirstRaceHint.h"
 #include "screens/GameOverUICon.h"
+#include "screens/GapPlot.h"
 #include "screens/PauseUICon.h"
 #include "screens/RaceScreens.h"
 #include "screens/RecommendUI.h"
@@ -73,6 +78,51 @@ TEST_F(ScreensTest, TheHudShowsLevelClockAndSpeedInItsFormats) {
     EXPECT_EQ(TextOf(hud->carSpeedText), "0Km/h");
 }
 
+// The results' plot of the gap along the track: behind the ghost the line runs above the zero
+// line in red, ahead below it in green, further behind higher; the zero line runs across.
+TEST_F(ScreensTest, TheGapPlotRunsBehindAboveTheZeroLineInRedAndAheadBelowItInGreen) {
+    ASSERT_TRUE(results->gapPlot);
+    GapPlot& plot = *results->gapPlot;
+    plot.Draw({{10, -0.5f}, {20, -0.6f}, {30, 0.4f}, {40, 0.8f}});
+    ASSERT_TRUE(plot.texture());
+    EXPECT_EQ(plot.gameObject()->GetComponent<RawImage>()->textureObject, plot.texture());
+    const Texture2D& picture = *plot.texture();
+    const auto close = [](const Color& a, const Color& b) {
+        return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) < 0.1f;
+    };
+    // The rows of a column where the line is drawn in a colour, bottom first.
+    const auto rows = [&](float distance, const Color& colour) {
+        std::vector<int> out;
+        const int x = static_cast<int>(std::lround(plot.ColumnOf(distance)));
+        for (int y = 0; y < picture.height(); ++y)
+            if (close(picture.GetPixel(x, y), colour))
+                out.push_back(y);
+        return out;
+    };
+    const Color ahead = GhostGap::LabelColor(-1), behind = GhostGap::LabelColor(1);
+    const float zero = plot.RowOf(0);
+    for (const float d : {12.0f, 18.0f}) {
+        SCOPED_TRACE(d);
+        const std::vector<int> line = rows(d, ahead);
+        ASSERT_FALSE(line.empty()) << "a green line ahead";
+        EXPECT_LT(line.back(), zero) << "ahead lies below the zero line";
+        EXPECT_TRUE(rows(d, behind).empty());
+    }
+    for (const float d : {33.0f, 38.0f}) {
+        SCOPED_TRACE(d);
+        const std::vector<int> line = rows(d, behind);
+        ASSERT_FALSE(line.empty()) << "a red line behind";
+        EXPECT_GT(line.front(), zero) << "behind lies above the zero line";
+        EXPECT_TRUE(rows(d, ahead).empty());
+    }
+    EXPECT_GT(rows(38, behind).front(), rows(32, behind).front()) << "further behind is higher";
+    // Left of the start only the zero line is drawn: lighter than the plot's ground, and only there.
+    const int z = static_cast<int>(std::lround(zero));
+    EXPECT_GT(picture.GetPixel(1, z).grayscale(), plot.background.grayscale() + 0.2f);
+    EXPECT_TRUE(close(picture.GetPixel(1, z + 5), plot.background));
+    EXPECT_TRUE(close(picture.GetPixel(1, z - 5), plot.background));
+}
+
 TEST(RaceScreensFormat, FixedRoundsHalfAwayFromZeroAndNeverShowsMinusZero) {
     struct Case {
         float value;
@@ -112,6 +162,50 @@ TEST_F(ScreensTest, PedalsPostThrottleAndReverseAndSinkWhileHeld) {
     EXPECT_EQ(g_oil, (std::vector<float>{-1, 0, 1, 0}));
 }
 
+// The pedals are a touch screen's controls: on the desktop keys and the pad drive and the pedals
+// stay hidden, and the first-race hint names the keys; with --touch (a phone) both are the
+// touch screen's.
+TEST_F(ScreensTest, ThePedalsAndTheFirstRaceHintFollowTheInputInUse) {
+    GameObject* pedals = hud->touchControls.Get();
+    ASSERT_NE(pedals, nullptr);
+    EXPECT_FALSE(pedals->activeSelf());
+    GameObject* hint = UIModule::FindObject("BattleUI/FirstRaceHint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->activeSelf()); // 1-1 never finished
+    EXPECT_TRUE(UIModule::FindObject("BattleUI/FirstRaceHint/Keys")->activeInHierarchy());
+    EXPECT_FALSE(UIModule::FindObject("BattleUI/FirstRaceHint/Touch")->activeInHierarchy());
+
+    OrnGlobal::Instance()->isMobile = true;
+    StartLevel(1, 1);
+    hud = gc()->battleUI.Get();
+    EXPECT_TRUE(hud->touchControls->activeSelf());
+    EXPECT_TRUE(UIModule::FindObject("BattleUI/FirstRaceHint/Touch")->activeInHierarchy());
+    EXPECT_FALSE(UIModule::FindObject("BattleUI/FirstRaceHint/Keys")->activeInHierarchy());
+}
+
+// The failure screen says what the input in use does: keys and the mouse, the pad's button once
+// the pad is used, a touch on a touch screen.
+TEST_F(ScreensTest, TheFailureHintSpeaksOfTheInputInUse) {
+    OrnEvents::Instance().PostEvent(OrnGameConfig::N_GameFailure);
+    engine->RunFrames(2);
+    GameObject* hint = UIModule::FindObject("FailureUI/Touch/Card/Hint");
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(hint->activeInHierarchy());
+    const auto shown = [hint] { return hint->GetComponent<Text>()->text; };
+    EXPECT_EQ(shown(), "Press Enter or click to try again");
+    Input::PressKey(KeyCode::JoystickButton3);
+    engine->RunFrames(1);
+    Input::ReleaseKey(KeyCode::JoystickButton3);
+    EXPECT_EQ(shown(), "Press A to try again");
+    Input::PressKey(KeyCode::LeftShift);
+    engine->RunFrames(1);
+    Input::ReleaseKey(KeyCode::LeftShift);
+    EXPECT_EQ(shown(), "Press Enter or click to try again");
+    OrnGlobal::Instance()->isMobile = true;
+    engine->RunFrames(1);
+    EXPECT_EQ(shown(), "Touch to try again");
+}
+
 TEST_F(ScreensTest, TheKeyboardPathPostsAxesAndBrakeEveryStepButNotWhilePaused) {
     OrnEvents::Instance().AddAction(OrnGameConfig::N_CarOil, &RecordOil);
     OrnEvents::Instance().AddAction(OrnGameConfig::N_CarBrake, &RecordBrake);
@@ -143,7 +237,7 @@ TEST_F(ScreensTest, AFirstCompletionWithTwoStarsSavesEverythingButAMedal) {
     results->GameOver(2, false, 50.04f, 0, 1, 60);
     EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::Star(1, 1), -1), 2);
     EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::TotalStarNum, -1), 2);
-    EXPECT_FALSE(results->nextMedal->gameObject()->activeSelf());
+    EXPECT_FALSE(results->nextMedalObj->activeSelf());
     EXPECT_EQ(TextOf(results->curMedalTime), "50.0s");
     EXPECT_TRUE(results->medalTipObj->activeSelf());
     EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::Medal(1, 1), -1), 0);
@@ -178,7 +272,7 @@ TEST_F(ScreensTest, BetterRunsRaiseTheRecordsAndTheTotalsOnce) {
     EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::Medal(1, 1), 0), 2);
     EXPECT_EQ(results->medalAniName, "MedalAni");
     EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::TotalGlodMedalNum, 0), 0);
-    EXPECT_TRUE(results->nextMedal->gameObject()->activeSelf());
+    EXPECT_TRUE(results->nextMedalObj->activeSelf());
     EXPECT_EQ(TextOf(results->nextMedalTime), "30.0s");
     EXPECT_FALSE(results->isNewTime->activeSelf()); // equal is no new best
     EXPECT_EQ(TextOf(results->bestTime), "40.0s");
@@ -187,7 +281,7 @@ TEST_F(ScreensTest, BetterRunsRaiseTheRecordsAndTheTotalsOnce) {
     results->medalAniName.clear();
     results->GameOver(3, true, 29, 3, 4, 0); // gold: the gold total rises once
     EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::TotalGlodMedalNum, 0), 1);
-    EXPECT_FALSE(results->nextMedal->gameObject()->activeSelf()); // no picture past the top grade
+    EXPECT_FALSE(results->nextMedalObj->activeSelf()); // no picture past the top grade
     results->medalAniName.clear();
     results->GameOver(3, true, 28, 3, 4, 0); // gold again: nothing changes, no animation
     EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::TotalGlodMedalNum, 0), 1);
@@ -456,30 +550,33 @@ TEST_F(ScreensTest, TheCarScreensBackButtonRestoresTheRacesPostProcessingAndClos
     EXPECT_FALSE(cameraLayer->enabled());
 }
 
-TEST(FirstRaceHintPlan, ThePedalHintOnTouch11ElseTheMapsHintOnAFirstRace) {
+TEST(FirstRaceHintPlan, HowToDriveOn11ElseTheMapsHintOnAFirstRace) {
     struct Case {
         bool touch;
         int chapter, level;
         bool completed;
         const char* mapHint;
         bool touchTip;
-        bool pedal;
+        bool intro;
+        bool inTouchPart;
         const char* tip;
     };
     const Case cases[] = {
-        {true, 1, 1, false, "HintThrottle", false, true, "FirstRaceTip"},
-        {true, 1, 1, true, "HintThrottle", false, false, ""},
-        {false, 1, 1, false, "HintThrottle", false, false, "HintThrottle"},
-        {false, 2, 1, false, "HintLedges", true, false, "HintLedges"},
-        {true, 2, 1, false, "HintLedges", true, false, "HintLedgesTouch"},
-        {true, 2, 1, false, "HintLedges", false, false, "HintLedges"},
-        {false, 2, 1, true, "HintLedges", true, false, ""},
-        {false, 2, 2, false, "", false, false, ""},
+        {true, 1, 1, false, "HintThrottle", false, true, true, "FirstRaceTip"},
+        {true, 1, 1, true, "HintThrottle", false, false, false, ""},
+        {false, 1, 1, false, "HintThrottle", false, true, false, "FirstRaceKeysTip"},
+        {false, 2, 1, false, "HintLedges", true, false, false, "HintLedges"},
+        // A touch player's map hint: its touch text, in the plain panel, nothing dimmed.
+        {true, 2, 1, false, "HintLedges", true, false, false, "HintLedgesTouch"},
+        {true, 2, 1, false, "HintLedges", false, false, false, "HintLedges"},
+        {false, 2, 1, true, "HintLedges", true, false, false, ""},
+        {false, 2, 2, false, "", false, false, false, ""},
     };
     for (const Case& c : cases) {
         const FirstRaceHint::Plan p =
             FirstRaceHint::PlanFor(c.touch, c.chapter, c.level, c.completed, c.mapHint, c.touchTip);
-        EXPECT_EQ(p.pedal, c.pedal) << c.chapter << "-" << c.level << " touch " << c.touch;
+        EXPECT_EQ(p.intro, c.intro) << c.chapter << "-" << c.level << " touch " << c.touch;
+        EXPECT_EQ(p.touch, c.inTouchPart) << c.chapter << "-" << c.level << " touch " << c.touch;
         EXPECT_EQ(p.tip, c.tip) << c.chapter << "-" << c.level << " touch " << c.touch;
     }
 }
@@ -495,11 +592,17 @@ TEST_F(ScreensTest, AChaptersFirstLevelShowsItsHintOnItsFirstRace) {
         ASSERT_FALSE(info->firstRaceHint.empty()) << "chapter " << chapter;
         const std::string text = OrnLocalizedString::Instance().LocalizedString(info->firstRaceHint);
         EXPECT_FALSE(text.empty()) << info->firstRaceHint;
+        if (chapter == 1)
+            continue; // 1-1 tells how to drive instead (ThePedalsAndTheFirstRaceHintFollowTheInputInUse)
         GameObject* overlay = gc()->battleUI->GetComponent<FirstRaceHint>()->overlay.Get();
         ASSERT_NE(overlay, nullptr);
         EXPECT_TRUE(overlay->activeSelf()) << "chapter " << chapter;
-        EXPECT_FALSE(overlay->transform()->Find("Hole")->gameObject()->activeSelf()) << "nothing is dimmed";
-        EXPECT_EQ(overlay->transform()->Find("Tip")->gameObject()->GetComponent<Text>()->text, text);
+        EXPECT_FALSE(UIModule::FindObject("BattleUI/FirstRaceHint/Touch")->activeInHierarchy())
+            << "nothing is dimmed";
+        GameObject* tip = UIModule::FindObject("BattleUI/FirstRaceHint/Keys/Tip");
+        ASSERT_NE(tip, nullptr);
+        EXPECT_TRUE(tip->activeInHierarchy());
+        EXPECT_EQ(tip->GetComponent<Text>()->text, text);
         Input::SetAnalogAxis("Vertical", 1.0f);
         engine->RunSeconds(FirstRaceHint::kTipSeconds - 1.0f);
         EXPECT_TRUE(overlay->activeSelf()) << "still there early in the race";

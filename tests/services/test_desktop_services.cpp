@@ -14,6 +14,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/PlayerName.h"
 #include "platform/core/PlayerPrefs.h"
+#include "platform/core/SaveWriter.h"
 #include "platform/core/Time.h"
 #include "platform/core/Utf8.h"
 #include "platform/input/Input.h"
@@ -42,6 +43,7 @@
 #include "services/ServicesSettings.h"
 #include "services/ShareImage.h"
 #include "services/ToastUI.h"
+#include "tests/SmallDisk.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -57,6 +59,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -66,7 +71,9 @@ std::string ReadFile(const fs::path& p) {
     s << in.rdbuf();
     return s.str();
 }
+// Saves the game queued before (a new profile at boot) land first, so what is written here stays.
 void WriteFile(const fs::path& p, const std::string& text) {
+    SaveWriter::Flush(std::chrono::seconds(10));
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << text;
 }
@@ -83,8 +90,10 @@ protected:
     void SetUp() override {
         Debug::SetEchoToStderr(false);
         RegisterAllComponents();
+        // The process id keeps runs of the suite side by side (other checkouts) off each other's files.
         dir = fs::path(::testing::TempDir()) /
-              ("desktop-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("desktop-" + std::to_string(::getpid()) + "-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -640,6 +649,70 @@ TEST_F(DesktopServicesTest, TheAnalyticsFileRotatesAtOneMegabyte) {
     while (ReadFile(old) == firstOld)
         a.LogEvent(pad, {{"n", written++}});
     EXPECT_EQ(ReadFile(old).find(R"("n":0})"), std::string::npos) << "one old file only, the newer one";
+}
+
+// Every line of the file is a whole event, whatever the disk does: a full disk (or the file-size
+// limit) cuts a line back to where it began, the next event lands on a line of its own, and the
+// failure is one log line.
+TEST_F(DesktopServicesTest, OnAFullDiskAnAnalyticsLineGoesInWholeOrNotAtAll) {
+    const int code = SmallDisk::RunOnSmallDisk(dir.string(), 64 * 1024, [this]() -> int {
+        Debug::ClearLines();
+        DesktopAnalytics a(dir.string());
+        const std::string pad(700, 'x');
+        for (int n = 0; n < 20; ++n)
+            a.LogEvent(pad, {{"n", n}});
+        SmallDisk::Fill();
+        for (int n = 20; n < 40; ++n)
+            a.LogEvent(pad, {{"n", n}});
+        SmallDisk::Free();
+        a.LogEvent("after", {{"n", 40}});
+        std::istringstream lines(ReadFile(dir / DesktopAnalytics::kFileName));
+        int count = 0;
+        bool sawAfter = false;
+        for (std::string line; std::getline(lines, line); ++count) {
+            const auto doc = nlohmann::json::parse(line, nullptr, false);
+            if (doc.is_discarded())
+                return 1; // a torn line
+            sawAfter = sawAfter || doc["name"] == "after";
+        }
+        if (!sawAfter || count < 21)
+            return 2;
+        int failures = 0;
+        for (const std::string& line : Debug::Lines())
+            failures += line.find("analytics: cannot write") != std::string::npos ? 1 : 0;
+        return failures == 1 ? 0 : 3;
+    });
+    EXPECT_EQ(code, 0)
+        << "1 a line that is not JSON, 2 events lost after the disk had room, 3 not one log line";
+}
+
+// A file past its cap that cannot be moved aside (the old file's name taken by a folder) would grow
+// for ever: the writer stops with one line instead.
+TEST_F(DesktopServicesTest, AnAnalyticsFileThatCannotRotateStopsBeingWritten) {
+    Debug::ClearLines();
+    const fs::path file = dir / DesktopAnalytics::kFileName;
+    fs::create_directories(dir / DesktopAnalytics::kRotatedName / "occupied");
+    std::ofstream(file) << std::string(DesktopAnalytics::kRotateBytes - 10, 'x') << "\n";
+    const auto before = fs::file_size(file);
+    DesktopAnalytics a(dir.string());
+    for (int n = 0; n < 5; ++n)
+        a.LogEvent("late", {{"n", n}});
+    EXPECT_EQ(fs::file_size(file), before);
+    int lines = 0;
+    for (const std::string& line : Debug::Lines())
+        lines += line.find("analytics: cannot move") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(lines, 1);
+}
+
+// A FIFO under the analytics or the log file's name: nothing blocks, nothing is written into it.
+TEST_F(DesktopServicesTest, FifosUnderTheAppendedFilesNamesBlockNothing) {
+    ASSERT_EQ(::mkfifo((dir / DesktopAnalytics::kFileName).c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir / "ghostridge.log").c_str(), 0600), 0);
+    DesktopAnalytics a(dir.string());
+    a.LogEvent("into a fifo", {});
+    EXPECT_FALSE(Debug::OpenLogFile((dir / "ghostridge.log").string()));
+    Debug::Log("still here");
+    EXPECT_TRUE(Debug::HasLineContaining("analytics: cannot write"));
 }
 
 // ---------------------------------------------------------------- house ads

@@ -120,12 +120,22 @@ protected:
 TEST_P(ArtPictures, TheGroundFillsTheBottomAndNoPropShowsBelowTheRoad) {
     const int chapter = GetParam();
     Race(chapter, 1);
-    // Twelve seconds in at full throttle, over the hills (where 1-1's trunks used to hang): the
-    // drive is what brings slopes into view, and the reason this test takes a few seconds.
+    // Twelve seconds in at full throttle, over the hills (where 1-1's trunks used to hang) and,
+    // on 3-1, just past the end of a raised piece: the drive is what brings slopes into view.
+    // Nothing needs drawing on the way, so the cameras rest (a software renderer would take
+    // twenty seconds over it).
+    std::vector<Camera*> cameras;
+    for (Camera* cam : Camera::allCameras())
+        if (cam->enabled())
+            cameras.push_back(cam);
+    for (Camera* cam : cameras)
+        cam->SetEnabled(false);
     Time::SetTimeScale(1);
     Input::SetAnalogAxis("Vertical", 1.0f);
     engine->RunSeconds(12);
     Input::SetAnalogAxis("Vertical", 0.0f);
+    for (Camera* cam : cameras)
+        cam->SetEnabled(true);
     Time::SetTimeScale(0);
     GameObject* scenery = nullptr;
     for (GameObject* root : SceneManager::GetActiveScene()->GetRootGameObjects())
@@ -156,9 +166,41 @@ TEST_P(ArtPictures, TheGroundFillsTheBottomAndNoPropShowsBelowTheRoad) {
     }
     EXPECT_GT(columns, with.width / 3) << "the road runs across the view";
     EXPECT_GT(propsAbove, 2000) << "the props show above the road";
-    // Without the ground, 1-1 shows 317 such pixels here and 4-1 540; 3-1 keeps 32 under the end
-    // of a raised piece, left for now.
-    EXPECT_LT(below, 40) << "prop pixels below the road's top edge";
+    // Without the ground, 1-1 shows 317 such pixels here and 4-1 540; 3-1 showed 32 through the
+    // end of a raised piece until the ground got its end walls.
+    EXPECT_EQ(below, 0) << "prop pixels below the road's top edge";
+
+    // Under the road the ground reaches down to one level floor: where the scenery behind shows
+    // below it (the meadow's lake and the band of trees in front of it), it shows under one
+    // straight edge, not under a bank that rises with the road (where trunks of the band's trees
+    // stood under every raised part). Taken away, the scenery leaves the sky: what changes is
+    // what showed of it.
+    GameObject* background = nullptr;
+    for (GameObject* root : SceneManager::GetActiveScene()->GetRootGameObjects())
+        if (root->name() == "Background")
+            background = root;
+    ASSERT_NE(background, nullptr);
+    for (int i = 0; i < background->transform()->childCount(); ++i)
+        background->transform()->GetChild(i)->gameObject()->SetActive(false);
+    const ImageRGBA bare = Shot();
+    std::vector<int> edges; // per road column, the highest row of scenery under the road
+    for (int x = 0; x < with.width; x += 4) {
+        const int top = road[static_cast<size_t>(x)];
+        if (top < 4)
+            continue;
+        for (int y = top - 3; y >= 0; --y)
+            if (without.At(x, y) != bare.At(x, y)) {
+                edges.push_back(y);
+                break;
+            }
+    }
+    if (edges.size() > 10) {
+        std::sort(edges.begin(), edges.end());
+        const int median = edges[edges.size() / 2];
+        const auto level = std::count_if(edges.begin(), edges.end(), [&](int y) { return std::abs(y - median) <= 3; });
+        EXPECT_GE(level, static_cast<long>(edges.size() * 9 / 10))
+            << "the scenery shows under the road at rows " << edges.front() << " to " << edges.back();
+    }
 
     // The bottom band between the pedals: along each row the ground's grain and bands (or the
     // meadow's water) vary, where a flat band is one colour from side to side.

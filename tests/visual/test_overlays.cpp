@@ -3,10 +3,13 @@
 #include "VisualFixture.h"
 
 #include "platform/input/Input.h"
+#include "platform/render/Font.h"
 #include "visual/DebugLog.h"
 #include "visual/DebugOverlays.h"
 #include "visual/DeviceStats.h"
 #include "visual/FpsShow.h"
+
+#include <imgui.h>
 
 #include <string>
 
@@ -41,7 +44,7 @@ TEST_F(OverlayTest, DebugLogSamplesTwiceASecondAndReportsTheMachine) {
     EXPECT_EQ(DebugLog::_fps, 0); // not yet half a second
     engine->RunSeconds(0.6);
     EXPECT_NEAR(DebugLog::_fps, 60.0f, 0.01f); // 1 / the frame time
-#ifndef __SANITIZE_ADDRESS__ // the sanitizer's allocator does not report to mallinfo2
+#ifndef __SANITIZE_ADDRESS__                   // the sanitizer's allocator does not report to mallinfo2
     EXPECT_GT(DeviceStats::allocatedBytes(), 0);
 #endif
     EXPECT_GE(DebugLog::_trm, DebugLog::_tam);
@@ -84,8 +87,9 @@ TEST_F(OverlayTest, F3TogglesTheOverlaysOnceAFrameWhateverTheirNumber) {
     EXPECT_FALSE(DebugOverlays::visible());
 }
 
-// Drawn: hidden overlays leave the frame alone; shown, FpsShow writes white text in the top
-// right and DebugLog its field in the top left.
+// Drawn: hidden overlays leave the frame alone; shown, FpsShow writes white text in the bottom
+// right and DebugLog its field in the bottom left, clear of the HUD's buttons and badges at the
+// top; the GUI's font has the Chinese of DebugLog's labels.
 TEST_F(OverlayTest, ShownOverlaysDrawOverTheFrame) {
     std::string error;
     if (!AddRenderer(error))
@@ -109,7 +113,12 @@ TEST_F(OverlayTest, ShownOverlaysDrawOverTheFrame) {
     DebugOverlays::SetVisible(true);
     engine->RunFrames(1); // ImGui measures a self-sizing window in its first frame
     const ImageRGBA shown = Frame();
-    EXPECT_GT(count(shown, kWidth - 60, kWidth, kHeight - 40, kHeight, white), 10); // " 0.00"
-    EXPECT_GT(count(shown, 0, 60, kHeight - 40, kHeight, notBlue), 100);            // the field
-    EXPECT_EQ(count(shown, 0, kWidth, 0, 20, notBlue), 0);                          // the bottom stays clear
+    EXPECT_GT(count(shown, kWidth - 60, kWidth, 0, 40, white), 10); // " 0.00"
+    EXPECT_GT(count(shown, 0, 60, 0, 40, notBlue), 100);            // the field
+    EXPECT_EQ(count(shown, 0, kWidth, kHeight - 20, kHeight, notBlue), 0) << "the top stays clear";
+    if (Font::FindSystemFont("DroidSansFallbackFull.ttf").empty())
+        GTEST_SKIP() << "no Chinese font here (fonts-droid-fallback)";
+    for (const char32_t c : std::u32string(U"系统显存内存核心数总保留"))
+        EXPECT_NE(ImGui::GetIO().Fonts->Fonts[0]->FindGlyphNoFallback(static_cast<ImWchar>(c)), nullptr)
+            << "U+" << std::hex << static_cast<int>(c);
 }

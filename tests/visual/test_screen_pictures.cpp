@@ -22,8 +22,9 @@ bool IsGold(const RgbPixel& p) {
 bool IsWhite(const RgbPixel& p) {
     return p.r > 225 && p.g > 225 && p.b > 225;
 }
+// The panels' ink (#161c2b), drawn opaque after the race's picture and its effects.
 bool IsPanel(const RgbPixel& p) {
-    return p.r < 45 && p.g < 50 && p.b < 65;
+    return std::abs(p.r - 22) <= 4 && std::abs(p.g - 28) <= 4 && std::abs(p.b - 43) <= 4;
 }
 
 // Share of matching pixels in a box given in canvas units around a point in canvas units from
@@ -58,7 +59,7 @@ TEST(ScreenPictures, HudAndResultsFitEveryScreenShape) {
                                         "post N_GameComplete\nwait 2.5s\nscreenshot "
                                      << results.string() << "\nquit\n";
         const CommandResult run = RunCommand(std::string(GHOSTRIDGE_BIN) + " --offscreen --no-ads --size " +
-                                             size + " --level 1-1 --data-dir '" + (dir / "data").string() +
+                                             size + " --level 1-2 --data-dir '" + (dir / "data").string() +
                                              "' --script '" + (dir / "s.txt").string() + "' 2>&1");
         const std::string& out = run.output;
         const int code = run.exitCode;
@@ -71,31 +72,51 @@ TEST(ScreenPictures, HudAndResultsFitEveryScreenShape) {
         ASSERT_EQ(h.width, f.width);
 
         // HUD: the pause icon (white bars) in its round button at the top-right corner, the whole
-        // button on screen; the pedals' arrows at the bottom corners.
+        // button on screen (the pedals are a touch screen's: ThePedalsShowOnlyWithTouch).
         const float halfW = f.width / 2.0f / f.scale, halfH = f.height / 2.0f / f.scale;
         EXPECT_GT(ShareAround(h, f.scale, halfW - 88, halfH - 80, 40, 60, IsWhite), 0.15) << "pause icon";
         EXPECT_LT(Share(h, 0.995, 1.0, 0.0, 0.12, IsWhite), 0.01)
             << "something white runs off the right edge";
-        EXPECT_GT(ShareAround(h, f.scale, -halfW + 165, -halfH + 165, 60, 110, IsWhite), 0.15)
-            << "reverse arrow";
-        EXPECT_GT(ShareAround(h, f.scale, halfW - 165, -halfH + 165, 60, 110, IsWhite), 0.15)
-            << "throttle arrow";
 
         // Results: three gold stars, the panel whole with the frame's background beside it, and
-        // the gold title inside the panel only.
+        // the gold title inside the panel only. The panel stands in the room below the banner's
+        // band: its middle 55 units below the frame's, its top 435 above that (the row of the gap to
+        // the ghost makes it 870 units tall).
         for (int i = 0; i < 3; ++i)
-            EXPECT_GT(ShareAround(r, f.scale, -180.0f + 180 * i, 128 + (i == 1 ? 24 : 0), 60, 60, IsGold),
-                      0.5)
-                << "star " << i;
-        EXPECT_GT(ShareAround(r, f.scale, -540, 0, 20, 300, IsPanel), 0.9) << "the panel's left edge";
-        EXPECT_GT(ShareAround(r, f.scale, 540, 0, 20, 300, IsPanel), 0.9) << "the panel's right edge";
-        EXPECT_LT(ShareAround(r, f.scale, -600, 0, 20, 300, IsPanel), 0.5) << "left of the panel";
-        EXPECT_GT(ShareAround(r, f.scale, 0, 350, 480, 60, IsGold), 0.05) << "the title";
-        EXPECT_EQ(ShareAround(r, f.scale, -620, 350, 60, 60, IsGold) +
-                      ShareAround(r, f.scale, 620, 350, 60, 60, IsGold),
+            EXPECT_GT(ShareAround(r, f.scale, -180.0f + 180 * i, 113, 60, 60, IsGold), 0.5) << "star " << i;
+        EXPECT_GT(ShareAround(r, f.scale, -565, -55, 20, 300, IsPanel), 0.9) << "the panel's left edge";
+        EXPECT_GT(ShareAround(r, f.scale, 565, -55, 20, 300, IsPanel), 0.9) << "the panel's right edge";
+        EXPECT_LT(ShareAround(r, f.scale, -640, -55, 20, 300, IsPanel), 0.5) << "left of the panel";
+        EXPECT_GT(ShareAround(r, f.scale, 0, 308, 480, 60, IsGold), 0.05) << "the title";
+        EXPECT_EQ(ShareAround(r, f.scale, -650, 308, 60, 60, IsGold) +
+                      ShareAround(r, f.scale, 650, 308, 60, 60, IsGold),
                   0)
             << "gold beside the panel at the title's height";
     }
+}
+
+// With --touch the HUD is a phone's: the pedals' arrows in the bottom corners, where the keys'
+// first-race line is not.
+TEST(ScreenPictures, ThePedalsShowOnlyWithTouch) {
+    const fs::path dir = fs::path(::testing::TempDir()) / ("touch-pictures-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::create_directories(GHOSTRIDGE_SCREENSHOTS);
+    const Frame f{1024, 768, 1024.0f / 1920.0f};
+    const fs::path hud = fs::path(GHOSTRIDGE_SCREENSHOTS) / "screens-touch-hud.png";
+    std::ofstream(dir / "s.txt") << "wait 10\nscreenshot " << hud.string() << "\nquit\n";
+    const CommandResult run =
+        RunCommand(std::string(GHOSTRIDGE_BIN) + " --offscreen --no-ads --touch --size 1024x768" +
+                   " --level 1-2 --data-dir '" + (dir / "data").string() + "' --script '" +
+                   (dir / "s.txt").string() + "' 2>&1");
+    if (run.output.find("cannot open the game window") != std::string::npos)
+        GTEST_SKIP() << run.output;
+    ASSERT_EQ(run.exitCode, 0) << OutputTail(run.output);
+    ImageRGBA h;
+    ASSERT_TRUE(ImageFile::ReadPNG(hud.string(), h));
+    const float halfW = f.width / 2.0f / f.scale, halfH = f.height / 2.0f / f.scale;
+    EXPECT_GT(ShareAround(h, f.scale, -halfW + 165, -halfH + 165, 60, 110, IsWhite), 0.15) << "reverse arrow";
+    EXPECT_GT(ShareAround(h, f.scale, halfW - 165, -halfH + 165, 60, 110, IsWhite), 0.15) << "throttle arrow";
 }
 
 // The house banner (468x60 device pixels, top centre) is drawn over the HUD: the clock and the

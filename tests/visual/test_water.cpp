@@ -148,8 +148,8 @@ TEST_F(WaterPicture, TheDepthVariantFoamsAtTheWaterlineOnlyWhereTheCameraKeepsIt
     EXPECT_EQ(render->lastFrameStats().depthTextures, 0);
 }
 
-// The depth variant is built with the start-up set and the plain form at its first draw; both
-// go into the program cache, so a later start finds them on disk.
+// Each form of the water is built at its first draw and goes into the program cache, so a later
+// start finds both on disk.
 TEST_F(WaterPicture, BothVariantsAreKeptInTheProgramCache) {
     if (!GLProgramCache::Offered())
         GTEST_SKIP() << "this driver hands out no program binaries";
@@ -159,7 +159,12 @@ TEST_F(WaterPicture, BothVariantsAreKeptInTheProgramCache) {
         const GLShaderSource src = WaterShaderSource(depth);
         return std::filesystem::exists(cache.PathOf(GLProgramCache::Key(src.vertex, src.fragment)));
     };
+    auto* config = water->AddComponent<WaterConfig>();
+    config->cam = Ref<Camera>(camera);
+    Frame();
+    EXPECT_TRUE(Shader::IsKeywordEnabled("DEPTH_ON"));
     EXPECT_TRUE(stored(true)) << "DEPTH_ON";
+    DestroyImmediate(config);
     RenderTexture::SetSupportsDepthTextures(false);
     water->AddComponent<WaterConfig>()->cam = Ref<Camera>(camera);
     Frame();

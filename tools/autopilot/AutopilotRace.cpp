@@ -48,62 +48,31 @@ AutopilotRace::~AutopilotRace() {
 
 void AutopilotRace::Close() {
     m_stars.clear();
-    m_engine.reset();
+    m_race.Close();
 }
 
 bool AutopilotRace::Open(int chapter, int level, int car, const std::string& dataDir, std::string& error) {
     Close();
     RegisterAllComponents();
-    EngineOptions o;
-    o.dataPath = dataDir;
-    o.openLogFile = false;
-    // Nothing is drawn: the picture-only work (visible wheels, shadows, particles, the ghost's
-    // wheel rays) is skipped, and the race is the same to the bit.
-    o.drawsNothing = true;
-    m_engine = std::make_unique<Engine>(o);
-    m_engine->AddModule(std::make_unique<InputModule>());
-    auto ui = std::make_unique<UIModule>();
-    ui->buildDrawListEachFrame = false; // nothing is drawn
-    m_engine->AddModule(std::move(ui));
-    m_engine->AddModule(std::make_unique<PhysicsModule>());
-    m_engine->AddModule(AudioModule::Create(AudioModule::Mode::Null));
-    GameData& d = GameData::Instance();
-    const std::string map = "MapObject/Map/Map" + std::to_string(chapter) + "_" + std::to_string(level);
-    if (!s_mapFile.empty()) {
-        std::string text, why;
+    // A map file of the editor's races in place of the shipped map (Calibrate).
+    auto useMapFile = [chapter, level](std::string& why) {
+        if (s_mapFile.empty())
+            return true;
+        std::string text;
         std::shared_ptr<Template> tpl;
         if (OwnLevels::ReadMap(s_mapFile, text, why) && !(tpl = Template::Parse(text, s_mapFile)))
             why = "not a map (see the content errors above)";
         if (!tpl) {
-            error = s_mapFile + ": " + why;
+            why = s_mapFile + ": " + why;
             return false;
         }
-        Resources::Override(typeid(Template), map, tpl);
-    }
-    if (!Resources::TryLoad<Template>(map)) {
-        error =
-            "no level " + std::to_string(chapter) + "-" + std::to_string(level) + " (no map \"" + map + "\")";
+        Resources::Override(typeid(Template), HeadlessRace::MapPath(chapter, level), tpl);
+        return true;
+    };
+    if (!m_race.Open(chapter, level, car, dataDir, error, useMapFile))
         return false;
-    }
-    if (!Resources::TryLoad<Template>("RoleCar/RoleCar" + std::to_string(car))) {
-        error =
-            "no car " + std::to_string(car) + " (no template \"RoleCar/RoleCar" + std::to_string(car) + "\")";
-        return false;
-    }
-    d.battleBigLv = chapter;
-    d.battleSmallLv = level;
-    d.battleCar = car;
-    Input::SetAnalogAxis("Vertical", 0.0f);
-    Input::SetAnalogAxis("Horizontal", 0.0f);
-    m_engine->LoadSceneNow(OrnGameConfig::RaceSceneOfChapter(chapter));
-    m_engine->RunFrames(2);
     m_frame = 0;
-    GameCon* gc = GameCon::Instance();
-    const MapInfo* info = gc && gc->groundManager ? gc->groundManager->GetMapInfo() : nullptr;
-    if (!info || !gc->carManager || !gc->carManager->roleCar) {
-        error = "the race of " + std::to_string(chapter) + "-" + std::to_string(level) + " did not set up";
-        return false;
-    }
+    const MapInfo* info = GameCon::Instance()->groundManager->GetMapInfo();
     m_z0 = info->minZ;
     m_maxZ = info->maxZ;
     SampleRoad();
@@ -119,7 +88,7 @@ bool AutopilotRace::Open(int chapter, int level, int car, const std::string& dat
 void AutopilotRace::Step(float throttle, float pitch) {
     Input::SetAnalogAxis("Vertical", throttle);
     Input::SetAnalogAxis("Horizontal", pitch);
-    m_engine->RunFrames(1);
+    m_race.Step();
     ++m_frame;
 }
 

@@ -6,12 +6,12 @@
 
 #include "platform/core/Ref.h"
 #include "platform/math/Vector3.h"
+#include "race/HeadlessRace.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-class Engine;
 class StarCon;
 
 struct RaceState {
@@ -105,7 +105,7 @@ private:
     void SampleRoad();
     float HeightAt(float z) const;
 
-    std::unique_ptr<Engine> m_engine;
+    HeadlessRace m_race;
     int m_frame = 0;
     float m_z0 = 0;
     float m_maxZ = 0;

@@ -71,8 +71,9 @@ bool ParseMapFileName(const std::string& file, int& chapter, int& level) {
 } // namespace
 
 std::string EditorSession::DisplayPath(const std::string& path) {
-    for (const auto& [folder, shown] : {std::pair<std::string, const char*>{OwnLevels::Folder(), "My levels"},
-                                        std::pair<std::string, const char*>{Resources::root(), "game assets"}})
+    for (const auto& [folder, shown] :
+         {std::pair<std::string, const char*>{OwnLevels::Folder(), "My levels"},
+          std::pair<std::string, const char*>{Resources::root(), "game assets"}})
         if (!folder.empty() && path.compare(0, folder.size(), folder) == 0 &&
             (path.size() == folder.size() || path[folder.size()] == '/'))
             return shown + path.substr(folder.size());

@@ -1,11 +1,10 @@
 #include "tools/editor/LevelDocument.h"
 
 #include "platform/core/AtomicFile.h"
+#include "platform/core/ContentJson.h"
+#include "platform/core/OutsideFile.h"
 
 #include <nlohmann/json.hpp>
-
-#include <fstream>
-#include <sstream>
 
 using Json = nlohmann::ordered_json;
 
@@ -25,6 +24,13 @@ const Json& LevelDocument::root() const {
 }
 
 bool LevelDocument::LoadText(const std::string& text, std::string* error) {
+    // A map nested deeper than any content is refused before it is built: writing the document back
+    // out walks it recursively.
+    if (!ContentJson::NestsWithin(text, ContentJson::kMaxDepth)) {
+        if (error)
+            *error = "the map is nested deeper than " + std::to_string(ContentJson::kMaxDepth) + " levels";
+        return false;
+    }
     Json parsed = Json::parse(text, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) {
         if (error) {
@@ -43,16 +49,14 @@ bool LevelDocument::LoadText(const std::string& text, std::string* error) {
 }
 
 bool LevelDocument::LoadFile(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    std::string reason;
+    if (OutsideFile::Read(path, OutsideFile::kContentBytes, &text, &reason) != OutsideFile::Status::Ok) {
         if (error)
-            *error = path + ": cannot be read";
+            *error = path + ": cannot be read (" + reason + ")";
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string reason;
-    if (!LoadText(ss.str(), &reason)) {
+    if (!LoadText(text, &reason)) {
         if (error)
             *error = path + ": " + reason;
         return false;

@@ -120,7 +120,9 @@ void LevelEditor::OpenFromSession() {
             s.askToQuit = false;
             m_exitPrompt = true;
         }
-    } else if (!s.path.empty() && std::filesystem::exists(s.path)) {
+    } else if (std::error_code ec; !s.path.empty() && std::filesystem::symlink_status(s.path, ec).type() !=
+                                                          std::filesystem::file_type::not_found) {
+        // Anything under the name (a loop of links, a FIFO, a folder) goes to the reader, which says why.
         std::string error;
         if (!m_doc.LoadFile(s.path, &error)) {
             // A broken file stays as it is on disk: the editor starts a new level with no file,
@@ -141,9 +143,10 @@ void LevelEditor::OpenFromSession() {
         s.current = {m_doc.Text(), {}, false, -1, false, s.path, s.untitled};
         s.savedText.clear();
         SetStatus(s.path.empty() ? "new level (not saved yet)"
-                  : s.untitled   ? "new level: Save (Ctrl+S) asks for its name, in " +
-                                     EditorSession::DisplayPath(std::filesystem::path(s.path).parent_path().string())
-                               : "new level; saving writes " + EditorSession::DisplayPath(s.path));
+                  : s.untitled
+                      ? "new level: Save (Ctrl+S) asks for its name, in " +
+                            EditorSession::DisplayPath(std::filesystem::path(s.path).parent_path().string())
+                      : "new level; saving writes " + EditorSession::DisplayPath(s.path));
     }
     Rebuild();
     if (s.viewSize > 0) {

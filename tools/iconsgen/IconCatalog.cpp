@@ -1,6 +1,7 @@
 #include "tools/iconsgen/IconCatalog.h"
 
 #include "tools/iconsgen/IconCanvas.h"
+#include "tools/iconsgen/Lettering.h"
 
 #include <algorithm>
 #include <array>
@@ -268,6 +269,16 @@ const std::map<std::string, Draw>& Drawings() {
          }},
         {"arrow_left", [](IconCanvas& c) { c.Fill([](P2 p) { return Chevron(p, false); }, kWhite); }},
         {"arrow_right", [](IconCanvas& c) { c.Fill([](P2 p) { return Chevron(p, true); }, kWhite); }},
+        {"quit",
+         [](IconCanvas& c) {
+             // The power sign: a ring open at the top and the bar through its gap.
+             c.Fill(
+                 [](P2 p) {
+                     return Union(Arc(p, {0, -0.08f}, 0.56f, kStroke, 125, 415),
+                                  Segment(p, {0, 0.02f}, {0, 0.68f}, kStroke));
+                 },
+                 kWhite);
+         }},
         {"close",
          [](IconCanvas& c) {
              c.Fill(
@@ -326,6 +337,17 @@ void AppIcon(IconCanvas& c) {
 // A white rounded square to cut panels and buttons from with a 9-slice border.
 void RoundRect(IconCanvas& c, float radius) {
     c.Fill([radius](P2 p) { return RoundBox(p, {0, 0}, 1, 1, radius); }, kWhite);
+}
+
+// The edge of that rounded square alone, `width` in from it: laid over a HUD badge, it sets the
+// badge off from a sky as dark as its body (the night's).
+void RoundRim(IconCanvas& c, float radius, float width) {
+    c.Fill(
+        [radius, width](P2 p) {
+            return Cut(RoundBox(p, {0, 0}, 1, 1, radius),
+                       RoundBox(p, {0, 0}, 1 - width, 1 - width, radius - width));
+        },
+        kWhite);
 }
 
 // A soft dark rounded square: the shadow under a panel, sliced like the panel.
@@ -407,10 +429,17 @@ bool IconCatalog::WriteAll(const std::string& assetsDir, std::ostream& log, std:
     Shadow(shadow);
     IconCanvas circle(128);
     circle.Fill([](P2 p) { return Circle(p, {0, 0}, 0.98f); }, kWhite);
+    // Their rims: 6 pixels of the panel's 128 (sliced, 6 units on screen), a tenth of the circle's radius.
+    IconCanvas rim(128);
+    RoundRim(rim, 0.5f, 6.0f / 64.0f);
+    IconCanvas ring(128);
+    ring.Fill([](P2 p) { return std::fabs(Circle(p, {0, 0}, 0.93f)) - 0.05f; }, kWhite);
     if (!save(panel, root / "UI" / "Shapes" / "RoundRect.png") ||
         !save(pill, root / "UI" / "Shapes" / "Pill.png") ||
         !save(shadow, root / "UI" / "Shapes" / "Shadow.png") ||
-        !save(circle, root / "UI" / "Shapes" / "Circle.png"))
+        !save(circle, root / "UI" / "Shapes" / "Circle.png") ||
+        !save(rim, root / "UI" / "Shapes" / "RoundRim.png") ||
+        !save(ring, root / "UI" / "Shapes" / "Ring.png"))
         return false;
     // Inline pictures of texts ("TextPicture/<name>"): every icon, and key caps.
     fs::create_directories(root / "TextPicture", ec);
@@ -418,21 +447,19 @@ bool IconCatalog::WriteAll(const std::string& assetsDir, std::ostream& log, std:
         std::ofstream out(root / "TextPicture" / (name + ".sprite.json"));
         out << "{\"texture\": \"UI/Icons/" << name << "\"}\n";
     }
+    // The key caps name their keys as the keyboard does: arrows for the arrows, the letters for
+    // Esc and X (a cross or two bars would read as close and pause).
+    std::string fontError;
+    const Lettering letters(fontError);
+    if (!letters.loaded())
+        log << "no letters on the Esc and X key caps: " << fontError << '\n';
     const std::pair<const char*, IconCanvas::Shape> keys[] = {
         {"key_left", [](P2 p) { return Arrow(p, 180); }},
         {"key_right", [](P2 p) { return Arrow(p, 0); }},
         {"key_up", [](P2 p) { return Arrow(p, 90); }},
         {"key_down", [](P2 p) { return Arrow(p, -90); }},
-        {"key_x",
-         [](P2 p) {
-             return Union(Segment(p, {-0.35f, -0.35f}, {0.35f, 0.43f}, 0.11f),
-                          Segment(p, {-0.35f, 0.43f}, {0.35f, -0.35f}, 0.11f));
-         }},
-        {"key_esc",
-         [](P2 p) {
-             return Union(RoundBox(p, {-0.2f, 0.04f}, 0.08f, 0.34f, 0.03f),
-                          RoundBox(p, {0.2f, 0.04f}, 0.08f, 0.34f, 0.03f));
-         }},
+        {"key_x", letters.Shape("X", {0, 0.04f}, 0.9f, 0.62f, 128)},
+        {"key_esc", letters.Shape("Esc", {0, 0.04f}, 1.36f, 0.5f, 128)},
     };
     for (const auto& [name, symbol] : keys) {
         IconCanvas key(128);
@@ -442,7 +469,8 @@ bool IconCatalog::WriteAll(const std::string& assetsDir, std::ostream& log, std:
     }
     return WriteSprite(root / "UI" / "Panel.sprite.json", "UI/Shapes/RoundRect", 40, error) &&
            WriteSprite(root / "UI" / "Button.sprite.json", "UI/Shapes/Pill", 60, error) &&
-           WriteSprite(root / "UI" / "PanelShadow.sprite.json", "UI/Shapes/Shadow", 60, error);
+           WriteSprite(root / "UI" / "PanelShadow.sprite.json", "UI/Shapes/Shadow", 60, error) &&
+           WriteSprite(root / "UI" / "PanelRim.sprite.json", "UI/Shapes/RoundRim", 40, error);
 }
 
 } // namespace iconsgen

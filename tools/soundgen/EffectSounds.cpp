@@ -21,6 +21,18 @@ namespace {
 
 constexpr float kRate = static_cast<float>(Clip::kSampleRate);
 
+// How loud each effect sounds at its loudest (its loudest 400 ms, in LUFS) against the music
+// under it: the race's cues a little over the music so they stand out of it without jumping
+// at the player, the crash the loudest, the menu's ticks well under it.
+constexpr float kMusic = Mastering::kMusicLufs;
+constexpr float kCrash = kMusic + 2.0f;
+constexpr float kFanfare = kMusic + 1.0f;
+constexpr float kStar = kMusic;
+constexpr float kResultsStar = kMusic - 1.0f;
+constexpr float kLanding = kMusic - 3.0f;
+constexpr float kButton = kMusic - 12.0f;
+constexpr float kCarouselTick = kMusic - 15.0f;
+
 std::size_t At(float seconds) {
     return static_cast<std::size_t>(seconds * kRate);
 }
@@ -49,7 +61,7 @@ Clip EffectSounds::Button() {
         const float tick = soft.Low(random.Bipolar()) * std::exp(-t / 0.002f) * 0.4f;
         clip.At(i, 0) = (body * std::exp(-t / 0.022f) + tick) * std::min(t / 0.0015f, 1.0f);
     }
-    Mastering::FinishOneShot(clip, -9.0f);
+    Mastering::FinishOneShot(clip, kButton, Mastering::kCeilingDbtp);
     return clip;
 }
 
@@ -65,7 +77,7 @@ Clip EffectSounds::CarUIMoveEnd() {
                         thump.Sine(150.0f + 60.0f * std::exp(-t / 0.01f)) * std::exp(-t / 0.04f) * 0.5f;
         clip.At(i, 0) = v * std::min(t / 0.001f, 1.0f);
     }
-    Mastering::FinishOneShot(clip, -11.0f);
+    Mastering::FinishOneShot(clip, kCarouselTick, Mastering::kCeilingDbtp);
     return clip;
 }
 
@@ -114,7 +126,7 @@ Clip EffectSounds::CarBroken() {
         when += random.Range(0.015f, 0.05f) + when * 0.15f;
     }
     AddRoom(clip, 0.5f, 0.5f);
-    Mastering::FinishOneShot(clip, -1.5f);
+    Mastering::FinishOneShot(clip, kCrash, Mastering::kCeilingDbtp);
     return clip;
 }
 
@@ -131,7 +143,7 @@ Clip EffectSounds::GameOverStar() {
             air.Band(random.Bipolar()) * std::exp(-t / 0.06f) * 0.15f * std::min(t / 0.002f, 1.0f);
     }
     AddRoom(clip, 0.35f, 0.6f);
-    Mastering::FinishOneShot(clip, -3.0f);
+    Mastering::FinishOneShot(clip, kResultsStar, Mastering::kCeilingDbtp);
     return clip;
 }
 
@@ -158,7 +170,7 @@ Clip EffectSounds::Star() {
         clip.AddVoice(voice, At(start), 0.08f, 0.08f, false);
     }
     AddRoom(clip, 0.4f, 0.55f);
-    Mastering::FinishOneShot(clip, -3.0f);
+    Mastering::FinishOneShot(clip, kStar, Mastering::kCeilingDbtp);
     return clip;
 }
 
@@ -192,7 +204,7 @@ Clip EffectSounds::LevelComplete() {
     }
     clip.AddVoice(Drums::Crash(0.5f, random), At(0.67f), 0.1f, 0.1f, false);
     AddRoom(clip, 0.5f, 0.65f);
-    Mastering::FinishOneShot(clip, -1.5f);
+    Mastering::FinishOneShot(clip, kFanfare, Mastering::kCeilingDbtp);
     return clip;
 }
 
@@ -219,7 +231,7 @@ Clip EffectSounds::CarLuoDi() {
         }
         clip.AddVoice(knock, At(at), 0.25f, 0.25f, false);
     }
-    Mastering::FinishOneShot(clip, -3.0f);
+    Mastering::FinishOneShot(clip, kLanding, Mastering::kCeilingDbtp);
     return clip;
 }
 

@@ -16,6 +16,9 @@ namespace soundgen {
 namespace {
 
 constexpr float kRate = static_cast<float>(Clip::kSampleRate);
+// Every car's engine as loud as the music in its file; the car plays it at 0.6, about 4 LU
+// under the music, and its pitch follows the throttle.
+constexpr float kEngineLufs = Mastering::kMusicLufs;
 
 enum class Band { kLow, kBand, kHigh };
 
@@ -110,7 +113,7 @@ Clip CombustionLoop(uint32_t seed, const Combustion& c, const std::array<Voice, 
         mix[i] = std::tanh(drive * x) + tick;
     }
     Clip clip = ToClip(LoopFilter(mix, lowpassHz, 0.7f, Band::kLow));
-    Mastering::FinishLoop(clip, -15.0f, -1.5f);
+    Mastering::FinishLoop(clip, kEngineLufs, Mastering::kCeilingDbtp);
     return clip;
 }
 
@@ -137,7 +140,7 @@ Clip EngineSounds::Engine1() {
     }
     const auto smoothed = LoopFilter(mix, 6000.0f, 0.7f, Band::kLow);
     Clip clip = ToClip(smoothed);
-    Mastering::FinishLoop(clip, -15.0f, -1.5f);
+    Mastering::FinishLoop(clip, kEngineLufs, Mastering::kCeilingDbtp);
     return clip;
 }
 
@@ -163,7 +166,7 @@ Clip EngineSounds::Engine2() {
     }
     const auto smoothed = LoopFilter(mix, 2200.0f, 0.7f, Band::kLow);
     Clip clip = ToClip(smoothed);
-    Mastering::FinishLoop(clip, -15.0f, -1.5f);
+    Mastering::FinishLoop(clip, kEngineLufs, Mastering::kCeilingDbtp);
     return clip;
 }
 
@@ -198,7 +201,7 @@ Clip EngineSounds::Engine3() {
         mix[i] = mix[i] * flutter + air[i] * 0.25f;
     }
     Clip clip = ToClip(mix);
-    Mastering::FinishLoop(clip, -16.0f, -1.5f);
+    Mastering::FinishLoop(clip, kEngineLufs, Mastering::kCeilingDbtp);
     return clip;
 }
 

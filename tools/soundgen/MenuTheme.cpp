@@ -232,7 +232,7 @@ Clip MenuTheme::Render() {
     Reverb reverb(0.82f, 0.35f);
     PingPongDelay delay(score.FrameAt(0.75), 0.4f, 2500.0f);
     Clip clip = mixer.Mix(reverb, 1.0f, delay, 0.35f);
-    Mastering::FinishLoop(clip, -16.5f, -1.5f);
+    Mastering::FinishLoop(clip, Mastering::kMusicLufs, Mastering::kCeilingDbtp);
     return clip;
 }
 

@@ -193,7 +193,7 @@ Clip RaceTheme::Render() {
     Reverb reverb(0.7f, 0.45f);
     PingPongDelay delay(score.FrameAt(0.75), 0.35f, 3000.0f);
     Clip clip = mixer.Mix(reverb, 0.8f, delay, 0.3f);
-    Mastering::FinishLoop(clip, -15.0f, -1.5f);
+    Mastering::FinishLoop(clip, Mastering::kMusicLufs, Mastering::kCeilingDbtp);
     return clip;
 }
 

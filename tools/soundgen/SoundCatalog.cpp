@@ -75,10 +75,13 @@ bool SoundCatalog::WriteAll(const std::filesystem::path& assetsRoot, std::ostrea
             old.replace_extension(".wav");
             std::filesystem::remove(old, ec);
         }
-        char line[160];
-        std::snprintf(line, sizeof line, "%-34s %6.2f s  %d ch  rms %6.1f dBFS  peak %5.1f dBFS", entry.path,
-                      clip.Seconds(), clip.Channels(), Mastering::GainToDb(Mastering::Rms(clip)),
-                      Mastering::GainToDb(Mastering::Peak(clip)));
+        const bool loop = entry.kind != SoundKind::kEffect;
+        const Loudness levels = Mastering::Measure(clip, loop);
+        char line[200];
+        // Loops by integrated loudness, effects by their loudest 400 ms.
+        std::snprintf(line, sizeof line, "%-34s %6.2f s  %d ch  %s %6.1f LUFS  true peak %5.1f dBTP",
+                      entry.path, clip.Seconds(), clip.Channels(), loop ? "integrated" : "loudest   ",
+                      loop ? levels.integrated : levels.maxMomentary, levels.truePeak);
         log << line << '\n';
     }
     return true;

@@ -79,6 +79,7 @@ struct OpenALAudioBackend::Impl {
     std::array<Voice, kMaxVoices> voices;
     std::unordered_map<uint64_t, Upload> uploads;
     std::vector<float> scratch;
+    std::vector<float>* recording = nullptr; // Advance's mix goes here too when set
     std::vector<int16_t> streamScratch;
     double pendingFrames = 0; // loopback frames owed to elapsed time, below one
 
@@ -465,11 +466,18 @@ void OpenALAudioBackend::Advance(double seconds) {
         while (frames > 0) {
             const int n = static_cast<int>(std::min<long long>(frames, kSliceFrames));
             alcRenderSamplesSOFT(s.device, s.scratch.data(), n);
+            if (s.recording)
+                s.recording->insert(s.recording->end(), s.scratch.begin(),
+                                    s.scratch.begin() + static_cast<std::ptrdiff_t>(n) * kRenderChannels);
             frames -= n;
             s.RefillStreams();
         }
     }
     s.Reclaim();
+}
+
+void OpenALAudioBackend::Record(std::vector<float>* into) {
+    m_impl->recording = m_impl->target == Target::Loopback ? into : nullptr;
 }
 
 bool OpenALAudioBackend::Render(float* out, int frames) {

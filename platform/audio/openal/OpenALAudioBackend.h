@@ -29,6 +29,7 @@ public:
     int activeVoices() const override;
     void Advance(double seconds) override;
     bool Render(float* out, int frames) override;
+    void Record(std::vector<float>* into) override;
 
     // The device's name as OpenAL reports it.
     const std::string& deviceName() const;

@@ -90,6 +90,7 @@ PhysicsWorld::PhysicsWorld() {
     m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     m_world = std::make_unique<btDiscreteDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(),
                                                         m_solver.get(), m_config.get());
+    m_world->setForceUpdateAllAabbs(false);
     m_filter = std::make_unique<LayerFilter>();
     m_world->getPairCache()->setOverlapFilterCallback(m_filter.get());
     m_gravity = ToBt(Physics::gravity);
@@ -103,6 +104,7 @@ PhysicsWorld::PhysicsWorld() {
     m_events.reserve(kTouches);
     m_enters.reserve(kTouches);
     m_callTargets.reserve(kTouches);
+    m_tyreContacts.reserve(16);
 
     // Components that were enabled before the module was added join now.
     if (Engine* engine = Engine::Current())
@@ -207,6 +209,8 @@ void PhysicsWorld::AddCollider(Collider& c) {
         return;
     auto st = std::make_unique<ColliderState>();
     st->collider = &c;
+    st->gameObject = c.gameObject();
+    st->transform = c.transform();
     st->ref = Ref<Collider>(&c);
     st->order = m_nextOrder++;
     st->isTrigger = c.isTrigger;

@@ -35,6 +35,9 @@ struct ObjectInfo {
 
 struct ColliderState {
     Collider* collider = nullptr; // valid while registered: removal happens in OnDisable
+    // Its object and transform, which never change for a component: read every step.
+    GameObject* gameObject = nullptr;
+    Transform* transform = nullptr;
     Ref<Collider> ref;
     uint64_t order = 0;
 
@@ -111,6 +114,17 @@ struct WheelState {
     btScalar load = 0, invMassForward = 0, invMassSide = 0;
     btScalar tyreImpulse = 0, brakeImpulse = 0, sideImpulse = 0;
     btScalar tyreLimit = 0, brakeLimit = 0, sideLimit = 0;
+};
+
+// A wheel in contact, as the tyre solver's passes use it: what stays the same through them.
+struct TyreContact {
+    WheelState* w = nullptr;
+    RaycastWheel* wheel = nullptr;
+    btRigidBody* car = nullptr;
+    btScalar r = 0, inertia = 0;
+    btScalar rollMass = 0; // r² / inertia + invMassForward: how rolling shares an impulse
+    // The velocity the coming step's forces add to the car and the ground body.
+    btVector3 carLinear{0, 0, 0}, carAngular{0, 0, 0}, groundLinear{0, 0, 0}, groundAngular{0, 0, 0};
 };
 
 struct RayResult {
@@ -207,6 +221,18 @@ private:
     uint64_t m_nextOrder = 1;
     uint64_t m_stepCount = 0;
     btVector3 m_gravity{0, 0, 0};
+
+    // Shapes replaced since the structure was last rebuilt. The collision objects and compounds
+    // that used them are re-pointed by the rebuild; until then the old shape must stay alive.
+    struct RetiredShape {
+        std::vector<btScalar> meshVertices;
+        std::vector<int> meshIndices;
+        std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+        std::unique_ptr<btCollisionShape> shape;
+    };
+    std::vector<RetiredShape> m_retired;
+
+    std::vector<TyreContact> m_tyreContacts; // kept between steps, so a step allocates nothing
 
     std::vector<TouchPair> m_touching, m_prevTouching;
     std::vector<TriggerEvent> m_events, m_enters;

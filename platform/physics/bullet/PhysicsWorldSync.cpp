@@ -14,7 +14,9 @@
 #include "platform/physics/bullet/PhysicsWorldDetail.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 using namespace physics_detail;
@@ -24,6 +26,27 @@ namespace {
 bool SameTransform(const btTransform& a, const btTransform& b) {
     return (a.getOrigin() - b.getOrigin()).length2() < btScalar(1e-10) &&
            std::abs(std::abs(a.getRotation().dot(b.getRotation())) - 1) < btScalar(1e-7);
+}
+
+// Unchanged: the very same bits, or within the approximate equality. The bits come first: they
+// are the common case and the cheap test, and they alone catch a NaN or an infinite size staying
+// as it was (without them such a shape would be rebuilt every step).
+inline bool SameBits(float a, float b) {
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+inline bool SameBits(const Vector3& a, const Vector3& b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+inline bool Unchanged(float a, float b) {
+    return SameBits(a, b) || a == b;
+}
+inline bool Unchanged(const Vector3& a, const Vector3& b) {
+    return SameBits(a, b) || a == b || (Unchanged(a.x, b.x) && Unchanged(a.y, b.y) && Unchanged(a.z, b.z));
+}
+inline bool Unchanged(const ColliderGeometry& a, const ColliderGeometry& b) {
+    return a.kind == b.kind && a.direction == b.direction && a.mesh == b.mesh &&
+           a.meshVersion == b.meshVersion && a.convex == b.convex && Unchanged(a.size, b.size) &&
+           Unchanged(a.radius, b.radius) && Unchanged(a.height, b.height);
 }
 
 std::string ObjectName(const Component& c) {
@@ -52,7 +75,7 @@ void PhysicsWorld::RebuildStructure() {
             ++b->depth;
     }
     for (auto& c : m_colliders) {
-        c->owner = FindOwner(c->collider->transform());
+        c->owner = FindOwner(c->transform);
         c->childIndex = -1;
         c->isTrigger = c->collider->isTrigger;
         const bool meshNeedsHull = c->geometry.kind == ColliderGeometry::Kind::Mesh && !c->geometry.convex;
@@ -77,17 +100,25 @@ void PhysicsWorld::RebuildStructure() {
         w->owner = FindOwner(w->wheel->transform());
         ComputeWheelMount(*w);
     }
+    // Every object and compound now uses its collider's current shape.
+    m_retired.clear();
 }
 
 bool PhysicsWorld::BuildShape(ColliderState& s) {
     Collider& col = *s.collider;
     const ColliderGeometry g = col.geometry();
-    const Vector3 scale = col.transform()->lossyScale();
+    const Vector3 scale = s.transform->lossyScale();
     s.geometry = g;
     s.center = col.center;
     s.scale = scale;
     s.builtForBody = s.owner != nullptr;
     s.offset = ToBt(Vector3::Scale(col.center, scale));
+    if (s.shape) {
+        // A trigger's or static collider's object and a body's compound still point at the old
+        // shape until RebuildStructure re-points them (callers rebuild the structure after every new shape).
+        m_retired.push_back({std::move(s.meshVertices), std::move(s.meshIndices), std::move(s.meshArray),
+                             std::move(s.shape)});
+    }
     s.shape.reset();
     s.meshArray.reset();
     s.meshVertices.clear();
@@ -213,6 +244,7 @@ void PhysicsWorld::UpdateColliderObject(ColliderState& s) {
     } else {
         o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                             (s.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+        o.forceActivationState(ISLAND_SLEEPING);
         SetStaticPose(s);
     }
     o.setInterpolationWorldTransform(o.getWorldTransform());
@@ -223,14 +255,14 @@ void PhysicsWorld::UpdateColliderObject(ColliderState& s) {
 void PhysicsWorld::SetStaticPose(ColliderState& s) {
     if (!s.object)
         return;
-    const Transform* t = s.collider->transform();
+    const Transform* t = s.transform;
     s.object->setWorldTransform(ToBt(t->position(), t->rotation()) * Translation(s.offset));
     if (s.objectInWorld)
         m_world->updateSingleAabb(s.object.get());
 }
 
 void PhysicsWorld::ComputeInBody(ColliderState& s, btTransform& out) const {
-    const Transform* ct = s.collider->transform();
+    const Transform* ct = s.transform;
     const Transform* bt = s.owner->rigidbody->transform();
     btTransform rel = btTransform::getIdentity();
     if (ct != bt) {
@@ -251,7 +283,7 @@ void PhysicsWorld::ComputeWheelMount(WheelState& w) const {
 }
 
 void PhysicsWorld::UpdateLayers(ColliderState& s) {
-    const int layer = s.collider->gameObject()->layer();
+    const int layer = s.gameObject->layer();
     const uint32_t mask = layer >= 0 && layer < 32 ? ProjectSettings::CollisionMask(layer) : 0u;
     if (layer == s.layer && mask == s.collideMask)
         return;
@@ -410,10 +442,11 @@ void PhysicsWorld::Sync() {
         Collider& col = *c.collider;
         if (col.isTrigger != c.isTrigger)
             m_structureDirty = true;
-        Transform* t = col.transform();
+        Transform* t = c.transform;
         const bool moved = t->hasChanged;
         const Vector3 scale = moved ? t->lossyScale() : c.scale;
-        if (!(col.geometry() == c.geometry) || col.center != c.center || scale != c.scale) {
+        if (!Unchanged(col.geometry(), c.geometry) || !Unchanged(col.center, c.center) ||
+            !Unchanged(scale, c.scale)) {
             BuildShape(c);
             m_structureDirty = true;
         }
@@ -465,7 +498,7 @@ void PhysicsWorld::Sync() {
     for (auto& b : m_bodies)
         b->rigidbody->transform()->hasChanged = false;
     for (auto& c : m_colliders)
-        c->collider->transform()->hasChanged = false;
+        c->transform->hasChanged = false;
     for (auto& w : m_wheels)
         w->wheel->transform()->hasChanged = false;
 }

@@ -243,6 +243,22 @@ void PhysicsWorld::SetUpTyre(WheelState& w, float dt) {
     wh.m_hit.sidewaysDir = FromBt(w.side);
 }
 
+namespace {
+// What a body's point velocity gains from the coming step's forces: the same for every pass of the
+// solve (impulses change a body's velocity, never its forces), so it is worked out once. Adding it
+// to the velocity later is the very sum PredictedPointVelocity makes, to the bit.
+void GainOf(const btRigidBody& rb, btScalar dt, btVector3& linear, btVector3& angular) {
+    linear = (rb.getTotalForce() * rb.getInvMass() + rb.getGravity() * rb.getLinearFactor()) * dt;
+    angular = (rb.getInvInertiaTensorWorld() * rb.getTotalTorque()) * dt;
+}
+btVector3 GainedPointVelocity(const btRigidBody& rb, const btVector3& linear, const btVector3& angular,
+                              const btVector3& rel) {
+    const btVector3 v = rb.getLinearVelocity() + linear;
+    const btVector3 w = rb.getAngularVelocity() + angular;
+    return v + w.cross(rel);
+}
+} // namespace
+
 void PhysicsWorld::SolveTyres(float dt) {
     // Each wheel has two limited constraints: the tyre makes the wheel roll on the ground (up
     // to its grip) and the brake holds the spin at 0 (up to its torque, rolling resistance
@@ -250,17 +266,42 @@ void PhysicsWorld::SolveTyres(float dt) {
     // each other would crawl; each wheel solves its pair exactly instead, trying in turn:
     // both hold (standing still), the brake gives (rolling), the tyre gives (locked skid), both
     // give (spinning or skidding wheel). Passes over all wheels settle how they share the car.
+    //
+    // What stays the same through the passes is gathered first: the wheels in contact, their
+    // radius and inertia, and their bodies' gains from this step's forces.
+    m_tyreContacts.clear();
+    for (auto& wp : m_wheels) {
+        WheelState& w = *wp;
+        if (!w.contact || w.invMassForward < btScalar(1e-9))
+            continue;
+        TyreContact c;
+        c.w = &w;
+        c.wheel = w.wheel;
+        c.car = w.owner->body.get();
+        c.r = WheelRadius(*w.wheel);
+        c.inertia = WheelInertia(*w.wheel);
+        c.rollMass = c.r * c.r / c.inertia + w.invMassForward;
+        GainOf(*c.car, dt, c.carLinear, c.carAngular);
+        if (w.ground)
+            GainOf(*w.ground, dt, c.groundLinear, c.groundAngular);
+        m_tyreContacts.push_back(c);
+    }
+    // Ground velocity of the contact point relative to the car's, as RelativeVelocity predicts it.
+    auto velocity = [](const TyreContact& c) {
+        const WheelState& w = *c.w;
+        btVector3 v = GainedPointVelocity(*c.car, c.carLinear, c.carAngular, w.relApp);
+        if (w.ground)
+            v -= GainedPointVelocity(*w.ground, c.groundLinear, c.groundAngular, w.groundRel);
+        return v;
+    };
     for (int iteration = 0; iteration < kTyreIterations; ++iteration) {
-        for (auto& wp : m_wheels) {
-            WheelState& w = *wp;
-            if (!w.contact || w.invMassForward < btScalar(1e-9))
-                continue;
-            RaycastWheel& wh = *w.wheel;
-            btRigidBody& rb = *w.owner->body;
-            const btScalar r = WheelRadius(wh);
-            const btScalar inertia = WheelInertia(wh);
-            auto velocity = [&] { return RelativeVelocity(rb, w.relApp, w.ground, w.groundRel, true, dt); };
-            const btScalar v = velocity().dot(w.forward);
+        for (const TyreContact& c : m_tyreContacts) {
+            WheelState& w = *c.w;
+            RaycastWheel& wh = *c.wheel;
+            btRigidBody& rb = *c.car;
+            const btScalar r = c.r;
+            const btScalar inertia = c.inertia;
+            const btScalar v = velocity(c).dot(w.forward);
             const btScalar spin = wh.m_angularVelocity;
             const btScalar P = w.tyreImpulse, B = w.brakeImpulse;
             const btScalar Pmax = w.tyreLimit, Bmax = w.brakeLimit;
@@ -275,7 +316,7 @@ void PhysicsWorld::SolveTyres(float dt) {
             } else {
                 newB = std::clamp(stopB, -Bmax, Bmax);
                 const btScalar braked = spin + (newB - B) / inertia;
-                const btScalar rollP = P + (braked * r - v) / (r * r / inertia + w.invMassForward);
+                const btScalar rollP = P + (braked * r - v) / c.rollMass;
                 if (std::abs(stopB) > Bmax && std::abs(rollP) <= Pmax) {
                     newP = rollP; // the brake gives: the wheel rolls
                 } else {
@@ -291,7 +332,7 @@ void PhysicsWorld::SolveTyres(float dt) {
 
             // Sideways grip: no sliding along the axle.
             if (w.invMassSide > btScalar(1e-9)) {
-                const btScalar sideSpeed = velocity().dot(w.side);
+                const btScalar sideSpeed = velocity(c).dot(w.side);
                 const btScalar side =
                     std::clamp(w.sideImpulse - sideSpeed / w.invMassSide, -w.sideLimit, w.sideLimit);
                 Push(rb, w.side * (side - w.sideImpulse), w.relApp, w.ground, w.groundRel);

@@ -1,9 +1,11 @@
 #include "platform/render/gl/GLProgramCache.h"
 
+#include "platform/core/AtomicFile.h"
+#include "platform/core/OutsideFile.h"
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 namespace {
@@ -55,16 +57,19 @@ std::string GLProgramCache::PathOf(uint64_t key) const {
 }
 
 bool GLProgramCache::Load(GLuint program, uint64_t key) const {
-    std::ifstream in(PathOf(key), std::ios::binary);
-    if (!in)
+    // A cache file is outside bytes like any other: a FIFO or a device under its name must not
+    // hang the start, and a damaged one is simply compiled over.
+    std::string file;
+    if (OutsideFile::Read(PathOf(key), sizeof(Header) + kMaxBinary, &file, nullptr) !=
+            OutsideFile::Status::Ok ||
+        file.size() < sizeof(Header))
         return false;
     Header h{};
-    if (!in.read(reinterpret_cast<char*>(&h), sizeof h) || std::memcmp(h.magic, kMagic, 4) != 0 ||
-        h.version != kVersion || h.key != key || h.length == 0 || h.length > kMaxBinary)
+    std::memcpy(&h, file.data(), sizeof h);
+    if (std::memcmp(h.magic, kMagic, 4) != 0 || h.version != kVersion || h.key != key || h.length == 0 ||
+        h.length > kMaxBinary || file.size() != sizeof h + h.length)
         return false;
-    std::vector<char> bytes(h.length);
-    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())) || in.peek() != EOF)
-        return false;
+    const char* bytes = file.data() + sizeof h;
     GLint formats = 0;
     glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
     std::vector<GLint> offered(static_cast<size_t>(formats > 0 ? formats : 0));
@@ -76,7 +81,7 @@ bool GLProgramCache::Load(GLuint program, uint64_t key) const {
     if (!known)
         return false;
     // The driver checks the bytes itself; a binary it rejects leaves the program unlinked.
-    glProgramBinary(program, h.format, bytes.data(), static_cast<GLsizei>(h.length));
+    glProgramBinary(program, h.format, bytes, static_cast<GLsizei>(h.length));
     GLint ok = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     while (glGetError() != GL_NO_ERROR) {
@@ -103,16 +108,9 @@ void GLProgramCache::Store(GLuint program, uint64_t key) const {
     h.length = static_cast<uint32_t>(written);
     std::error_code ec;
     std::filesystem::create_directories(m_folder, ec);
-    // Written aside and renamed, so a reader never sees half a file.
-    const std::string path = PathOf(key), part = path + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(&h), sizeof h);
-        out.write(bytes.data(), written);
-        if (!out)
-            return;
-    }
-    std::filesystem::rename(part, path, ec);
-    if (ec)
-        std::filesystem::remove(part, ec);
+    // Written aside and renamed (AtomicFile), so a reader never sees half a file, and a write that
+    // fails (a full disk) leaves nothing behind: the cache is only ever whole files.
+    std::string file(reinterpret_cast<const char*>(&h), sizeof h);
+    file.append(bytes.data(), static_cast<size_t>(written));
+    AtomicFile::Write(PathOf(key), file, nullptr, false);
 }

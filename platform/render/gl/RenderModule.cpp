@@ -31,6 +31,8 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -104,6 +106,15 @@ RenderModule::RenderModule(std::unique_ptr<GLDevice> device) : m_device(std::mov
     m_gui = ImGuiLayer::Create(*m_device);
     m_screenTarget = {m_device->screenFramebuffer(), Rect(0, 0, static_cast<float>(m_device->width()),
                                                           static_cast<float>(m_device->height()))};
+    glGenQueries(kTimeQueries, m_timeQueries);
+    if (const char* pinned = std::getenv("GHOSTRIDGE_QUALITY"); pinned && *pinned) {
+        RenderQuality::Mode mode;
+        if (RenderQuality::ParseMode(pinned, mode))
+            m_quality.SetMode(mode);
+        else
+            Debug::Log(std::string("renderer: GHOSTRIDGE_QUALITY=") + pinned +
+                       " is not auto, full or low; the quality is chosen automatically");
+    }
     GraphicsBackend::SetCurrent(this);
 }
 
@@ -123,6 +134,7 @@ RenderModule::~RenderModule() {
     }
     m_gizmoSphereProgram.reset();
     m_gui.reset();
+    glDeleteQueries(kTimeQueries, m_timeQueries);
     RenderTexture::SetSupportsDepthTextures(false);
     if (m_depthFramebuffer)
         glDeleteFramebuffers(1, &m_depthFramebuffer);
@@ -164,45 +176,38 @@ void RenderModule::BuildPrograms() {
             m_programs[id].push_back(std::move(p));
             if (shader->variantKeyword().empty())
                 continue;
-            // Variants are always built here: whether a draw reads the camera's depth is decided
-            // from the variant's uniforms before it is drawn.
+            // A variant is built when a draw first asks whether it reads the camera's depth.
             const GLShaderSource variant = BuiltinShaderVariantSource(shader->id(), pass);
             auto v = std::make_unique<GLProgram>();
-            v->Begin(name + " " + shader->variantKeyword(), variant.vertex, variant.fragment, cache);
+            v->Defer(name + " " + shader->variantKeyword(), variant.vertex, variant.fragment, cache);
             m_variantPrograms[id].push_back(std::move(v));
         }
     }
     m_skyProgram = std::make_unique<GLProgram>();
     const GLShaderSource sky = SkyShaderSource();
-    m_skyProgram->Begin("sky", sky.vertex, sky.fragment, cache);
+    m_skyProgram->Defer("sky", sky.vertex, sky.fragment, cache);
     m_litLightmapProgram = std::make_unique<GLProgram>();
     const GLShaderSource baked = LitLightmapShaderSource();
-    m_litLightmapProgram->Begin("Lit (lightmap)", baked.vertex, baked.fragment, cache);
+    m_litLightmapProgram->Defer("Lit (lightmap)", baked.vertex, baked.fragment, cache);
     for (auto* set : {&m_programs, &m_variantPrograms})
         for (auto& passes : *set)
             for (auto& p : passes)
                 if (!p->deferred())
                     p->Finish();
-    m_skyProgram->Finish();
-    m_litLightmapProgram->Finish();
 }
 
-bool RenderModule::BuiltAtStartup(const Shader& shader, int pass) {
-    // The driver keeps about a megabyte for each linked program (llvmpipe: 0.5 to 1.6 MB), so
-    // what only some screens draw is built at its first draw instead (a few milliseconds once,
-    // less with the program cache): the blur behind the menus, the plain copy, the post-processing
-    // layer's FXAA-only and grade-only passes (the layer draws its one combined pass), the
-    // water's plain form (drawn only where the depth variant cannot be), and Unlit, the default of
-    // a material made in code.
+bool RenderModule::BuiltAtStartup(const Shader& shader, int /*pass*/) {
+    // Only what the first frame draws is built at start: the loading ring and its label are UI
+    // (Sprite and Text). Everything else is built at its first draw: the first frame comes sooner
+    // (on a first start a program's compile is several milliseconds), and a program a screen never
+    // draws costs nothing, where the driver keeps about a megabyte for each linked one (llvmpipe:
+    // 0.5 to 1.6 MB). A build at the first draw takes 0.1 to 0.5 ms with the program cache warm.
     switch (shader.id()) {
-    case BuiltinShader::RapidBlur:
-    case BuiltinShader::BlitCopy:
-    case BuiltinShader::Unlit:
-        return false;
-    case BuiltinShader::PostProcess:
-        return pass == 2;
+    case BuiltinShader::Sprite:
+    case BuiltinShader::Text:
+        return true;
     default:
-        return shader.variantKeyword().empty();
+        return false;
     }
 }
 
@@ -274,7 +279,7 @@ bool RenderModule::ReadsDepth(const Item& item, const Shader* replacement) const
         return false;
     const Shader* shader = m_objects[item.object].renderer->materials[item.material]->shader().get();
     const auto id = static_cast<size_t>(shader->id());
-    return m_variantOn[id] && !m_variantPrograms[id].empty() && m_variantPrograms[id].front()->valid() &&
+    return m_variantOn[id] && !m_variantPrograms[id].empty() && m_variantPrograms[id].front()->Ready() &&
            m_variantPrograms[id].front()->uCameraDepthTexture >= 0;
 }
 
@@ -327,7 +332,7 @@ GLProgram* RenderModule::DrawProgram(const Shader& shader) {
     if (m_variantOn[id] && !m_variantPrograms[id].empty()) {
         GLProgram* v = m_variantPrograms[id].front().get();
         // A variant that reads the camera's depth is drawn only where that depth can be given.
-        if (v->valid() && (v->uCameraDepthTexture < 0 || (m_transparentPass && KeepCameraDepth())))
+        if (v->Ready() && (v->uCameraDepthTexture < 0 || (m_transparentPass && KeepCameraDepth())))
             return v;
     }
     return Program(shader, 0);
@@ -408,9 +413,53 @@ void RenderModule::CollectObjects() {
     }
 }
 
+void RenderModule::BeginDrawTimer() {
+    // The GL's own clock: a timer query around each frame's drawing, read back a few frames later
+    // when it is ready, never waited for (a slot still pending skips a frame's measure).
+    const int slot = m_timeQueryNext;
+    if (m_timeQueryPending[slot]) {
+        GLint ready = 0;
+        glGetQueryObjectiv(m_timeQueries[slot], GL_QUERY_RESULT_AVAILABLE, &ready);
+        if (!ready)
+            return;
+        GLuint64 ns = 0;
+        glGetQueryObjectui64v(m_timeQueries[slot], GL_QUERY_RESULT, &ns);
+        m_timeQueryPending[slot] = false;
+        m_quality.AddFrame(static_cast<double>(ns) * 1e-6);
+    }
+    glBeginQuery(GL_TIME_ELAPSED, m_timeQueries[slot]);
+    m_timeQueryPending[slot] = true;
+    m_timeQueryActive = true;
+}
+
+void RenderModule::EndDrawTimer() {
+    if (!m_timeQueryActive)
+        return;
+    glEndQuery(GL_TIME_ELAPSED);
+    m_timeQueryActive = false;
+    m_timeQueryNext = (m_timeQueryNext + 1) % kTimeQueries;
+}
+
+Rect RenderModule::DrawRect(const Camera& camera) const {
+    const Rect px = camera.pixelRect();
+    if (!m_drawScaled || camera.targetTexture)
+        return px;
+    return Rect(std::round(px.x * m_drawScaleX), std::round(px.y * m_drawScaleY),
+                std::round(px.width * m_drawScaleX), std::round(px.height * m_drawScaleY));
+}
+
 void RenderModule::OnRender() {
     ++m_frame;
     m_stats = {};
+    // The level the measured frames allow (a test's stand-in clock speaks for the GL's).
+    const int steps = m_quality.steps();
+    if (m_drawTimeSource)
+        m_quality.AddFrame(m_drawTimeSource());
+    else
+        BeginDrawTimer();
+    const RenderQuality::Level level = m_quality.level();
+    m_stats.renderScale = level.scale;
+    m_stats.postProcessing = level.postProcessing;
     m_settings = &RenderSettings::Active();
     m_time = static_cast<float>(std::fmod(Time::timeAsDouble(), 3600.0));
     for (size_t id = 0; id < m_variantOn.size(); ++id) {
@@ -450,18 +499,33 @@ void RenderModule::OnRender() {
     // before it draw into one offscreen image, and a single pass takes that image to the screen.
     // No copy of the screen, nothing read back.
     Camera* post = nullptr;
-    for (Camera* cam : m_cameras)
-        if (cam->isActiveAndEnabled() && !cam->isDestroying() && PostProcessesWholeScreen(*cam))
-            post = cam;
-    // That image borrows the screen's depth buffer, which nothing else uses while the cameras draw
-    // into the image (3.7 MB at 1280x720 not spent twice).
-    RenderTexture* frame =
-        post ? RenderTexture::GetTemporary(m_device->width(), m_device->height(), 0) : nullptr;
+    if (level.postProcessing)
+        for (Camera* cam : m_cameras)
+            if (cam->isActiveAndEnabled() && !cam->isDestroying() && PostProcessesWholeScreen(*cam))
+                post = cam;
+    // At a lower internal resolution every screen camera draws into an image of that size with a
+    // depth buffer of its own, taken up to the window by one pass at the end (or by the
+    // post-processing layer's, which scales as it samples). At full size, that image borrows the
+    // screen's depth buffer, which nothing else uses while the cameras draw into the image (3.7 MB
+    // at 1280x720 not spent twice).
+    const int fullW = m_device->width(), fullH = m_device->height();
+    const int drawW = std::max(1, static_cast<int>(std::lround(fullW * level.scale)));
+    const int drawH = std::max(1, static_cast<int>(std::lround(fullH * level.scale)));
+    m_drawScaled = drawW < fullW || drawH < fullH;
+    m_drawScaleX = static_cast<float>(drawW) / static_cast<float>(fullW);
+    m_drawScaleY = static_cast<float>(drawH) / static_cast<float>(fullH);
+    const bool scaled = m_drawScaled;
+    RenderTexture* frame = scaled ? RenderTexture::GetTemporary(drawW, drawH, 24)
+                           : post ? RenderTexture::GetTemporary(fullW, fullH, 0)
+                                  : nullptr;
     m_screenFramebuffer = frame ? m_resources->Framebuffer(*frame) : m_device->screenFramebuffer();
     if (frame) {
         glBindFramebuffer(GL_FRAMEBUFFER, m_screenFramebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                  m_device->screenDepthBuffer());
+        if (!scaled)
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                      m_device->screenDepthBuffer());
+        glViewport(0, 0, frame->width(), frame->height());
+        glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
     for (Camera* cam : m_cameras) {
@@ -473,10 +537,12 @@ void RenderModule::OnRender() {
         }
         ++m_stats.cameras;
         const Rect px = cam->pixelRect();
-        DrawScene(*cam, {m_screenFramebuffer, px});
-        ReturnScreenDepth(m_screenFramebuffer);
+        DrawScene(*cam, {m_screenFramebuffer, DrawRect(*cam)});
+        if (!scaled)
+            ReturnScreenDepth(m_screenFramebuffer);
         m_screenFramebuffer = m_device->screenFramebuffer();
         m_screenTarget = {m_screenFramebuffer, px};
+        m_drawScaled = false; // the cameras after this one draw at the window's resolution
         // The cameras drawn before this one collected their own effects (the background's
         // blur behind the map view): this camera's layer is looked up again.
         if (PostProcessesWholeScreen(*cam))
@@ -486,10 +552,20 @@ void RenderModule::OnRender() {
         RenderTexture::ReleaseTemporary(frame);
         frame = nullptr;
     }
-    if (frame) { // the camera went away during the pass
+    if (frame && scaled) {
+        // Up to the window, filtered.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_resources->Framebuffer(*frame));
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_device->screenFramebuffer());
+        glDisable(GL_SCISSOR_TEST);
+        glBlitFramebuffer(0, 0, drawW, drawH, 0, 0, fullW, fullH, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_device->screenFramebuffer());
+        ++m_stats.blits;
+        RenderTexture::ReleaseTemporary(frame);
+    } else if (frame) { // the camera went away during the pass
         ReturnScreenDepth(m_resources->Framebuffer(*frame));
         RenderTexture::ReleaseTemporary(frame);
     }
+    m_drawScaled = false;
     m_screenFramebuffer = m_device->screenFramebuffer();
     DrawGizmos();
 
@@ -497,6 +573,10 @@ void RenderModule::OnRender() {
     glBindFramebuffer(GL_FRAMEBUFFER, m_device->screenFramebuffer());
     glViewport(0, 0, m_device->width(), m_device->height());
     m_state = {};
+    // The cameras' work goes to the GL before the UI's: a software rasteriser then draws the scene
+    // while the overlays are still being sent, and holds two smaller batches of commands instead
+    // of one (6-8 MB less at the menu's peak on llvmpipe).
+    glFlush();
     for (auto& overlay : m_overlays)
         overlay();
     if (m_gui) {
@@ -506,6 +586,18 @@ void RenderModule::OnRender() {
         m_currentProgram = nullptr;
     }
     glBindVertexArray(0);
+    EndDrawTimer();
+    if (m_quality.steps() != steps) {
+        const RenderQuality::Level& now = m_quality.level();
+        char line[200];
+        std::snprintf(
+            line, sizeof line,
+            "renderer: frames take %.1f ms to draw (more than %.1f); the cameras now draw at %d %% of the "
+            "window%s",
+            m_quality.lastMedian(), m_quality.budget(), static_cast<int>(std::lround(now.scale * 100)),
+            now.postProcessing ? "" : ", without post-processing");
+        Debug::LogDeveloper(line);
+    }
     m_device->Present();
 }
 
@@ -536,8 +628,12 @@ RenderModule::Target RenderModule::ResolveTarget(RenderTexture* destination) con
 
 void RenderModule::CollectEffects(const Camera& camera) {
     m_effects.clear();
+    // A post-processing layer's pass is left out where the frames cannot afford it.
+    const bool post = m_quality.level().postProcessing;
     for (const auto& c : camera.gameObject()->components())
-        if (auto* e = dynamic_cast<ImageEffect*>(c.get()); e && e->isActiveAndEnabled() && !e->isDestroying())
+        if (auto* e = dynamic_cast<ImageEffect*>(c.get()); e && e->isActiveAndEnabled() &&
+                                                           !e->isDestroying() &&
+                                                           (post || !dynamic_cast<PostProcessLayer*>(e)))
             m_effects.push_back(e);
 }
 
@@ -553,7 +649,7 @@ bool RenderModule::PostProcessesWholeScreen(const Camera& camera) {
 }
 
 void RenderModule::RenderCamera(Camera& camera) {
-    const Rect px = camera.pixelRect();
+    const Rect px = DrawRect(camera);
     if (px.width < 1 || px.height < 1)
         return;
     ++m_stats.cameras;
@@ -621,7 +717,7 @@ void RenderModule::SetCameraUniforms(GLProgram& p) {
 }
 
 void RenderModule::DrawSky(const Camera&) {
-    if (!m_skyProgram->valid())
+    if (!m_skyProgram->Ready())
         return;
     SetState(kBlendOff, false, false, false);
     glUseProgram(m_skyProgram->id());
@@ -835,7 +931,7 @@ void RenderModule::DrawItem(const Item& item, const Shader* replacement) {
     const Shader& shader = replacement ? *replacement : *mat.shader();
     Texture* lightmap = replacement ? nullptr : BakedLightmap(o, shader);
     GLProgram* p = lightmap ? m_litLightmapProgram.get() : DrawProgram(shader);
-    if (!p || !p->valid())
+    if (!p || !p->Ready())
         return;
     const GLResources::GLMesh* gm = m_resources->Mesh(*o.mesh, m_frame);
     if (!gm)

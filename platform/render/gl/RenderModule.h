@@ -9,6 +9,7 @@
 #include "platform/render/Gizmos.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/OverlayRenderer.h"
+#include "platform/render/RenderQuality.h"
 
 #include <cstdint>
 #include <functional>
@@ -63,9 +64,17 @@ public:
         int cameras = 0;
         int drawCalls = 0;
         int blits = 0;
-        int depthTextures = 0; // cameras whose depth was kept for their shaders this frame
+        int depthTextures = 0;      // cameras whose depth was kept for their shaders this frame
+        float renderScale = 1;      // of the cameras' resolution this frame
+        bool postProcessing = true; // whether a post-processing layer may draw its pass
     };
     const Stats& lastFrameStats() const { return m_stats; }
+
+    // What the renderer may afford, measured from the frames' GL draw times (RenderQuality).
+    // Starts in the mode GHOSTRIDGE_QUALITY names ("auto", "full", "low"), else automatic.
+    RenderQuality& quality() { return m_quality; }
+    // Tests stand in for the GL's clock: each frame's draw time in milliseconds comes from here.
+    void SetDrawTimeSource(std::function<double()> source) { m_drawTimeSource = std::move(source); }
 
     void Blit(Texture* source, RenderTexture* destination, const Material* material, int pass) override;
 
@@ -118,6 +127,12 @@ private:
     // Takes the screen's depth buffer back from a post-processed frame's image and clears it.
     void ReturnScreenDepth(unsigned frameFramebuffer);
     void DrawScene(Camera& camera, const Target& target);
+    // A screen camera's rectangle where it draws this frame: its pixel rect, scaled to the
+    // internal resolution while the cameras draw into the smaller image.
+    Rect DrawRect(const Camera& camera) const;
+    // The frame's GL draw time: a timer query around the frame, read back a few frames later.
+    void BeginDrawTimer();
+    void EndDrawTimer();
     void DrawSky(const Camera& camera);
     void DrawItem(const Item& item, const Shader* replacement);
     // The renderer's lightmap when it draws with baked light (Lit, a map at its index, a second
@@ -218,4 +233,15 @@ private:
 
     uint64_t m_frame = 0;
     Stats m_stats;
+
+    RenderQuality m_quality;
+    std::function<double()> m_drawTimeSource;
+    // While set, screen cameras draw into an image of the internal resolution: their rects scale by it.
+    float m_drawScaleX = 1, m_drawScaleY = 1;
+    bool m_drawScaled = false;
+    static constexpr int kTimeQueries = 4;
+    unsigned m_timeQueries[kTimeQueries] = {};
+    bool m_timeQueryPending[kTimeQueries] = {};
+    int m_timeQueryNext = 0;
+    bool m_timeQueryActive = false;
 };

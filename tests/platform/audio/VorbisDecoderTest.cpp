@@ -104,6 +104,28 @@ TEST(VorbisDecoderTest, DamagedClipsAreRefusedOrDecodeSafely) {
     EXPECT_EQ(AudioClipLoader::DecodeOgg(cases[1].bytes, "x", error), nullptr);
 }
 
+// A stream that turns out damaged part way through (here: a second, stereo stream chained after a
+// mono one) is marked failed at that point: every later read stops at once, whatever it asks for.
+TEST(VorbisDecoderTest, AStreamThatFailsPartWayIsMarkedFailedAndLaterReadsStop) {
+    VorbisDecoder d;
+    std::string error;
+    ASSERT_TRUE(d.Open(ReadFixture("chained-mono-then-stereo.ogg"), error)) << error;
+    EXPECT_EQ(d.channels(), 1);
+    std::vector<int16_t> buffer(4096);
+    long n = 0, total = 0; // what was decoded before the failure
+    while ((n = d.Read(buffer.data(), 64, error)) > 0)
+        total += n;
+    ASSERT_EQ(n, -1);
+    (void)total;
+    EXPECT_NE(error.find("changes its channels"), std::string::npos) << error;
+    buffer.assign(buffer.size(), 7);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(d.Read(buffer.data(), 1024, error), -1);
+        EXPECT_EQ(error, "the stream failed earlier");
+    }
+    EXPECT_EQ(buffer, std::vector<int16_t>(buffer.size(), 7)) << "nothing more is decoded";
+}
+
 TEST(VorbisDecoderTest, ADamagedClipInAFolderIsOneLineNamingItAndTheRestLoad) {
     Debug::SetEchoToStderr(false);
     EngineOptions o;

@@ -152,6 +152,25 @@ TEST_F(Coroutines, WaitForSecondsIsScaledAndRealtimeIsNot) {
     }
 }
 
+// A pause in the middle of a wait stops the wait's clock: a second of game time is still a
+// second of game time, however long the pause lasts.
+TEST_F(Coroutines, APauseInTheMiddleOfAWaitForSecondsStopsIt) {
+    engine = std::make_unique<Engine>(CoreOptions());
+    CoreProbe* p = NewProbe("p");
+    int scaled = 0, real = 0;
+    const int started = Time::frameCount();
+    p->StartCoroutine(AfterSeconds(1.0f, &scaled));
+    p->StartCoroutine(AfterRealSeconds(1.0f, &real));
+    engine->RunFrames(30); // half a second of play
+    Time::SetTimeScale(0);
+    engine->RunFrames(300); // paused for five seconds
+    EXPECT_EQ(scaled, 0) << "a pause does not count";
+    EXPECT_EQ(real, started + 60) << "real time goes on";
+    Time::SetTimeScale(1);
+    engine->RunFrames(40);
+    EXPECT_EQ(scaled, started + 30 + 300 + 30) << "the other half second after the pause";
+}
+
 TEST_F(Coroutines, WaitUntilResumesInTheFrameTheConditionHolds) {
     CoreProbe* p = NewProbe("p");
     bool flag = false;

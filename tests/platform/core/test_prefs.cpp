@@ -2,6 +2,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/PlayerPrefs.h"
+#include "platform/core/SaveWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,11 @@ std::size_t LinesContaining(std::string_view part) {
         n += line.find(part) != std::string::npos ? 1 : 0;
     }
     return n;
+}
+
+// Saves are written on the writer thread: what a test reads from disk must be there first.
+bool Settled() {
+    return SaveWriter::Flush(std::chrono::seconds(10));
 }
 
 std::uint32_t Bits(float f) {
@@ -248,6 +254,7 @@ TEST_F(PlayerPrefsTest, OnlyRealChangesMarkTheStoreDirty) {
         change.apply();
         EXPECT_TRUE(PlayerPrefs::IsDirty()) << change.name;
         PlayerPrefs::SaveIfDirty();
+        ASSERT_TRUE(Settled());
         EXPECT_FALSE(PlayerPrefs::IsDirty()) << change.name;
     }
     PlayerPrefs::DeleteAll();
@@ -261,11 +268,13 @@ TEST_F(PlayerPrefsTest, SaveIfDirtyWritesNothingWhenNothingChanged) {
 
     PlayerPrefs::SetInt("a", 1);
     PlayerPrefs::SaveIfDirty();
+    ASSERT_TRUE(Settled());
     ASSERT_TRUE(fs::exists(path));
     fs::remove(path);
     for (int frame = 0; frame < 3; ++frame) {
         PlayerPrefs::SaveIfDirty();
     }
+    ASSERT_TRUE(Settled());
     EXPECT_FALSE(fs::exists(path));
 }
 
@@ -428,7 +437,6 @@ TEST_F(PlayerPrefsTest, FailedSavesKeepTheDataRetryAndLogOncePerError) {
         bool needsNonRoot;
     };
     const Breakage breakages[] = {
-        {"folder removed", [](const fs::path& folder) { fs::remove_all(folder); }, false},
         {"folder replaced by a file",
          [](const fs::path& folder) {
              fs::remove_all(folder);
@@ -474,18 +482,39 @@ TEST_F(PlayerPrefsTest, FailedSavesKeepTheDataRetryAndLogOncePerError) {
             EXPECT_EQ(nlohmann::json::parse(ReadBytes(path))["ints"]["laps"], 1) << "old file untouched";
         }
 
-        // Repaired: the next frame saves, and a new failure is reported again.
+        // Repaired: the writer's next try saves, and a new failure is reported again.
         repair();
         PlayerPrefs::SaveIfDirty();
+        ASSERT_TRUE(Settled());
         EXPECT_FALSE(PlayerPrefs::IsDirty());
         EXPECT_EQ(nlohmann::json::parse(ReadBytes(path))["ints"]["laps"], 2);
         EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"prefs.json"}) << "no temporary file left";
 
         breakage.breakIt(folder);
         PlayerPrefs::SetInt("laps", 3);
-        PlayerPrefs::SaveIfDirty();
+        EXPECT_FALSE(PlayerPrefs::Save());
         EXPECT_EQ(LinesContaining(path), 2u);
+        repair();
+        ASSERT_TRUE(PlayerPrefs::Save());
     }
+}
+
+// The data folder deleted while the game runs (by hand, or a cleaner): the next save makes it again
+// and nothing is lost, neither then nor at exit.
+TEST_F(PlayerPrefsTest, ADataFolderDeletedWhileRunningIsMadeAgainByTheNextSave) {
+    const fs::path folder = dir / "data";
+    path = (folder / "prefs.json").string();
+    ASSERT_TRUE(PlayerPrefs::Open(path));
+    PlayerPrefs::SetInt("laps", 1);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    fs::remove_all(folder);
+    PlayerPrefs::SetInt("laps", 2);
+    EXPECT_TRUE(PlayerPrefs::Save());
+    EXPECT_TRUE(Debug::HasLineContaining("made the missing folder"));
+    fs::remove_all(folder);
+    PlayerPrefs::SetInt("laps", 3);
+    PlayerPrefs::Close();
+    EXPECT_EQ(nlohmann::json::parse(ReadBytes(path))["ints"]["laps"], 3);
 }
 
 TEST_F(PlayerPrefsTest, AFailedRenameLeavesTheOldFileAndNoTemporary) {
@@ -568,6 +597,74 @@ TEST_F(PlayerPrefsTest, ADamagedStoreFallsBackToThePreviousCopyBeforeDefaults) {
         for (const std::string& name : NamesStartingWith(dir, "prefs.json.damaged-"))
             fs::remove(dir / name);
     }
+}
+
+// What set the progress aside must really be damage: a store we could not read may be perfectly
+// good, and a store that went missing still has the copy kept at the last save.
+TEST_F(PlayerPrefsTest, OnlyAFileThatWasReadAndFailedToParseCountsAsDamage) {
+    const std::string previous = path + ".previous";
+    const std::string v1 = StoreText(R"("ints": {"stars": 3})") + "\n";
+    const std::string v2 = StoreText(R"("ints": {"stars": 5})") + "\n";
+
+    // Unreadable (permissions): nothing is renamed, nothing older is loaded, nothing saved over it.
+    WriteBytes(path, v2);
+    WriteBytes(previous, v1);
+    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0); // the folder itself stays open to the user below
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Root reads anything: drop to an ordinary user so the file really cannot be read.
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(10);
+        int code = 0;
+        if (PlayerPrefs::Open(path))
+            code |= 1; // a store that cannot be kept in that file
+        if (PlayerPrefs::GetInt("stars") == 3)
+            code |= 2; // the older copy taken instead
+        PlayerPrefs::SetInt("stars", 1);
+        PlayerPrefs::Close();
+        if (!NamesStartingWith(dir, "prefs.json.damaged-").empty())
+            code |= 4;
+        if (!Debug::HasLineContaining("cannot be read"))
+            code |= 8;
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "10: no ordinary user; bits: 1 opened, 2 read the older copy, 4 set aside, 8 no log line";
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    EXPECT_EQ(ReadBytes(path), v2) << "the unreadable store is untouched";
+    EXPECT_EQ(ReadBytes(previous), v1);
+
+    // Missing, with a good previous copy: that copy is the store, and it is written back under
+    // the real name without waiting for a change; the copy itself is not replaced by defaults.
+    fs::remove(path);
+    Debug::ClearLines();
+    ASSERT_TRUE(PlayerPrefs::Open(path));
+    EXPECT_EQ(PlayerPrefs::GetInt("stars"), 3);
+    EXPECT_TRUE(Debug::HasLineContaining("read the previous copy"));
+    PlayerPrefs::Close();
+    EXPECT_EQ(nlohmann::json::parse(ReadBytes(path))["ints"].value("stars", 0), 3);
+    Reopen();
+    PlayerPrefs::SetInt("laps", 2);
+    PlayerPrefs::Close();
+    Reopen();
+    PlayerPrefs::SetInt("laps", 3);
+    PlayerPrefs::Close();
+    EXPECT_EQ(nlohmann::json::parse(ReadBytes(previous))["ints"].value("stars", 0), 3);
+    EXPECT_EQ(nlohmann::json::parse(ReadBytes(path))["ints"].value("laps", 0), 3);
+
+    // Damaged (read, and not a store): set aside, and the store recovered from the previous copy is
+    // written back under the real name at once, with no change needed to trigger it.
+    WriteBytes(previous, v1);
+    WriteBytes(path, "{\"format\": \"ghostridge-prefs\", \"vers");
+    ASSERT_TRUE(PlayerPrefs::Open(path));
+    EXPECT_EQ(PlayerPrefs::GetInt("stars"), 3);
+    PlayerPrefs::Close();
+    EXPECT_EQ(nlohmann::json::parse(ReadBytes(path))["ints"].value("stars", 0), 3);
 }
 
 // A replay save killed part way leaves its temporary next to the replay; the next start of the

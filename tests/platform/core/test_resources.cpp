@@ -4,6 +4,11 @@
 #include "platform/core/Resources.h"
 #include "platform/core/Template.h"
 
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
 using ResourcesTest = CoreTest;
 
 TEST_F(ResourcesTest, LoadByPathIsCached) {
@@ -73,4 +78,36 @@ TEST_F(ResourcesTest, UnloadUnusedAssetsDropsOnlyWhatNothingHolds) {
     EXPECT_EQ(Resources::Load<TextAsset>("Texts/a"), held) << "still the cached one";
     EXPECT_EQ(Resources::Load<TextAsset>("Texts/b")->text(), "beta") << "loads again on demand";
     EXPECT_NE(GameObject::Find("Panel"), nullptr) << "instances live on";
+}
+
+// Links and folders where files should be in assets/ (a symlink loop, a folder under a file's name,
+// ProjectSettings.json as a loop): reported as content errors; the engine starts and the rest loads.
+TEST(ResourcesHostileTree, LoopsAndFoldersInAssetsAreReportedNotThrown) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("ghostridge-assets-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "Things" / "dir.json");
+    std::ofstream(root / "Things" / "a.json") << R"({"name": "A"})";
+    fs::create_symlink(root / "Things" / "loop2.json", root / "Things" / "loop.json");
+    fs::create_symlink(root / "Things" / "loop.json", root / "Things" / "loop2.json");
+    fs::create_symlink(root / "ProjectSettings2.json", root / "ProjectSettings.json");
+    fs::create_symlink(root / "ProjectSettings.json", root / "ProjectSettings2.json");
+    Debug::SetEchoToStderr(false);
+    {
+        EngineOptions o;
+        o.assetsPath = root.string();
+        std::unique_ptr<Engine> engine;
+        ASSERT_NO_THROW(engine = std::make_unique<Engine>(o));
+        EXPECT_TRUE(Debug::HasLineContaining("content error: ProjectSettings.json: cannot be read ("));
+        std::vector<std::string> listed;
+        ASSERT_NO_THROW(listed = Resources::ListAssets(typeid(Template), "Things"));
+        EXPECT_EQ(listed, std::vector<std::string>{"Things/a"});
+        for (const char* name : {"Things/dir.json: cannot be read (is a folder, not a file)",
+                                 "Things/loop.json: cannot be read (", "Things/loop2.json: cannot be read ("})
+            EXPECT_TRUE(Debug::HasLineContaining(name)) << name;
+        EXPECT_EQ(Resources::TryLoad<Template>("Things/loop"), nullptr);
+        EXPECT_NE(Resources::TryLoad<Template>("Things/a"), nullptr);
+    }
+    Debug::SetEchoToStderr(true);
+    fs::remove_all(root);
 }

@@ -38,8 +38,10 @@ public:
     std::vector<std::shared_ptr<TextAsset>> texts;
     MethodBinding click;
     std::vector<MethodBinding> clicks;
+    int count = 0; // sizes something: a tighter range
 
     static void Reflect(Reflector& r) {
+        r.Field("count", &FieldProbe::count).Range(0, 100);
         r.Field("b", &FieldProbe::b);
         r.Field("i", &FieldProbe::i);
         r.Field("f", &FieldProbe::f);
@@ -296,32 +298,96 @@ TEST_F(Templates, BadContentIsReportedOnceWithFilePathExpectedAndFound) {
     }
 }
 
+// Numbers beyond what a field holds, or beyond any sane content (1e308 would become inf, then NaN
+// positions), or beyond the range a field declares because it sizes memory: each one line, and
+// the field keeps its default.
 TEST_F(Templates, ValuesOutsideWhatAFieldHoldsAreReportedNotWrapped) {
     struct Row {
-        const char* json;
-        const char* found;
+        const char* fields;
+        const char* says;
     };
     const Row rows[] = {
-        {R"({"components": [{"type": "FieldProbe", "i": 3000000000}]})", "number 3000000000"},
-        {R"({"components": [{"type": "FieldProbe", "i": 1e300}]})", "number 1e+300"},
-        {R"({"components": [{"type": "FieldProbe", "i": 2.5}]})", "number 2.5"},
-        {R"({"components": [{"type": "FieldProbe", "mode": 300}]})", "number 300"},
+        {R"("i": 3000000000)", "i: expected a whole number within \u00b11e9, found number 3000000000"},
+        {R"("i": -2147483648)", "i: expected a whole number within \u00b11e9, found number -2147483648"},
+        {R"("i": 1e300)", "i: expected a whole number within \u00b11e9, found number 1e+300"},
+        {R"("i": 2.5)", "i: expected a whole number within \u00b11e9, found number 2.5"},
+        {R"("mode": 300)", "mode: expected a whole number -128..255, found number 300"},
+        {R"("count": 2147483647)", "count: expected a whole number 0..100, found number 2147483647"},
+        {R"("f": 1e308)", "f: expected a number within \u00b11e9, found number 1e+308"},
+        {R"("f": -3.4e39)", "f: expected a number within \u00b11e9, found number -3.4e+39"},
+        {R"("v3": [0, 1e308, 0])", "v3: expected [x, y, z], found array [0,1e+308,0]"},
+        {R"("q": [0, 0, 0, 0])", "q: expected Euler degrees [x, y, z] or a quaternion"},
+        {R"("il": [1, 2147483648])", "il: expected an array of whole numbers within \u00b11e9"},
+        {R"("fl": [1, -1e300])", "fl: expected an array of numbers within \u00b11e9"},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.json);
+        SCOPED_TRACE(row.fields);
         ContentError::Reset();
-        auto tpl = Template::Parse(row.json, "inline.json");
+        auto tpl = Template::Parse(
+            std::string(R"({"components": [{"type": "FieldProbe", )") + row.fields + "}]}", "inline.json");
         ASSERT_NE(tpl, nullptr);
         GameObject* go = Instantiate(tpl);
         ASSERT_NE(go, nullptr);
         ASSERT_EQ(ContentError::reported().size(), 1u);
-        EXPECT_NE(
-            ContentError::reported().front().find(std::string("expected a whole number, found ") + row.found),
-            std::string::npos)
+        EXPECT_NE(ContentError::reported().front().find(std::string("components[0].") + row.says),
+                  std::string::npos)
             << ContentError::reported().front();
-        EXPECT_EQ(go->GetComponent<FieldProbe>()->i, 0);
-        EXPECT_EQ(go->GetComponent<FieldProbe>()->mode, FieldProbe::Mode::Off);
+        const FieldProbe* probe = go->GetComponent<FieldProbe>();
+        EXPECT_EQ(probe->i, 0);
+        EXPECT_EQ(probe->mode, FieldProbe::Mode::Off);
+        EXPECT_EQ(probe->count, 0);
+        EXPECT_EQ(probe->f, FieldProbe().f);
+        EXPECT_TRUE(probe->v3 == Vector3());
+        EXPECT_TRUE(probe->il.empty() && probe->fl.empty());
     }
+    // A scale or a position out of range on the transform likewise.
+    ContentError::Reset();
+    GameObject* go = Instantiate(
+        Template::Parse(R"({"transform": {"position": [0, 1e308, 0], "scale": 1e300}})", "inline.json"));
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(ContentError::reported().size(), 2u);
+    EXPECT_TRUE(go->transform()->localPosition() == Vector3::zero);
+    EXPECT_TRUE(go->transform()->localScale() == Vector3::one);
+}
+
+// Trees nested deeper than any content needs are refused when the file is read, in one line, so
+// nothing that walks a tree recursively (building objects, printing a value, copying) can run out
+// of stack; an error message prints a few characters of a huge value, not the value.
+TEST_F(Templates, DeepNestingIsRefusedAndHugeValuesAreDescribedInAFewCharacters) {
+    ContentError::Reset();
+    const std::string deepArray = R"({"components": [{"type": "FieldProbe", "i": )" +
+                                  std::string(80000, '[') + std::string(80000, ']') + "}]}";
+    EXPECT_EQ(Template::Parse(deepArray, "deep.json"), nullptr);
+    std::string deepObjects;
+    for (int i = 0; i < 30000; ++i)
+        deepObjects += R"({"children": [)";
+    deepObjects += "{}";
+    for (int i = 0; i < 30000; ++i)
+        deepObjects += "]}";
+    EXPECT_EQ(Template::Parse(deepObjects, "objects.json"), nullptr);
+    ASSERT_EQ(ContentError::reported().size(), 2u);
+    EXPECT_EQ(ContentError::reported()[0], "content error: deep.json: nested deeper than 128 levels");
+
+    // Within the bound, a value of a wrong kind is described, not printed whole.
+    ContentError::Reset();
+    const std::string wide = R"({"components": [{"type": "FieldProbe", "i": [)" + std::string(60, '[') +
+                             std::string(60, ']') + R"(], "f": ")" + std::string(1000000, 'x') + R"("}]})";
+    ASSERT_NE(Instantiate(Template::Parse(wide, "wide.json")), nullptr);
+    ASSERT_EQ(ContentError::reported().size(), 2u);
+    for (const std::string& line : ContentError::reported())
+        EXPECT_LT(line.size(), 200u) << line.substr(0, 200);
+    // And a tree as deep as the bound builds, its path carried without copies.
+    std::string nested = R"({"name": "0")";
+    for (int i = 1; i < 60; ++i)
+        nested += R"(, "children": [{"name": ")" + std::to_string(i) + "\"";
+    for (int i = 1; i < 60; ++i)
+        nested += "}]";
+    nested += "}";
+    ContentError::Reset();
+    GameObject* root = Instantiate(Template::Parse(nested, "nested.json"));
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(ContentError::reported().empty());
+    EXPECT_NE(root->transform()->Find(std::string("1/2/3/4/5")), nullptr);
 }
 
 TEST_F(Templates, TextThatIsNoTemplateIsASyntaxErrorNotACrash) {

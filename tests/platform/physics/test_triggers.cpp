@@ -2,6 +2,9 @@
 
 #include "platform/physics/CapsuleCollider.h"
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 // A body that glides along +z at 6 m/s without gravity, through whatever stands at z = 0.
@@ -222,4 +225,63 @@ TEST_F(PhysicsTest, DeactivatedColliderLeavesSilentlyAndReentersWhenBack) {
     ball->SetActive(true);
     Steps(3);
     EXPECT_EQ(gateLog->events, (std::vector<std::string>{"enter Ball", "enter Ball"}));
+}
+
+// A body's trigger whose size, centre or scale changes while the race runs (a pulsing sensor box)
+// is rebuilt at once and never used after its old shape is gone. Bullet is not instrumented, so
+// the sanitizer build catches a stale shape by filling freed memory (max_free_fill_size): then
+// Bullet's next call through it crashes this test.
+TEST_F(PhysicsTest, ATriggerOnABodyChangingShapeEveryStepIsRebuiltSafely) {
+    struct Case {
+        const char* name;
+        void (*change)(BoxCollider& sensor, int step);
+    };
+    const Case cases[] = {
+        {"size",
+         [](BoxCollider& s, int i) { s.size = Vector3(1, 1, 1) * (1 + 0.2f * static_cast<float>(i)); }},
+        {"centre", [](BoxCollider& s, int i) { s.center = Vector3(0, 0, 0.2f * static_cast<float>(i)); }},
+        {"scale",
+         [](BoxCollider& s, int i) {
+             s.transform()->SetLocalScale(Vector3(1, 1, 1) * (1 + 0.2f * static_cast<float>(i)));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* gate = StaticBox("Gate", {0, 1, 4}, {2, 2, 0.5f}, 0);
+        gate->GetComponent<BoxCollider>()->isTrigger = true;
+        GameObject* car = Ball("Car", {0, 1, 0});
+        car->GetComponent<Rigidbody>()->useGravity = false;
+        GameObject* sensorObject = GameObject::Create("Sensor", car->transform());
+        auto* sensor = sensorObject->AddComponent<BoxCollider>();
+        sensor->isTrigger = true;
+        auto* log = car->AddComponent<TriggerLog>();
+        for (int i = 0; i < 40; ++i) {
+            c.change(*sensor, i);
+            Steps(1);
+        }
+        // The grown or shifted box reaches the gate 4 m ahead: the new shape is the one in the world.
+        EXPECT_EQ(log->Count("enter Gate"), 1);
+        DestroyImmediate(gate);
+        DestroyImmediate(car);
+    }
+}
+
+// A size that is not a number or infinite stays what it is: the shape is built once for it, not
+// again every step.
+TEST_F(PhysicsTest, ANonFiniteTriggerSizeIsBuiltOnceNotEveryStep) {
+    const float sizes[] = {std::nanf(""), std::numeric_limits<float>::infinity()};
+    for (const float bad : sizes) {
+        SCOPED_TRACE(bad);
+        GameObject* car = Ball("Car", {0, 1, 0});
+        car->GetComponent<Rigidbody>()->useGravity = false;
+        GameObject* sensorObject = GameObject::Create("Sensor", car->transform());
+        auto* sensor = sensorObject->AddComponent<BoxCollider>();
+        sensor->isTrigger = true;
+        sensor->size = Vector3(1, bad, 1);
+        Steps(3);
+        const uint64_t before = PhysicsModule::bulletAllocationCount();
+        Steps(30);
+        EXPECT_EQ(PhysicsModule::bulletAllocationCount(), before);
+        DestroyImmediate(car);
+    }
 }

@@ -5,6 +5,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/ContentError.h"
 #include "platform/core/Resources.h"
+#include "platform/render/ImageFile.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Texture2D.h"
@@ -77,6 +78,44 @@ TEST_F(HeadlessRenderTest, TextureFromPngKeepsRowsBottomUp) {
     Debug::SetEchoToStderr(false);
     EXPECT_FALSE(Resources::Load<Texture2D>("Textures/Corrupt"));
     EXPECT_TRUE(Debug::HasLineContaining("Corrupt.png"));
+}
+
+// A picture that is damaged anywhere (cut short, one bit flipped in its pixels or a header) is
+// refused with the reason, never drawn half-decoded; a picture larger than any the game has is
+// refused before its pixels are made.
+TEST_F(HeadlessRenderTest, DamagedOrHugePngsAreRefused) {
+    Texture2D source(24, 16);
+    std::vector<Color> pattern;
+    for (int i = 0; i < 24 * 16; ++i)
+        pattern.push_back(
+            Color(static_cast<float>(i % 7) / 7.0f, static_cast<float>(i % 5) / 5.0f, 0.5f, 1.0f));
+    ASSERT_TRUE(source.SetPixels(pattern));
+    const std::vector<unsigned char> good = source.EncodeToPNG();
+    Texture2D check;
+    ASSERT_TRUE(check.LoadImage(good));
+    struct Case {
+        const char* label;
+        std::vector<unsigned char> bytes;
+    };
+    std::vector<Case> cases;
+    cases.push_back(
+        {"cut to 60 percent", {good.begin(), good.begin() + static_cast<long>(good.size() * 6 / 10)}});
+    cases.push_back({"cut inside its last pixel chunk's check", {good.begin(), good.end() - 14}});
+    for (const size_t at : {size_t{20}, size_t{40}, good.size() / 2, good.size() - 20}) {
+        std::vector<unsigned char> flipped = good;
+        flipped[at] ^= 0x10;
+        cases.push_back({"one bit flipped", std::move(flipped)});
+    }
+    Texture2D wide(ImageFile::kMaxSide + 1, 1);
+    cases.push_back({"wider than any picture", wide.EncodeToPNG()});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Texture2D t(3, 5);
+        std::string error;
+        EXPECT_FALSE(t.LoadImage(c.bytes, &error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(t.width(), 3) << "left as it was";
+    }
 }
 
 TEST_F(HeadlessRenderTest, ProceduralTexture) {

@@ -5,6 +5,9 @@
 #include "platform/core/Time.h"
 #include "platform/render/ParticleSystem.h"
 
+#include <cmath>
+#include <limits>
+
 namespace {
 ParticleSystem* MakeSystem() {
     auto* ps = GameObject::Create("Particles")->AddComponent<ParticleSystem>();
@@ -32,6 +35,31 @@ TEST_F(HeadlessRenderTest, EmissionRateAndBursts) {
     EXPECT_TRUE(ps->isAlive());
     engine->RunSeconds(1.0);
     EXPECT_EQ(ps->particleCount(), 18);
+}
+
+// Whatever a scene or code asks for (two billion particles, a rate of 1e30, NaN), a system holds
+// at most kMaxParticles and never works through more than it has room for.
+TEST_F(HeadlessRenderTest, AbsurdCountsAndRatesAreHeldToTheSystemsCapacity) {
+    constexpr int kAll = ParticleSystem::kMaxParticles;
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    struct Case {
+        int maxParticles;
+        float rate;
+        int burst;
+        int held; // particles after three frames
+    };
+    for (const Case c : {Case{2147483647, 1e9f, 0, kAll}, Case{2147483647, 3.07e17f, 2147483647, kAll},
+                         Case{2147483647, kInf, 0, 0}, Case{2147483647, std::nanf(""), 2147483647, kAll},
+                         Case{-5, 1e9f, 10, 0}}) {
+        ParticleSystem* ps = MakeSystem();
+        ps->maxParticles = c.maxParticles;
+        ps->rateOverTime = c.rate;
+        ps->burstTimes = {0.0f};
+        ps->burstCounts = {c.burst};
+        engine->RunFrames(3);
+        EXPECT_EQ(ps->particleCount(), c.held) << c.rate << " " << c.burst;
+        ps->gameObject()->SetActive(false);
+    }
 }
 
 TEST_F(HeadlessRenderTest, LoopingBurstsRepeatEachCycle) {

@@ -12,6 +12,7 @@
 #include "platform/ui/UIComponents.h"
 #include "platform/ui/UIModule.h"
 #include "platform/ui/UIRenderer.h"
+#include "platform/ui/UISprite.h"
 
 namespace {
 class UIPixelTest : public GLRenderTest {
@@ -88,6 +89,26 @@ TEST_F(UIPixelTest, AnImageFillsItsRectWithItsColour) {
     EXPECT_TRUE(PixelIs(img, 70, 50, Color(0, 0, 0)));
     EXPECT_TRUE(PixelIs(img, 45, 71, Color(0, 0, 0)));
     EXPECT_TRUE(PixelIs(img, 120, 50, Color(0, 0, 0.5f), 4)); // alpha blended over the black clear
+}
+
+// A picture's edges are not continued from the opposite edge: a medal with its ribbon at the top
+// shows no line of ribbon under it (UI textures clamp instead of repeating).
+TEST_F(UIPixelTest, PicturesClampAtTheirEdges) {
+    GameObject* canvas = MakeCanvas("Canvas");
+    Image* medal = MakeImage("Medal", canvas, 40, 20, 64, 64, Color::white);
+    medal->sprite = std::make_shared<UISprite>();
+    medal->sprite->texture = "Textures/RibbonTop"; // 8 x 8: its top row red, the rest clear
+    medal->sprite->rect = Rect(0, 0, 8, 8);
+    const ImageRGBA img = Frame();
+    int bright = 0, dark = 0;
+    Count(img, 44, 80, 100, 84, bright, dark);
+    EXPECT_GT(bright, 100) << "the ribbon at the top";
+    Count(img, 40, 20, 104, 24, bright, dark);
+    EXPECT_EQ(bright, 0) << "ribbon wrapped round to the bottom edge";
+    int faint = 0;
+    for (int x = 40; x < 104; ++x)
+        faint += (img.At(x, 20) >> 24) > 10 ? 1 : 0;
+    EXPECT_EQ(faint, 0) << "a faint line of ribbon along the bottom edge";
 }
 
 TEST_F(UIPixelTest, AMaskClipsItsChildrenAndNestedMasksIntersect) {

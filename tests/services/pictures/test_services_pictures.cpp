@@ -126,13 +126,13 @@ TEST_F(ServicesPictures, TheInterstitialCoversTheScreenAndItsCloseButtonComesAft
     OrnAdmob::Instance()->ShowInterstitial();
     engine->RunFrames(3);
     const ImageRGBA early = Shot("services-interstitial-early.png");
-    EXPECT_LT(Share(early, 905, 145, 935, 190, kAccent), 0.05) << "no close button yet";
+    EXPECT_LT(Share(early, 890, 190, 1015, 232, kAccent), 0.05) << "no close button yet";
     EXPECT_LT(Share(early, 0, 0, 1280, 720, kBanner), 0.05) << "the card covers the banner";
     engine->RunSeconds(1.1);
     const ImageRGBA late = Shot("services-interstitial.png");
-    // The close button in the panel's top-right corner: the 1920 x 1080 layout at 2/3 scale puts
-    // it at columns 900..1047, rows 140..196.
-    EXPECT_GT(Share(late, 905, 145, 935, 190, kAccent), 0.5) << "the close button is up";
+    // The close button in the panel's top-right corner: the 1280 x 720 card in the room below the
+    // banner's band, at 2/3 scale, puts it at columns 880..1027, rows 183..239.
+    EXPECT_GT(Share(late, 890, 190, 1015, 232, kAccent), 0.5) << "the close button is up";
 }
 
 TEST_F(ServicesPictures, TheLeaderboardScreenAndAToast) {

@@ -57,6 +57,21 @@ TEST(InputTrack, TextRoundTripsEveryValueExactly) {
     EXPECT_EQ(InputTrack::Quantize(std::nanf("")), 0.0f);
 }
 
+// Frames are joined only when both values are equal: a change of pitch alone starts a new run, and
+// every frame plays back as it was recorded.
+TEST(InputTrack, FramesThatDifferOnlyInPitchAreKept) {
+    InputTrack t;
+    const float frames[][2] = {{1, 0}, {1, 0}, {1, 0.5f}, {1, 0.5f}, {1, -1}, {1, 0}, {0, 0}};
+    for (const auto& f : frames)
+        t.Add(f[0], f[1]);
+    ASSERT_EQ(t.FrameCount(), 7);
+    EXPECT_EQ(t.runs.size(), 5u);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(t.At(i).throttle, frames[i][0]) << i;
+        EXPECT_EQ(t.At(i).pitch, frames[i][1]) << i;
+    }
+}
+
 TEST(InputTrack, DamagedTextIsRefusedNamingTheLine) {
     struct Case {
         const char* text;

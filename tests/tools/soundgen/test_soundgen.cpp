@@ -5,6 +5,7 @@
 #include "tools/soundgen/SoundCatalog.h"
 #include "tools/soundgen/WavWriter.h"
 
+#include <ebur128.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -145,6 +146,52 @@ float PeakDb(const Wav& wav) {
     return Db(peak);
 }
 
+// What a loudness meter (libebur128, ITU-R BS.1770) reads from a decoded file: the integrated
+// loudness, the loudest 400 ms (a short effect read inside 400 ms of silence either side) and
+// the true peak between samples.
+struct Levels {
+    double integrated = -200;
+    double loudest = -200;
+    double truePeak = -200;
+};
+
+Levels Meter(const Wav& wav) {
+    Levels out;
+    const auto channels = static_cast<unsigned>(wav.channels);
+    ebur128_state* st = ebur128_init(channels, static_cast<unsigned long>(wav.sampleRate),
+                                     EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK);
+    const std::size_t pad = static_cast<std::size_t>(wav.sampleRate) * 4 / 10;
+    const std::size_t hop = static_cast<std::size_t>(wav.sampleRate) / 100;
+    const std::size_t total = pad + wav.Frames() + pad;
+    std::vector<float> chunk(hop * channels);
+    for (std::size_t at = 0; at < total; at += hop) {
+        const std::size_t n = std::min(hop, total - at);
+        for (std::size_t f = 0; f < n; ++f) {
+            const std::size_t frame = at + f;
+            for (unsigned c = 0; c < channels; ++c) {
+                chunk[f * channels + c] =
+                    frame >= pad && frame < pad + wav.Frames() ? wav.samples[c][frame - pad] : 0.0f;
+            }
+        }
+        ebur128_add_frames_float(st, chunk.data(), n);
+        double momentary = 0;
+        if (at + n >= pad && ebur128_loudness_momentary(st, &momentary) == EBUR128_SUCCESS &&
+            std::isfinite(momentary)) {
+            out.loudest = std::max(out.loudest, momentary);
+        }
+    }
+    ebur128_loudness_global(st, &out.integrated);
+    double peak = 0;
+    for (unsigned c = 0; c < channels; ++c) {
+        double v = 0;
+        ebur128_true_peak(st, c, &v);
+        peak = std::max(peak, v);
+    }
+    ebur128_destroy(&st);
+    out.truePeak = Db(peak);
+    return out;
+}
+
 // 99th percentile of the step between neighbouring samples.
 float TypicalStep(const std::vector<float>& x) {
     std::vector<float> steps;
@@ -185,13 +232,15 @@ Wav DecodeOgg(const std::filesystem::path& path) {
     return wav;
 }
 
+Wav LoadGenerated(const std::string& path) {
+    const std::filesystem::path file = kGenerated / path;
+    EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    return file.extension() == ".ogg" ? DecodeOgg(file) : Parse(ReadBytes(file));
+}
+
 class GeneratedSounds : public testing::TestWithParam<SoundEntry> {
 protected:
-    Wav Load() const {
-        const std::filesystem::path path = kGenerated / GetParam().path;
-        EXPECT_TRUE(std::filesystem::exists(path)) << path;
-        return path.extension() == ".ogg" ? DecodeOgg(path) : Parse(ReadBytes(path));
-    }
+    Wav Load() const { return LoadGenerated(GetParam().path); }
 };
 
 std::string EntryName(const testing::TestParamInfo<SoundEntry>& info) {
@@ -248,10 +297,13 @@ TEST_P(GeneratedSounds, Is16BitOfSensibleLength) {
     }
 }
 
+// Played as it is written (the Ogg music decoded), no clip comes within 1 dB of full scale,
+// between its samples either: a resampler or a converter rebuilds the wave there.
 TEST_P(GeneratedSounds, IsAudibleAndNeverClips) {
     const Wav wav = Load();
     ASSERT_TRUE(wav.valid) << wav.problem;
-    EXPECT_LE(PeakDb(wav), -0.5f);
+    EXPECT_LE(PeakDb(wav), -1.0f);
+    EXPECT_LE(Meter(wav).truePeak, -1.0);
     EXPECT_GT(RmsDb(wav), GetParam().kind == SoundKind::kEffect ? -40.0f : -30.0f);
     for (const auto& channel : wav.samples) {
         double sum = 0.0;
@@ -277,6 +329,47 @@ TEST_P(GeneratedSounds, LoopsWithoutAClickOrStartsAndEndsInSilence) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Every, GeneratedSounds, testing::ValuesIn(SoundCatalog::Entries()), EntryName);
+
+// One loudness for both music loops, so going from the menu into a race changes the piece, not
+// the volume; and every effect set against it: the race's cues about as loud as the music they
+// play over (heard, never startling), the menu's ticks well under it, every car's engine as
+// loud as the others'.
+TEST(SoundLevels, TheMusicSitsAtItsTargetAndTheEffectsAreBalancedAgainstIt) {
+    constexpr double kMusicTarget = -16.0;
+    for (const char* path : {"Sounds/BGM/MainBg.ogg", "Sounds/BGM/GameBG.ogg"}) {
+        const Wav wav = LoadGenerated(path);
+        ASSERT_TRUE(wav.valid) << path << ": " << wav.problem;
+        EXPECT_NEAR(Meter(wav).integrated, kMusicTarget, 1.0) << path;
+    }
+    struct Band {
+        const char* path;
+        double low; // LU from the music
+        double high;
+    };
+    const Band bands[] = {
+        {"Sounds/Effect/E_Star.wav", -3, 3},          {"Sounds/Effect/E_LevelComplete.wav", -3, 3},
+        {"Sounds/Effect/E_CarBroken.wav", -3, 4},     {"Sounds/Effect/E_GameOverStar.wav", -4, 2},
+        {"Sounds/Effect/E_CarLuoDi.wav", -6, 0},      {"Sounds/Effect/E_Button.wav", -18, -8},
+        {"Sounds/Effect/E_CarUIMoveEnd.wav", -20, -8}};
+    for (const Band& b : bands) {
+        const Wav wav = LoadGenerated(b.path);
+        ASSERT_TRUE(wav.valid) << b.path << ": " << wav.problem;
+        const double lu = Meter(wav).loudest - kMusicTarget;
+        EXPECT_GE(lu, b.low) << b.path;
+        EXPECT_LE(lu, b.high) << b.path;
+    }
+    double quietest = 0, loudest = -200;
+    for (int car = 1; car <= 8; ++car) {
+        const std::string path = "Sounds/Car/Engine" + std::to_string(car) + ".wav";
+        const Wav wav = LoadGenerated(path);
+        ASSERT_TRUE(wav.valid) << path << ": " << wav.problem;
+        const double lufs = Meter(wav).loudest; // a steady loop: its loudness in any window
+        quietest = std::min(quietest, lufs);
+        loudest = std::max(loudest, lufs);
+        EXPECT_LE(lufs, kMusicTarget + 1.0) << path;
+    }
+    EXPECT_LE(loudest - quietest, 1.0) << "one car's engine louder than another's";
+}
 
 // Same bytes every build: a render in this process matches a fresh one and the file the
 // build wrote in another process. The music takes longest, so only the short clips here.
