@@ -11,6 +11,7 @@ void MapInfo::Reflect(Reflector& r) {
     r.Field("maxY", &MapInfo::maxY);
     r.Field("startPosition", &MapInfo::startPosition);
     r.Field("levelTime", &MapInfo::levelTime);
+    r.Field("firstRaceHint", &MapInfo::firstRaceHint);
 }
 
 int MapInfo::GetMedalLevel(float _time) const {

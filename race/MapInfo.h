@@ -4,6 +4,7 @@
 #include "platform/core/Component.h"
 #include "platform/math/Vector3.h"
 
+#include <string>
 #include <vector>
 
 class Reflector;
@@ -17,6 +18,9 @@ public:
     Vector3 startPosition;
     // Limits of grades 1, 2, ... in seconds, each smaller than the one before.
     std::vector<float> levelTime;
+    // A key of the string table: the first race of this level, before it was ever completed,
+    // shows it on the HUD (the first level of a chapter explains what the chapter brings).
+    std::string firstRaceHint;
 
     // Grade of a finishing time: the hardest limit the time beats, strictly; 0 for none.
     int GetMedalLevel(float _time) const;

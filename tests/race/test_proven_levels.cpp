@@ -1,7 +1,9 @@
 // Every level is proven: the autopilot's run stored beside each map finishes with all three
 // stars when it is driven again, so a change to the physics, the car or a map that breaks a
 // level fails here. The same inputs give the same race, bit for bit, in one process and in
-// another; and a new player races the level's default ghost.
+// another; and a new player races the level's default ghost. The levels follow their difficulty
+// curve (docs/levels.md): holding the throttle finishes 1-1 and takes three stars on no level
+// from 1-3 on, and the simulated person's stored try of every level still takes its three stars.
 
 #include "RaceFixture.h"
 
@@ -13,9 +15,11 @@
 #include "race/MapInfo.h"
 #include "tools/InputTrack.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,9 +29,13 @@ struct Level {
     int level;
 };
 
-std::string InputsPath(const Level& l) {
+std::string InputsPath(const Level& l, const char* kind = "") {
     return std::string(GHOSTRIDGE_SOURCE_ASSETS) + "/MapObject/Map/Map" + std::to_string(l.chapter) + "_" +
-           std::to_string(l.level) + ".inputs";
+           std::to_string(l.level) + kind + ".inputs";
+}
+
+std::string Label(const Level& l) {
+    return std::to_string(l.chapter) + "-" + std::to_string(l.level);
 }
 
 struct Drive {
@@ -39,13 +47,17 @@ struct Drive {
 
 class ProvenLevelTest : public RaceTest {
 protected:
-    // Plays the track in a race of the level, as a gamepad player drives it.
-    Drive Play(const Level& l, const InputTrack& track) {
+    // Plays the track in a race of the level, as a gamepad player drives it. With holdFor, the
+    // track's last inputs stay after its end, for up to that many frames in all, until the car
+    // finishes, fails or has stood still (below 2 km/h) for 2.5 s.
+    Drive Play(const Level& l, const InputTrack& track, int holdFor = 0) {
         StartLevel(l.chapter, l.level, track.carId);
         Drive d;
-        const int frames = track.FrameCount();
+        const int frames = std::max(track.FrameCount(), holdFor);
+        const InputRun last = track.At(track.FrameCount() - 1);
+        int still = 0;
         for (int f = 0; f < frames; ++f) {
-            const InputRun r = track.At(f);
+            const InputRun r = f < track.FrameCount() ? track.At(f) : last;
             Input::SetAnalogAxis("Vertical", r.throttle);
             Input::SetAnalogAxis("Horizontal", r.pitch);
             engine->RunFrames(1);
@@ -61,6 +73,10 @@ protected:
             }
             if (gc()->isFailed || (f > 0 && !gc()->isStartGame))
                 break;
+            const CarController* c = car();
+            still = c && c->Speed() < 2.0f ? still + 1 : 0;
+            if (still > 150)
+                break;
         }
         Input::SetAnalogAxis("Vertical", 0.0f);
         Input::SetAnalogAxis("Horizontal", 0.0f);
@@ -69,10 +85,10 @@ protected:
         d.time = gc()->gameTime;
         return d;
     }
-    InputTrack Load(const Level& l) {
+    InputTrack Load(const Level& l, const char* kind = "") {
         InputTrack track;
         std::string error;
-        EXPECT_TRUE(track.LoadFile(InputsPath(l), error)) << error;
+        EXPECT_TRUE(track.LoadFile(InputsPath(l, kind), error)) << error;
         return track;
     }
 };
@@ -92,6 +108,45 @@ TEST_P(EveryLevel, TheProvenRunFinishesWithThreeStars) {
     EXPECT_EQ(d.stars, 3) << l.chapter << "-" << l.level;
     // Its time earns gold: the medal limits were set from it.
     EXPECT_EQ(gc()->groundManager->GetMapInfo()->GetMedalLevel(d.time), 3) << l.chapter << "-" << l.level;
+}
+
+// Holding the throttle (full throttle, no pitch, as the simulated players' S0): 1-1 teaches the
+// throttle and is finished that way; from 1-3 on every level asks for more than the throttle.
+TEST_P(EveryLevel, HoldingTheThrottleFollowsTheCurve) {
+    const Level l = GetParam();
+    NewEngine(true);
+    InputTrack hold;
+    hold.Add(1.0f, 0.0f);
+    const Drive d = Play(l, hold, 60 * 150);
+    if (l.chapter == 1 && l.level == 1) {
+        EXPECT_TRUE(d.finished) << "holding the throttle no longer finishes 1-1";
+    }
+    if (l.chapter > 1 || l.level >= 3) {
+        EXPECT_FALSE(d.finished && d.stars == 3)
+            << "holding the throttle takes three stars on " << Label(l) << " in " << d.time << " s";
+    }
+}
+
+// The simulated person's stored try (its fastest three-star try, written by scripts/rate-levels)
+// still gives the finish its header promises: a change that makes a level harder for a person
+// than it was rated fails here.
+TEST_P(EveryLevel, ThePersonsStoredTryStillTakesThreeStars) {
+    const Level l = GetParam();
+    const InputTrack track = Load(l, ".person");
+    ASSERT_GT(track.FrameCount(), 0);
+    std::ifstream in(InputsPath(l, ".person"));
+    std::string line;
+    float promised = 0;
+    while (std::getline(in, line))
+        if (const size_t at = line.find(": finish ");
+            line.rfind("# level", 0) == 0 && at != std::string::npos)
+            promised = std::stof(line.substr(at + 9));
+    ASSERT_GT(promised, 0.0f) << "the header names no three-star finish";
+    NewEngine(true);
+    const Drive d = Play(l, track, track.FrameCount() + 60);
+    EXPECT_TRUE(d.finished) << Label(l) << " stopped after " << d.time << " s";
+    EXPECT_EQ(d.stars, 3) << Label(l);
+    EXPECT_NEAR(d.time, promised, 0.006) << Label(l);
 }
 
 std::vector<Level> AllLevels() {

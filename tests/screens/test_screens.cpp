@@ -5,11 +5,13 @@
 #include "foundation/OrnAudioManager.h"
 #include "foundation/OrnEvents.h"
 #include "foundation/OrnGlobal.h"
+#include "foundation/OrnLocalizedString.h"
 #include "foundation/PrefKeys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Template.h"
 #include "platform/core/Time.h"
+#include "platform/core/Transform.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/PostProcessLayer.h"
 #include "platform/render/Texture2D.h"
@@ -26,6 +28,7 @@
 #include "screens/ButtonAction.h"
 #include "screens/CarUIIngameCon.h"
 #include "screens/FailureUICon.h"
+#include "screens/FirstRaceHint.h"
 #include "screens/GameOverUICon.h"
 #include "screens/GapPlot.h"
 #include "screens/PauseUICon.h"
@@ -545,4 +548,73 @@ TEST_F(ScreensTest, TheCarScreensBackButtonRestoresTheRacesPostProcessingAndClos
     EXPECT_FALSE(carScreen->gameObject()->activeSelf());
     EXPECT_FALSE(raceLayer->enabled());
     EXPECT_FALSE(cameraLayer->enabled());
+}
+
+TEST(FirstRaceHintPlan, HowToDriveOn11ElseTheMapsHintOnAFirstRace) {
+    struct Case {
+        bool touch;
+        int chapter, level;
+        bool completed;
+        const char* mapHint;
+        bool touchTip;
+        bool intro;
+        bool inTouchPart;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {true, 1, 1, false, "HintThrottle", false, true, true, "FirstRaceTip"},
+        {true, 1, 1, true, "HintThrottle", false, false, false, ""},
+        {false, 1, 1, false, "HintThrottle", false, true, false, "FirstRaceKeysTip"},
+        {false, 2, 1, false, "HintLedges", true, false, false, "HintLedges"},
+        // A touch player's map hint: its touch text, in the plain panel, nothing dimmed.
+        {true, 2, 1, false, "HintLedges", true, false, false, "HintLedgesTouch"},
+        {true, 2, 1, false, "HintLedges", false, false, false, "HintLedges"},
+        {false, 2, 1, true, "HintLedges", true, false, false, ""},
+        {false, 2, 2, false, "", false, false, false, ""},
+    };
+    for (const Case& c : cases) {
+        const FirstRaceHint::Plan p =
+            FirstRaceHint::PlanFor(c.touch, c.chapter, c.level, c.completed, c.mapHint, c.touchTip);
+        EXPECT_EQ(p.intro, c.intro) << c.chapter << "-" << c.level << " touch " << c.touch;
+        EXPECT_EQ(p.touch, c.inTouchPart) << c.chapter << "-" << c.level << " touch " << c.touch;
+        EXPECT_EQ(p.tip, c.tip) << c.chapter << "-" << c.level << " touch " << c.touch;
+    }
+}
+
+// The first level of every chapter explains on its first race what the chapter brings: its map
+// names a hint the string table has, shown without dimming anything, until a few seconds into
+// the race; once the level is completed it is not shown again.
+TEST_F(ScreensTest, AChaptersFirstLevelShowsItsHintOnItsFirstRace) {
+    for (int chapter = 1; chapter <= 4; ++chapter) {
+        StartLevel(chapter, 1);
+        const MapInfo* info = gc()->groundManager->GetMapInfo();
+        ASSERT_NE(info, nullptr);
+        ASSERT_FALSE(info->firstRaceHint.empty()) << "chapter " << chapter;
+        const std::string text = OrnLocalizedString::Instance().LocalizedString(info->firstRaceHint);
+        EXPECT_FALSE(text.empty()) << info->firstRaceHint;
+        if (chapter == 1)
+            continue; // 1-1 tells how to drive instead (ThePedalsAndTheFirstRaceHintFollowTheInputInUse)
+        GameObject* overlay = gc()->battleUI->GetComponent<FirstRaceHint>()->overlay.Get();
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_TRUE(overlay->activeSelf()) << "chapter " << chapter;
+        EXPECT_FALSE(UIModule::FindObject("BattleUI/FirstRaceHint/Touch")->activeInHierarchy())
+            << "nothing is dimmed";
+        GameObject* tip = UIModule::FindObject("BattleUI/FirstRaceHint/Keys/Tip");
+        ASSERT_NE(tip, nullptr);
+        EXPECT_TRUE(tip->activeInHierarchy());
+        EXPECT_EQ(tip->GetComponent<Text>()->text, text);
+        Input::SetAnalogAxis("Vertical", 1.0f);
+        engine->RunSeconds(FirstRaceHint::kTipSeconds - 1.0f);
+        EXPECT_TRUE(overlay->activeSelf()) << "still there early in the race";
+        engine->RunSeconds(1.5f);
+        Input::SetAnalogAxis("Vertical", 0.0f);
+        EXPECT_FALSE(overlay->activeSelf()) << "gone a few seconds into the race";
+    }
+    // The later levels name none, and a completed level shows it no more.
+    StartLevel(2, 2);
+    EXPECT_TRUE(gc()->groundManager->GetMapInfo()->firstRaceHint.empty());
+    EXPECT_FALSE(gc()->battleUI->GetComponent<FirstRaceHint>()->overlay->activeSelf());
+    PlayerPrefs::SetInt(PrefKeys::LvComplete(3, 1), 1);
+    StartLevel(3, 1);
+    EXPECT_FALSE(gc()->battleUI->GetComponent<FirstRaceHint>()->overlay->activeSelf());
 }

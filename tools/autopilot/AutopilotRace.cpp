@@ -26,6 +26,7 @@
 #include "race/GroundManager.h"
 #include "race/MapInfo.h"
 #include "race/StarCon.h"
+#include "tools/InputTrack.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,10 @@
 
 namespace {
 constexpr float kStep = 0.5f; // metres between samples of the road profile
+// How far (radians) the car's pitch may be from the road it is on or about to meet before the
+// score minds: the springs take a landing 20 degrees off without trouble.
+constexpr double kPitchSlack = 0.35;
+
 } // namespace
 
 AutopilotRace::AutopilotRace() = default;
@@ -85,6 +90,22 @@ void AutopilotRace::Step(float throttle, float pitch) {
     Input::SetAnalogAxis("Horizontal", pitch);
     m_race.Step();
     ++m_frame;
+}
+
+RunEnd AutopilotRace::DriveTrack(const InputTrack& track) {
+    RunWatch watch;
+    const int frames = track.FrameCount();
+    const InputRun last = frames > 0 ? track.At(frames - 1) : InputRun{};
+    RunEnd end;
+    for (int f = 0;; ++f) {
+        const InputRun r = f < frames ? track.At(f) : last;
+        Step(r.throttle, r.pitch);
+        end.state = State();
+        end.frames = f + 1;
+        end.dead = watch.Dead(end.state, m_frame);
+        if (end.dead || end.state.finished)
+            return end;
+    }
 }
 
 RaceState AutopilotRace::State() const {
@@ -146,14 +167,21 @@ float AutopilotRace::SlopeAt(float z) const {
     return std::atan2(b - a, 2.0f);
 }
 
-float AutopilotRace::LandingZ(float y, float z, float vy, float vz) const {
+float AutopilotRace::LandingZ(float y, float z, float vy, float vz, bool* lands) const {
     for (float t = 0.05f; t < 4.0f; t += 0.05f) {
         const float pz = z + vz * t;
         const float py = y + vy * t - 0.5f * 9.81f * t * t;
         const float h = HeightAt(pz);
-        if (!std::isnan(h) && py - 0.9f <= h)
+        if (!std::isnan(h) && py - 0.9f <= h) {
+            if (lands)
+                *lands = true;
             return pz;
+        }
+        if (py < -4.0f)
+            break; // below the world: the car falls out
     }
+    if (lands)
+        *lands = false;
     return z + vz * 0.5f;
 }
 
@@ -166,4 +194,29 @@ float AutopilotRace::AutoPitch(const RaceState& s) const {
     }
     const float target = SlopeAt(LandingZ(s.position.y, s.position.z, s.velocity.y, s.velocity.z));
     return std::clamp(1.2f * (s.pitch - target) + 0.4f * s.spin, -1.0f, 1.0f);
+}
+
+double AutopilotRace::Score(const RaceState& s, bool dead) const {
+    const int potential = 3 - s.missedStars;
+    if (dead)
+        return -1e9 + m_frame;
+    if (s.finished)
+        return potential * 1e7 + 1e6 - s.time * 1000.0;
+    double score = potential * 1e7 + s.position.z * 10.0 + s.velocity.z;
+    float target = SlopeAt(s.position.z);
+    if (!s.grounded) {
+        bool lands = true;
+        target = SlopeAt(LandingZ(s.position.y, s.position.z, s.velocity.y, s.velocity.z, &lands));
+        if (!lands)
+            return -5e8 + m_frame; // flying into a gap or off the world: doomed, if not dead yet
+    }
+    const double error = std::fabs(s.pitch - target);
+    score -= 2000.0 * std::fmax(0.0, error - kPitchSlack);
+    return score;
+}
+
+int AutopilotRace::Medal(float time) const {
+    const GameCon* gc = GameCon::Instance();
+    const MapInfo* info = gc && gc->groundManager ? gc->groundManager->GetMapInfo() : nullptr;
+    return info ? info->GetMedalLevel(time) : 0;
 }

@@ -30,6 +30,33 @@ struct RaceState {
     float speed = 0; // km/h
 };
 
+// The end of a run as a search sees it: crashed or fell, stuck below 2 km/h for 2.5 s, or
+// longer than any level takes. Fed every frame.
+class RunWatch {
+public:
+    static constexpr int kMaxRaceFrames = 60 * 180; // three minutes
+    static constexpr int kStuckLimit = 150;         // frames slower than 2 km/h
+
+    // True once the run is over without a finish.
+    bool Dead(const RaceState& s, int frame) {
+        m_stuck = s.started && s.speed < 2.0f ? m_stuck + 1 : 0;
+        return s.failed || m_stuck > kStuckLimit || frame > kMaxRaceFrames;
+    }
+    void Reset() { m_stuck = 0; }
+
+private:
+    int m_stuck = 0;
+};
+
+class InputTrack;
+
+// Where a run ended: its last state, and whether it ended without a finish.
+struct RunEnd {
+    RaceState state;
+    bool dead = false;
+    int frames = 0; // driven
+};
+
 class AutopilotRace {
 public:
     AutopilotRace();
@@ -48,16 +75,29 @@ public:
 
     // One frame with these axis values.
     void Step(float throttle, float pitch);
+    // Drives the track from here to the end of the run (a finish, or as RunWatch ends it); past
+    // the track's end its last inputs stay.
+    RunEnd DriveTrack(const InputTrack& track);
     RaceState State() const;
     int frame() const { return m_frame; }
 
     // The pitch a careful driver would give: in the air, turn to meet the road where the car
     // will come down; on the ground, push the nose down only when the car rears up.
     float AutoPitch(const RaceState& s) const;
+    // The road's height at z (NaN over a gap).
+    float RoadHeight(float z) const { return HeightAt(z); }
     // Road slope (radians, positive uphill) around z, 0 where there is no road.
     float SlopeAt(float z) const;
-    // Where a body thrown from (y, z) with velocity (vy, vz) meets the road again.
-    float LandingZ(float y, float z, float vy, float vz) const;
+    // Where a body thrown from (y, z) with velocity (vy, vz) meets the road again; with `lands`,
+    // whether it does at all (not when it falls into a gap and out of the world).
+    float LandingZ(float y, float z, float vy, float vz, bool* lands = nullptr) const;
+    // How good a state is for a search, higher is better: stars that can still be taken weigh
+    // most, then reaching the finish (faster is better), then how far the run got and whether
+    // the car is about to meet the road on its wheels. A dead run scores lowest, later deaths
+    // a little higher.
+    double Score(const RaceState& s, bool dead) const;
+    // The medal grade the level's limits give a three-star finishing time (0 none .. 3 gold).
+    int Medal(float time) const;
     float finishZ() const { return m_finishZ; }
     float maxZ() const { return m_maxZ; }
 

@@ -1,37 +1,13 @@
 #include "tools/autopilot/Planner.h"
 
 #include "tools/autopilot/AutopilotRace.h"
+#include "tools/autopilot/ForkPool.h"
 
-#include <chrono>
 #include <cmath>
-#include <cstring>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
-constexpr int kMaxRaceFrames = 60 * 180; // three minutes: longer than any level takes
-constexpr int kStuckLimit = 150;         // frames slower than 2 km/h before a run counts as stuck
-
 double Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// Higher is better. Stars that can still be taken weigh most, then reaching the finish, then
-// the finishing time or, for a run still going, how far it got and whether it is about to
-// land on its wheels.
-double ScoreOf(const AutopilotRace& race, const RaceState& s, bool dead, int frame) {
-    const int potential = 3 - s.missedStars;
-    if (dead)
-        return -1e9 + frame;
-    if (s.finished)
-        return potential * 1e7 + 1e6 - s.time * 1000.0;
-    double score = potential * 1e7 + s.position.z * 10.0 + s.velocity.z;
-    float target = race.SlopeAt(s.position.z);
-    if (!s.grounded)
-        target = race.SlopeAt(race.LandingZ(s.position.y, s.position.z, s.velocity.y, s.velocity.z));
-    const double error = std::fabs(s.pitch - target);
-    score -= 2000.0 * std::fmax(0.0, error - 0.15);
-    return score;
+    return ForkPool::Now();
 }
 } // namespace
 
@@ -45,6 +21,8 @@ void Planner::Inputs(const Segment& seg, const RaceState& st, float& throttle, f
         throttle = seg.throttle;
         pitch = seg.mode == Mode::kAuto ? m_race.AutoPitch(st) : seg.pitch;
     }
+    if (m_task->throttleOnly)
+        pitch = 0.0f;
     if (!st.started)
         throttle = 1.0f; // the race starts on the first frame
     throttle = InputTrack::Quantize(throttle);
@@ -55,19 +33,30 @@ Planner::Outcome Planner::Drive(const Plan& plan, int maxFrames, bool record) {
     Outcome out;
     RaceState st = m_race.State();
     const int total = std::min<int>(maxFrames, static_cast<int>(plan.size()) * kSegmentFrames);
+    // A plan tried with late hands: each segment after the first starts up to jitterFrames late,
+    // so plans that only work to the frame score lower than those that work anyway.
+    std::vector<int> starts(plan.size(), 0);
+    for (size_t i = 1; i < plan.size(); ++i) {
+        const int late = !record && m_task->jitterFrames > 0
+                             ? std::uniform_int_distribution<int>(0, m_task->jitterFrames)(m_random)
+                             : 0;
+        starts[i] = std::max(starts[i - 1] + 1, static_cast<int>(i) * kSegmentFrames + late);
+    }
+    size_t segment = 0;
     for (int f = 0; f < total; ++f) {
+        while (segment + 1 < plan.size() && f >= starts[segment + 1])
+            ++segment;
         float throttle = 0, pitch = 0;
-        Inputs(plan[static_cast<size_t>(f / kSegmentFrames)], st, throttle, pitch);
+        Inputs(plan[segment], st, throttle, pitch);
         m_race.Step(throttle, pitch);
         if (record)
             m_result.track.Add(throttle, pitch);
         ++out.frames;
         st = m_race.State();
-        m_stuckFrames = st.started && st.speed < 2.0f ? m_stuckFrames + 1 : 0;
-        const bool dead = st.failed || m_stuckFrames > kStuckLimit || m_race.frame() > kMaxRaceFrames;
+        const bool dead = m_watch.Dead(st, m_race.frame());
         if (dead || st.finished) {
             out.finished = st.finished;
-            out.score = ScoreOf(m_race, st, dead, m_race.frame());
+            out.score = m_race.Score(st, dead);
             if (record) {
                 m_result.finished = st.finished;
                 m_result.failed = dead;
@@ -77,7 +66,7 @@ Planner::Outcome Planner::Drive(const Plan& plan, int maxFrames, bool record) {
             return out;
         }
     }
-    out.score = ScoreOf(m_race, st, false, m_race.frame());
+    out.score = m_race.Score(st, false);
     if (record) {
         m_result.stars = st.stars;
         m_result.time = st.time;
@@ -86,42 +75,20 @@ Planner::Outcome Planner::Drive(const Plan& plan, int maxFrames, bool record) {
 }
 
 Planner::Outcome Planner::Evaluate(const Plan& plan) {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {-2e9, 0, false};
-    const pid_t pid = fork();
-    if (pid < 0) {
-        close(fds[0]);
-        close(fds[1]);
-        return {-2e9, 0, false};
-    }
-    if (pid == 0) {
-        close(fds[0]);
-        const Outcome o = Drive(plan, kMaxRaceFrames, false);
-        const ssize_t written = write(fds[1], &o, sizeof o);
-        _exit(written == static_cast<ssize_t>(sizeof o) ? 0 : 1);
-    }
-    close(fds[1]);
-    Outcome o{-2e9, 0, false};
-    size_t got = 0;
-    auto* bytes = reinterpret_cast<char*>(&o);
-    while (got < sizeof o) {
-        const ssize_t n = read(fds[0], bytes + got, sizeof o - got);
-        if (n <= 0)
-            break;
-        got += static_cast<size_t>(n);
-    }
-    close(fds[0]);
-    waitpid(pid, nullptr, 0);
-    if (got != sizeof o)
-        return {-2e9, 0, false};
-    return o;
+    return RunInChild(Outcome{-2e9, 0, false}, [&] { return Drive(plan, RunWatch::kMaxRaceFrames, false); });
 }
 
 Planner::Segment Planner::RandomSegment() {
     std::uniform_real_distribution<double> u(0.0, 1.0);
     Segment s;
     const double t = u(m_random);
+    if (m_task->throttleOnly) {
+        // Throttle on or off, nothing else.
+        s.throttle = t < 0.75 ? 1.0f : 0.0f;
+        s.mode = Mode::kFixed;
+        s.pitch = 0.0f;
+        return s;
+    }
     s.throttle = t < 0.78 ? 1.0f : t < 0.86 ? 0.5f : t < 0.93 ? 0.0f : -1.0f;
     if (u(m_random) < 0.45) {
         s.mode = Mode::kAuto;
@@ -147,7 +114,7 @@ PlannerResult Planner::Run(const PlannerTask& task) {
     m_random.seed(task.seed);
     m_result = PlannerResult{};
     m_result.track.carId = task.base.carId;
-    m_stuckFrames = 0;
+    m_watch.Reset();
     std::uniform_int_distribution<int> horizon(8, 14);
     m_horizon = horizon(m_random);
     // Some planners look at fewer plans and keep more of each: quicker, coarser searches.
@@ -167,13 +134,14 @@ PlannerResult Planner::Run(const PlannerTask& task) {
         }
     }
     const bool hasBase = task.base.FrameCount() > m_race.frame();
-    Plan warm(static_cast<size_t>(m_horizon), Segment{1, 0, hasBase ? Mode::kBase : Mode::kAuto});
+    const Mode careful = task.throttleOnly ? Mode::kFixed : Mode::kAuto;
+    Plan warm(static_cast<size_t>(m_horizon), Segment{1, 0, hasBase ? Mode::kBase : careful});
     while (Now() < task.deadline) {
         // The batch: the plan kept from the last step, the careful driver, the earlier run, and
         // variations of the kept plan.
         std::vector<Plan> batch;
         batch.push_back(warm);
-        batch.push_back(Plan(static_cast<size_t>(m_horizon), Segment{1, 0, Mode::kAuto}));
+        batch.push_back(Plan(static_cast<size_t>(m_horizon), Segment{1, 0, careful}));
         if (hasBase)
             batch.push_back(Plan(static_cast<size_t>(m_horizon), Segment{1, 0, Mode::kBase}));
         while (static_cast<int>(batch.size()) < m_candidates)

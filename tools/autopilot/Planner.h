@@ -2,24 +2,24 @@
 // The autopilot's search from one state of a race: a receding-horizon planner. At each step it
 // tries a batch of input plans over the next couple of seconds (throttle and pitch segments,
 // or pitch from the landing controller, or the frames of an earlier run), each in a forked copy
-// of the process, so every plan starts from exactly the state the race is in without replaying
-// it from the start. It keeps the first segments of the plan that scored best, drives them for
-// real, and plans again from there, until the car finishes, dies or time runs out.
+// of the process (RunInChild), so every plan starts from exactly the state the race is in
+// without replaying it from the start. It keeps the first segments of the plan that scored best, drives them
+// for real, and plans again from there, until the car finishes, dies or time runs out.
 
 #include "tools/InputTrack.h"
+#include "tools/autopilot/AutopilotRace.h"
 
 #include <cstdint>
 #include <random>
 #include <vector>
 
-class AutopilotRace;
-struct RaceState;
-
 struct PlannerTask {
     uint64_t seed = 1;
-    int prefixFrames = 0; // frames of `base` driven as they are before planning starts
-    InputTrack base;      // an earlier run to start from and to keep where it does well
-    double deadline = 0;  // steady-clock seconds after which the planner gives up
+    int prefixFrames = 0;      // frames of `base` driven as they are before planning starts
+    InputTrack base;           // an earlier run to start from and to keep where it does well
+    double deadline = 0;       // steady-clock seconds after which the planner gives up
+    bool throttleOnly = false; // plans hold the throttle on or off and never pitch the car
+    int jitterFrames = 0;      // plans are tried with each segment up to this many frames late
 };
 
 struct PlannerResult {
@@ -68,6 +68,6 @@ private:
     int m_horizon = 10;    // segments
     int m_candidates = 16; // plans per step
     int m_commit = 2;      // segments kept per step
-    int m_stuckFrames = 0;
+    RunWatch m_watch;
     PlannerResult m_result;
 };

@@ -4,31 +4,37 @@
 #include "tools/InputTrack.h"
 #include "tools/autopilot/Autopilot.h"
 #include "tools/autopilot/AutopilotRace.h"
+#include "tools/autopilot/CommandLine.h"
 
-#include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
-#include <sched.h>
 #include <string>
 #include <string_view>
 
 namespace {
 constexpr std::string_view kUsage =
     R"(Usage: ghostridge-autopilot --level C-L [--map FILE] [--car N] [--budget SECONDS] [--jobs N]
-                            [--seed N] [--start FILE] [--out FILE] [--ghost FILE] [--quiet]
-       ghostridge-autopilot --level C-L [--map FILE] --play FILE [--ghost FILE]
+                            [--seed N] [--start FILE] [--out FILE] [--ghost FILE] [--robust SHARE]
+                            [--quiet]
+       ghostridge-autopilot --level C-L [--map FILE] --play FILE [--ghost FILE] [--trace]
 Searches the race of level C-L (chapter-level) with car N (default 6) for the fastest run that
 takes all three stars, printing progress, and reports the best time.
 
   --map FILE        race this map file in the slot (scenery, files) of level C-L
 
-  --budget SECONDS  wall time of the search (default 60)
+  --budget SECONDS  wall time of the search (default 60); with no three-star finish by then it
+                    searches on until it has one or has done what the budget does on an idle
+                    machine (800x real time a core), at most ten times the budget
   --jobs N          planners at once, one process each (default: every core this process may use)
   --seed N          seed of the search (default 1)
   --out FILE        write the best run's inputs (the level's proven run)
   --ghost FILE      drive the best run once more and save it with the game's replay writer there
   --start FILE      begin from the inputs in FILE (say, another car's run) where they work
+  --robust SHARE    keep only three-star runs of which at least SHARE (0 to 1) of 50 copies, each
+                    change of their inputs up to 0.1 s late, still take three stars (default 0)
   --play FILE       no search: drive the inputs in FILE and report the result
+  --trace           with --play: print the car's state every 0.1 s
 
 The last line is "result C-L car N: finish|none TIME s STARS stars, budget B s, jobs J, ...".
 Exit status: 0 a finish with three stars, 1 no such run found, 2 bad usage or content.
@@ -39,23 +45,14 @@ int Usage(const std::string& message) {
     return 2;
 }
 
-bool ParseInt(std::string_view s, int& out) {
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && end == s.data() + s.size();
-}
-
-int CoresGiven() {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        return std::max(1, CPU_COUNT(&set));
-    return 1;
-}
 } // namespace
 
 int main(int argc, char** argv) {
+    using namespace CommandLine;
     AutopilotOptions o;
     o.jobs = CoresGiven();
     std::string out, ghost, play;
+    bool trace = false;
     bool haveLevel = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
@@ -71,10 +68,10 @@ int main(int argc, char** argv) {
             return 0;
         } else if (a == "--quiet") {
             o.quiet = true;
+        } else if (a == "--trace") {
+            trace = true;
         } else if (a == "--level") {
-            const size_t dash = value(v) ? v.find('-') : std::string_view::npos;
-            if (dash == std::string_view::npos || !ParseInt(v.substr(0, dash), o.chapter) ||
-                !ParseInt(v.substr(dash + 1), o.level) || o.chapter < 1 || o.level < 1 || o.level > 8)
+            if (!value(v) || !ParseLevel(v, o.chapter, o.level))
                 return Usage("--level needs C-L, a chapter from 1 and a level from 1 to 8");
             haveLevel = true;
         } else if (a == "--map") {
@@ -111,6 +108,13 @@ int main(int argc, char** argv) {
                 return Usage("--start needs a file");
             if (!o.start.LoadFile(std::string(v), error))
                 return Usage(error);
+        } else if (a == "--robust") {
+            const std::string text = value(v) ? std::string(v) : "";
+            char* end = nullptr;
+            const double share = std::strtod(text.c_str(), &end);
+            if (text.empty() || *end != '\0' || !(share >= 0 && share <= 1))
+                return Usage("--robust needs a share from 0 to 1");
+            o.robust = share;
         } else if (a == "--play") {
             if (!value(v))
                 return Usage("--play needs a file");
@@ -131,7 +135,7 @@ int main(int argc, char** argv) {
         if (!track.LoadFile(play, error))
             return Usage(error);
         o.car = track.carId;
-        if (!Autopilot::Play(o.chapter, o.level, track, ghost, best, error)) {
+        if (!Autopilot::Play(o.chapter, o.level, track, ghost, best, error, trace ? stdout : nullptr)) {
             std::cerr << "ghostridge-autopilot: " << error << "\n";
             return 2;
         }
@@ -154,11 +158,15 @@ int main(int argc, char** argv) {
                   << check.stars << " stars against " << best.time << " s, " << best.stars << " stars\n";
         return 2;
     }
+    const std::string robustness = best.robustCopies < 0
+                                       ? ""
+                                       : ", robustness " + std::to_string(best.robustCopies) + "/" +
+                                             std::to_string(Autopilot::kRobustCopies);
     if (!out.empty() && best.finished) {
-        char comment[160];
+        char comment[200];
         std::snprintf(comment, sizeof comment,
-                      "level %s car %d: finish %.2f s, %d stars (autopilot, budget %.0f s)", label.c_str(),
-                      o.car, best.time, best.stars, o.budget);
+                      "level %s car %d: finish %.2f s, %d stars (autopilot, budget %.0f s%s)", label.c_str(),
+                      o.car, best.time, best.stars, o.budget, robustness.c_str());
         if (!best.track.SaveFile(out, comment, error)) {
             std::cerr << "ghostridge-autopilot: " << error << "\n";
             return 2;
@@ -166,8 +174,8 @@ int main(int argc, char** argv) {
     }
     const double speed = best.simulated / 60.0 / (best.wallSeconds * o.jobs);
     std::printf("result %s car %d: %s %.2f s %d stars, budget %.0f s, jobs %d, tasks %d, %.0f s of race "
-                "simulated, %.0fx real time a core\n",
+                "simulated, %.0fx real time a core%s\n",
                 label.c_str(), o.car, best.finished ? "finish" : "none", best.time, best.stars, o.budget,
-                o.jobs, best.tasks, best.simulated / 60.0, speed);
+                o.jobs, best.tasks, best.simulated / 60.0, speed, robustness.c_str());
     return best.finished && best.stars == 3 ? 0 : 1;
 }

@@ -26,9 +26,9 @@ constexpr float kRate = static_cast<float>(Clip::kSampleRate);
 // at the player, the crash the loudest, the menu's ticks well under it.
 constexpr float kMusic = Mastering::kMusicLufs;
 constexpr float kCrash = kMusic + 2.0f;
-constexpr float kFanfare = kMusic + 1.0f;
+constexpr float kFanfare = kMusic;
 constexpr float kStar = kMusic;
-constexpr float kResultsStar = kMusic - 1.0f;
+constexpr float kResultsStar = kMusic - 2.0f;
 constexpr float kLanding = kMusic - 3.0f;
 constexpr float kButton = kMusic - 12.0f;
 constexpr float kCarouselTick = kMusic - 15.0f;

@@ -2,6 +2,7 @@
 
 #include "tests/RunCommand.h"
 #include "tools/InputTrack.h"
+#include "tools/autopilot/Autopilot.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,6 +11,30 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+
+TEST(AutopilotBudget, ABusyMachineGetsTheWorkOfTheBudgetBeforeTheSearchGivesUp) {
+    // A 3 s budget on 2 planners buys 3 x 2 x 800 s of race on an idle machine.
+    const long long idleWork = static_cast<long long>(3 * 2 * Autopilot::kIdleSpeed * 60);
+    struct Case {
+        double now; // seconds after the search started
+        bool threeStars;
+        long long simulated;
+        bool goesOn;
+        const char* what;
+    } cases[] = {
+        {1.0, false, 0, true, "inside the budget"},
+        {1.0, true, idleWork, true, "inside the budget, whatever it has"},
+        {2.6, true, 0, false, "no planner starts in the last half second"},
+        {4.0, true, 0, false, "a three-star finish by the end of the budget ends it"},
+        {4.0, false, idleWork / 10, true, "none yet on a busy machine: it searches on"},
+        {29.0, false, idleWork - 1, true, "none yet, short of the idle machine's work"},
+        {4.0, false, idleWork, false, "the idle machine's work done: it gives up"},
+        {30.0, false, 0, false, "never past ten times the budget"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Autopilot::SearchGoesOn(100.0 + c.now, 100.0, 3.0, 2, c.threeStars, c.simulated), c.goesOn)
+            << c.what;
+}
 
 TEST(InputTrack, TextRoundTripsEveryValueExactly) {
     InputTrack t;
@@ -80,7 +105,7 @@ TEST(InputTrack, DamagedTextIsRefusedNamingTheLine) {
 }
 
 namespace {
-CommandResult Autopilot(const std::string& args, const std::string& env = "") {
+CommandResult RunTool(const std::string& args, const std::string& env = "") {
     return RunCommand(env + std::string(GHOSTRIDGE_AUTOPILOT) + " " + args + " 2>&1");
 }
 } // namespace
@@ -102,7 +127,7 @@ TEST(AutopilotTool, BadCommandLinesStopWithAMessage) {
         {"--level 1-1 --play /nonexistent/inputs", "cannot be read"},
     };
     for (const Case& c : cases) {
-        const CommandResult r = Autopilot(c.args);
+        const CommandResult r = RunTool(c.args);
         EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
     }
@@ -115,9 +140,9 @@ TEST(AutopilotTool, PlaysAStoredRun) {
         std::filesystem::path(::testing::TempDir()) / ("autopilot-home-" + std::to_string(::getpid()));
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(home);
-    const CommandResult r = Autopilot(std::string("--level 1-1 --play ") + GHOSTRIDGE_SOURCE_ASSETS +
-                                          "/MapObject/Map/Map1_1.inputs",
-                                      "XDG_DATA_HOME='" + home.string() + "' ");
+    const CommandResult r = RunTool(std::string("--level 1-1 --play ") + GHOSTRIDGE_SOURCE_ASSETS +
+                                        "/MapObject/Map/Map1_1.inputs",
+                                    "XDG_DATA_HOME='" + home.string() + "' ");
     EXPECT_TRUE(std::filesystem::is_empty(home)) << "the autopilot wrote into the player's data folder";
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("result 1-1 car 6: finish"), std::string::npos) << r.output;
