@@ -4,10 +4,13 @@
 #include "foundation/TextFormat.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflector.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/services/DesktopGameServices.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "screens/InputHint.h"
+#include "services/NamePicker.h"
 #include "services/ScreenText.h"
 #include "services/ServicesSettings.h"
 #include "services/WorldBoardUICon.h"
@@ -108,6 +111,18 @@ void LeaderboardUICon::OnClickEditName() {
         CommitName();
         return;
     }
+    // A pad has no letters: its A opens the letter picker, where the menu has one.
+    if (NamePicker* picker = NamePicker::Instance(); picker && InputHint::Current() == InputKind::Pad) {
+        if (picker->isOpen())
+            return;
+        const Ref<LeaderboardUICon> self(this);
+        picker->Open(ServicesSettings::PlayerName(), [self](const std::string& name) {
+            ServicesSettings::SetPlayerName(name);
+            if (LeaderboardUICon* board = self.Get())
+                board->Refresh();
+        });
+        return;
+    }
     m_edit.Begin(ServicesSettings::PlayerName());
     Refresh();
 }
@@ -126,7 +141,14 @@ void LeaderboardUICon::StopEditing() {
 
 void LeaderboardUICon::Update() {
     m_keys.Tick(this);
+    InputHint::Current(); // keeps track of the input in use, for the pad's A
     if (!isOpen())
+        return;
+    // The letter picker over this screen has the keys, and the frame it closes in is its own too
+    // (a pad's Start comes with an Escape).
+    if (const NamePicker* picker = NamePicker::Instance(); picker && picker->isOpen())
+        m_pickerFrame = Time::frameCount();
+    if (Time::frameCount() <= m_pickerFrame + 1)
         return;
     // The world's boards over this screen have the keys.
     if (const WorldBoardUICon* world = WorldBoardUICon::Instance(); world && world->isOpen()) {

@@ -15,11 +15,13 @@
 #include "platform/render/PostProcessLayer.h"
 #include "platform/services/DesktopGameServices.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/FocusPanel.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UISprite.h"
 #include "services/DesktopServices.h"
+#include "services/LeaderboardUICon.h"
 #include "services/NamePicker.h"
 #include "services/PlayerNameField.h"
 #include "services/ServicesSettings.h"
@@ -282,6 +284,43 @@ TEST_F(MainMenuTest, TheCarLightIsDimmerOnWiderScreensAndBrighterOnNarrowerOnes)
 // alone writes the name there. The D-pad moves the mark (round at the ends of rows and columns),
 // A adds, B or Y deletes, Start keeps (the pad's Start also arrives as Escape: it must not close
 // the settings), Back drops; a name keeps to its 20 characters and does not start with a space.
+// The leaderboard's name takes the pad's letters through the same picker, drawn over the board.
+TEST_F(MainMenuTest, APadWritesTheLeaderboardsNameWithTheLetterPicker) {
+    DesktopServices::InstallBackends(true);
+    DesktopGameServices::Installed()->Authenticate(nullptr);
+    LoadMenu();
+    DesktopServices::AttachUI();
+    ServicesSettings::SetPlayerName("Ann");
+    main()->ShowSetUI();
+    main()->setUICon.Get()->OnClickRank();
+    engine->RunFrames(2);
+    LeaderboardUICon* board = Find("Leaderboard")->GetComponent<LeaderboardUICon>();
+    NamePicker* picker = NamePicker::Instance();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(board->isOpen());
+    Tap(KeyCode::JoystickButton0);
+    ASSERT_TRUE(picker->isOpen()) << "the pad's A on the board opens the picker";
+    EXPECT_EQ(picker->draft(), "Ann");
+    EXPECT_GT(Find("NamePicker")->GetComponent<Canvas>()->sortingOrder,
+              Find("Leaderboard")->GetComponent<Canvas>()->sortingOrder)
+        << "the picker is drawn over the board";
+    Tap(KeyCode::JoystickButton1); // deletes a letter, and does not close the board
+    EXPECT_TRUE(board->isOpen());
+    EXPECT_EQ(picker->draft(), "An");
+    Tap(KeyCode::JoystickButton0); // adds 'A', the marked cell
+    // Start keeps the name; the Escape that comes with it leaves the board up.
+    Input::PressKey(KeyCode::JoystickButton6);
+    Input::PressKey(KeyCode::Escape);
+    engine->RunFrames(1);
+    Input::ReleaseKey(KeyCode::JoystickButton6);
+    Input::ReleaseKey(KeyCode::Escape);
+    engine->RunFrames(2);
+    EXPECT_FALSE(picker->isOpen());
+    EXPECT_EQ(ServicesSettings::PlayerName(), "AnA");
+    EXPECT_TRUE(board->isOpen());
+    EXPECT_EQ(TextAt("Leaderboard/Screen/Panel/NameRow/Name"), "AnA");
+}
+
 TEST_F(MainMenuTest, APadWritesTheNameWithTheLetterPicker) {
     DesktopServices::InstallBackends(true); // the name lives with the desktop's profile
     DesktopGameServices::Installed()->Authenticate(nullptr);
