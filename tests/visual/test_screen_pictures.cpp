@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -42,14 +43,27 @@ struct Frame {
     int width, height;
     float scale; // canvas units to pixels: narrower than 16:9 matches the width, wider the height
 };
+
+void PrintTo(const Frame& f, std::ostream* os) {
+    *os << f.width << "x" << f.height;
+}
+
+std::string ShapeName(const ::testing::TestParamInfo<Frame>& info) {
+    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+}
 } // namespace
 
-TEST(ScreenPictures, HudAndResultsFitEveryScreenShape) {
+// One case a window shape: each starts the game, and the cases run side by side.
+class ScreenShapes : public ::testing::TestWithParam<Frame> {};
+class BannerShapes : public ::testing::TestWithParam<Frame> {};
+
+TEST_P(ScreenShapes, HudAndResultsFit) {
     const fs::path dir = fs::path(::testing::TempDir()) / ("screen-pictures-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::create_directories(GHOSTRIDGE_SCREENSHOTS);
-    for (const Frame f : {Frame{1024, 768, 1024.0f / 1920.0f}, Frame{2340, 1080, 1.0f}}) {
+    {
+        const Frame f = GetParam();
         const std::string size = std::to_string(f.width) + "x" + std::to_string(f.height);
         SCOPED_TRACE(size);
         const fs::path hud = fs::path(GHOSTRIDGE_SCREENSHOTS) / ("screens-" + size + "-hud.png");
@@ -94,6 +108,9 @@ TEST(ScreenPictures, HudAndResultsFitEveryScreenShape) {
             << "gold beside the panel at the title's height";
     }
 }
+INSTANTIATE_TEST_SUITE_P(ScreenPictures, ScreenShapes,
+                         ::testing::Values(Frame{1024, 768, 1024.0f / 1920.0f}, Frame{2340, 1080, 1.0f}),
+                         ShapeName);
 
 // With --touch the HUD is a phone's: the pedals' arrows in the bottom corners, where the keys'
 // first-race line is not.
@@ -121,7 +138,7 @@ TEST(ScreenPictures, ThePedalsShowOnlyWithTouch) {
 
 // The house banner (468x60 device pixels, top centre) is drawn over the HUD: the clock and the
 // speed must sit below it at every window shape, tallest in canvas units on a small 4:3 window.
-TEST(ScreenPictures, ClockAndSpeedSitBelowTheHouseBanner) {
+TEST_P(BannerShapes, ClockAndSpeedSitBelowTheHouseBanner) {
     const fs::path dir = fs::path(::testing::TempDir()) / ("banner-pictures-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -130,8 +147,8 @@ TEST(ScreenPictures, ClockAndSpeedSitBelowTheHouseBanner) {
     auto isBanner = [](const RgbPixel& p) {
         return p.r < 45 && p.g < 65 && p.b > 45 && p.b < 100 && p.b > p.r + 20;
     };
-    for (const Frame f :
-         {Frame{1024, 768, 1024.0f / 1920.0f}, Frame{1280, 720, 720.0f / 1080.0f}, Frame{2340, 1080, 1.0f}}) {
+    {
+        const Frame f = GetParam();
         const std::string size = std::to_string(f.width) + "x" + std::to_string(f.height);
         SCOPED_TRACE(size);
         const fs::path hud = fs::path(GHOSTRIDGE_SCREENSHOTS) / ("banner-" + size + "-hud.png");
@@ -161,3 +178,7 @@ TEST(ScreenPictures, ClockAndSpeedSitBelowTheHouseBanner) {
         EXPECT_GT(rows(232, 270), 0.02) << "the speed below the clock";
     }
 }
+INSTANTIATE_TEST_SUITE_P(ScreenPictures, BannerShapes,
+                         ::testing::Values(Frame{1024, 768, 1024.0f / 1920.0f},
+                                           Frame{1280, 720, 720.0f / 1080.0f}, Frame{2340, 1080, 1.0f}),
+                         ShapeName);
