@@ -103,6 +103,7 @@ struct FrameReport {
     std::map<std::string, std::pair<int, double>> starts;
 
     void Attach(Engine& engine) {
+        engine.SetFrameTiming(on);
         if (on)
             engine.SetStartTimer([this](const Component& c, double ms) {
                 auto& [n, total] = starts[c.typeName()];

@@ -194,7 +194,10 @@ void Engine::Frame(double deltaSeconds) {
     Time::s_time += scaled;
 
     using Clock = std::chrono::steady_clock;
-    const auto since = [](Clock::time_point& t) {
+    const bool timed = m_timeFrames;
+    const auto since = [timed](Clock::time_point& t) {
+        if (!timed)
+            return 0.0;
         const auto now = Clock::now();
         const double ms = std::chrono::duration<double, std::milli>(now - t).count();
         t = now;
@@ -202,7 +205,7 @@ void Engine::Frame(double deltaSeconds) {
     };
     m_building = {};
     FrameTimes& times = m_building;
-    auto t = Clock::now();
+    auto t = timed ? Clock::now() : Clock::time_point{};
 
     // 1. the OS and the drivers
     UrlLauncher::DispatchOutcomes();
@@ -298,7 +301,7 @@ void Engine::RunStarts() {
         return;
     // Taken before the pass: activity changed by a Start must be looked at again next time.
     const uint64_t version = GameObject::hierarchyVersion();
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = m_timeFrames ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
     // Start may create components; they join the same pass.
     size_t kept = 0;
     for (size_t i = 0; i < m_pendingStart.size(); ++i) {
@@ -314,19 +317,20 @@ void Engine::RunStarts() {
             c->Start();
             continue;
         }
-        const auto t0 = std::chrono::steady_clock::now();
+        const auto s0 = std::chrono::steady_clock::now();
         const Ref<Component> ref(c);
         c->Start();
         if (Component* still = ref.Get())
             m_startTimer(
                 *still,
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - s0).count());
     }
     m_pendingStart.resize(std::min(kept, m_pendingStart.size()));
     m_startsCheckedSize = m_pendingStart.size();
     m_startsCheckedVersion = version;
-    m_building.starts +=
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (m_timeFrames)
+        m_building.starts +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 void Engine::EndFrame() {

@@ -75,7 +75,9 @@ public:
 
     // Where the last frame's time went on the game thread, in milliseconds, by step of the frame
     // order; the components' Starts (wherever in the frame they ran) and the end of frame's scene
-    // switch (a scene's objects built and woken) on their own.
+    // switch (a scene's objects built and woken) on their own. Kept while SetFrameTiming is on
+    // (benchmarks); off, a frame reads no clock for it (a headless race step is a few microseconds).
+    void SetFrameTiming(bool on) { m_timeFrames = on; }
     struct FrameTimes {
         double begin = 0, fixed = 0, starts = 0, update = 0, draw = 0, end = 0, sceneInstall = 0;
     };
@@ -186,6 +188,7 @@ private:
     bool m_drawing = true;
     FrameTimes m_frameTimes;
     FrameTimes m_building; // the frame under way's
+    bool m_timeFrames = false;
     std::function<void(const Component&, double)> m_startTimer;
 
     int m_requestedScene = -1;
