@@ -31,7 +31,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -94,24 +96,68 @@ double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
+// GHOSTRIDGE_BENCH_FRAMES=1: each frame after the click with where its time went, and for frames
+// over 5 ms the components whose Start took more than half a millisecond, summed by type.
+struct FrameReport {
+    bool on = std::getenv("GHOSTRIDGE_BENCH_FRAMES") != nullptr;
+    std::map<std::string, std::pair<int, double>> starts;
+
+    void Attach(Engine& engine) {
+        engine.SetFrameTiming(on);
+        if (on)
+            engine.SetStartTimer([this](const Component& c, double ms) {
+                auto& [n, total] = starts[c.typeName()];
+                ++n, total += ms;
+            });
+    }
+    void Print(int n, const Game& g, double ms, double finishMs) {
+        if (!on)
+            return;
+        const Engine::FrameTimes& t = g.engine->lastFrameTimes();
+        const RenderModule::Stats& r = g.engine->FindModule<RenderModule>()->lastFrameStats();
+        std::fprintf(stderr,
+                     "frame %d %s %.1f ms: begin %.1f fixed %.1f starts %.1f update %.1f draw %.1f (cameras "
+                     "%.1f overlays %.1f present %.1f; %d programs built %.1f ms, %d meshes %.1f ms, %d "
+                     "textures %.1f ms uploaded) end %.1f (scene install %.1f) finish %.1f\n",
+                     n, SceneManager::GetActiveScene()->name().c_str(), ms, t.begin, t.fixed, t.starts,
+                     t.update, t.draw, r.camerasMs, r.overlaysMs, r.presentMs, r.programsBuilt,
+                     r.programBuildMs, r.meshUploads, r.meshUploadMs, r.textureUploads, r.textureUploadMs,
+                     t.end, t.sceneInstall, finishMs);
+        if (ms > 5)
+            for (const auto& [type, v] : starts)
+                if (v.second > 0.5)
+                    std::fprintf(stderr, "    Start %-28s x%-3d %.1f ms\n", type.c_str(), v.first, v.second);
+        starts.clear();
+    }
+};
+
 void BM_LevelClickToFirstRaceFrame(benchmark::State& state) {
     Game g = Start();
     if (!g.engine) {
         state.SkipWithError("no GL context offscreen");
         return;
     }
+    // Each frame is finished before the next: llvmpipe draws a frame's triangles on its own threads
+    // after the draw calls return, and unfinished, that work lands in whichever later frame first
+    // waits for it (a window's present waits for it every frame).
+    RenderModule* render = g.engine->FindModule<RenderModule>();
     double worstFrame = 0, frames = 0;
+    FrameReport report;
+    report.Attach(*g.engine);
     for (auto _ : state) {
         g.engine->LoadSceneNow(OrnGameConfig::S_Main);
         for (int i = 0; i < 10; ++i) {
             const auto f0 = Clock::now();
             g.engine->Frame(1.0 / 60); // the menu settled, its car models drawn
+            render->Finish();
             if (std::getenv("GHOSTRIDGE_BENCH_FRAMES"))
                 std::fprintf(stderr, "menu frame %d %.1f ms\n", i, Ms(Clock::now() - f0));
         }
+        report.starts.clear();
         g.ui->ClickPath("CarUI/Body/Action/Play");
         g.ui->ClickPath("LevelUI/BigLevel/Items/Chapter1");
         g.engine->Frame(1.0 / 60);
+        render->Finish();
         const auto t0 = Clock::now();
         g.ui->ClickPath("LevelUI/SmallLevel/Items/Level1");
         int n = 0;
@@ -122,10 +168,11 @@ void BM_LevelClickToFirstRaceFrame(benchmark::State& state) {
             const bool racing = InScene("Game1");
             const auto f0 = Clock::now();
             g.engine->Frame(1.0 / 60);
-            worst = std::max(worst, Ms(Clock::now() - f0));
-            if (std::getenv("GHOSTRIDGE_BENCH_FRAMES"))
-                std::fprintf(stderr, "frame %d %s %.1f ms\n", n,
-                             SceneManager::GetActiveScene()->name().c_str(), Ms(Clock::now() - f0));
+            const auto f1 = Clock::now();
+            render->Finish();
+            const double ms = Ms(Clock::now() - f0);
+            worst = std::max(worst, ms);
+            report.Print(n, g, ms, Ms(Clock::now() - f1));
             ++n;
             raceDrawn = racing;
         }

@@ -193,6 +193,20 @@ void Engine::Frame(double deltaSeconds) {
     Time::s_deltaTime = static_cast<float>(scaled);
     Time::s_time += scaled;
 
+    using Clock = std::chrono::steady_clock;
+    const bool timed = m_timeFrames;
+    const auto since = [timed](Clock::time_point& t) {
+        if (!timed)
+            return 0.0;
+        const auto now = Clock::now();
+        const double ms = std::chrono::duration<double, std::milli>(now - t).count();
+        t = now;
+        return ms;
+    };
+    m_building = {};
+    FrameTimes& times = m_building;
+    auto t = timed ? Clock::now() : Clock::time_point{};
+
     // 1. the OS and the drivers
     UrlLauncher::DispatchOutcomes();
     for (auto& hook : m_frameHooks)
@@ -200,6 +214,8 @@ void Engine::Frame(double deltaSeconds) {
     for (auto& m : m_modules)
         if (!m->OnBeginFrame(static_cast<float>(deltaSeconds)) && (!m_quitGuard || m_quitGuard()))
             m_quit = true;
+
+    times.begin = since(t);
 
     // 2. fixed steps. A small tolerance keeps a 60 Hz frame on a 60 Hz step from missing a
     // step to rounding; past the cap the backlog is dropped rather than chased.
@@ -220,8 +236,12 @@ void Engine::Frame(double deltaSeconds) {
             m_fixedAccumulator = 0;
     }
 
+    times.fixed = since(t) - times.starts; // the Starts run before the first step are apart
+
     // 3. the frame's own work
+    const double startsBefore = times.starts;
     RunStarts();
+    since(t);
     // A component made or enabled during this pass has not had its Start yet; its first
     // frame calls come after it, next pass.
     std::vector<Component*>& updates = m_hookLists[1];
@@ -235,13 +255,18 @@ void Engine::Frame(double deltaSeconds) {
         if (Component* c = lateUpdates[i]; c && c->m_started && c->isActiveAndEnabled())
             c->LateUpdate();
 
+    times.update = since(t) - (times.starts - startsBefore);
+
     // 4. draw
     if (m_drawing)
         for (auto& m : m_modules)
             m->OnRender();
+    times.draw = since(t);
 
     // 5. end of frame
     EndFrame();
+    times.end = since(t);
+    m_frameTimes = times;
 }
 
 void Engine::RunFrames(int frames) {
@@ -276,6 +301,7 @@ void Engine::RunStarts() {
         return;
     // Taken before the pass: activity changed by a Start must be looked at again next time.
     const uint64_t version = GameObject::hierarchyVersion();
+    const auto t0 = m_timeFrames ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
     // Start may create components; they join the same pass.
     size_t kept = 0;
     for (size_t i = 0; i < m_pendingStart.size(); ++i) {
@@ -287,11 +313,24 @@ void Engine::RunStarts() {
             continue;
         }
         c->m_started = true;
+        if (!m_startTimer) {
+            c->Start();
+            continue;
+        }
+        const auto s0 = std::chrono::steady_clock::now();
+        const Ref<Component> ref(c);
         c->Start();
+        if (Component* still = ref.Get())
+            m_startTimer(
+                *still,
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - s0).count());
     }
     m_pendingStart.resize(std::min(kept, m_pendingStart.size()));
     m_startsCheckedSize = m_pendingStart.size();
     m_startsCheckedVersion = version;
+    if (m_timeFrames)
+        m_building.starts +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 void Engine::EndFrame() {
@@ -838,6 +877,14 @@ void Engine::UnloadScene(Scene& scene) {
 }
 
 bool Engine::InstallScene(int buildIndex, std::shared_ptr<Template> source) {
+    const auto t0 = std::chrono::steady_clock::now();
+    struct Timed {
+        std::chrono::steady_clock::time_point t0;
+        double& into;
+        ~Timed() {
+            into += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        }
+    } timed{t0, m_building.sceneInstall};
     if (!source) {
         Debug::Log("LoadScene: scene " + std::to_string(buildIndex) +
                    " could not be read; staying in the current scene");

@@ -72,6 +72,20 @@ public:
     void AddFrameHook(std::function<void()> hook) { m_frameHooks.push_back(std::move(hook)); }
 
     const EngineOptions& options() const { return m_options; }
+
+    // Where the last frame's time went on the game thread, in milliseconds, by step of the frame
+    // order; the components' Starts (wherever in the frame they ran) and the end of frame's scene
+    // switch (a scene's objects built and woken) on their own. Kept while SetFrameTiming is on
+    // (benchmarks); off, a frame reads no clock for it (a headless race step is a few microseconds).
+    void SetFrameTiming(bool on) { m_timeFrames = on; }
+    struct FrameTimes {
+        double begin = 0, fixed = 0, starts = 0, update = 0, draw = 0, end = 0, sceneInstall = 0;
+    };
+    const FrameTimes& lastFrameTimes() const { return m_frameTimes; }
+    // Called after each Start with the time it took (benchmarks split a heavy frame by component).
+    void SetStartTimer(std::function<void(const Component&, double ms)> timer) {
+        m_startTimer = std::move(timer);
+    }
     // True when the current engine draws nothing; see EngineOptions::drawsNothing.
     static bool DrawsNothing() { return s_current && s_current->m_options.drawsNothing; }
 
@@ -172,6 +186,10 @@ private:
     uint64_t m_startsCheckedVersion = 0; // and the hierarchy version
     bool m_quit = false;
     bool m_drawing = true;
+    FrameTimes m_frameTimes;
+    FrameTimes m_building; // the frame under way's
+    bool m_timeFrames = false;
+    std::function<void(const Component&, double)> m_startTimer;
 
     int m_requestedScene = -1;
     std::shared_ptr<SceneLoad> m_asyncLoad;

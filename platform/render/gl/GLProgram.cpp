@@ -3,6 +3,8 @@
 #include "platform/core/Debug.h"
 #include "platform/render/gl/GLProgramCache.h"
 
+#include <chrono>
+
 namespace {
 GLuint Submit(GLenum type, const char* source) {
     GLuint s = glCreateShader(type);
@@ -24,6 +26,8 @@ bool Compiled(GLuint s, GLenum type, const std::string& name) {
     return false;
 }
 } // namespace
+
+GLProgram::Builds GLProgram::s_builds;
 
 GLProgram::~GLProgram() {
     if (m_id)
@@ -75,8 +79,12 @@ bool GLProgram::Ready() {
         const char* vertex = m_deferredVertex;
         const char* fragment = m_deferredFragment;
         m_deferredVertex = m_deferredFragment = nullptr;
+        const auto t0 = std::chrono::steady_clock::now();
         Begin(std::string(m_name), vertex, fragment, m_cache);
         Finish();
+        ++s_builds.count;
+        s_builds.ms +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
     return valid();
 }

@@ -34,6 +34,13 @@ public:
     // Builds a deferred program now (Begin and Finish); true when the program is usable.
     bool Ready();
     bool deferred() const { return m_deferredVertex != nullptr; }
+    // Deferred programs built by Ready() since the process started and the time they took: the
+    // renderer reports each frame's share.
+    struct Builds {
+        uint64_t count = 0;
+        double ms = 0;
+    };
+    static const Builds& deferredBuilds() { return s_builds; }
     bool valid() const { return m_id != 0; }
     GLuint id() const { return m_id; }
 
@@ -59,6 +66,7 @@ public:
     unsigned cameraSerial = 0;
 
 private:
+    static Builds s_builds;
     GLuint m_id = 0;
     bool Linked(GLuint p); // checks the link and looks up the uniforms
 

@@ -5,6 +5,7 @@
 #include "platform/render/gl/GLDevice.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 GLTextureObject::~GLTextureObject() {
@@ -123,6 +124,7 @@ void GLResources::UpdateTexture(GLTextureObject& o, Texture& texture) {
     glBindTexture(GL_TEXTURE_2D, o.texture);
     if (auto* t2 = dynamic_cast<Texture2D*>(&texture)) {
         if (o.contentVersion != t2->version()) {
+            const auto t0 = std::chrono::steady_clock::now();
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             const std::vector<uint8_t>& alpha = t2->alpha8();
             const bool alphaOnly = !alpha.empty() || WhiteWithAlpha(t2->pixels32());
@@ -145,6 +147,9 @@ void GLResources::UpdateTexture(GLTextureObject& o, Texture& texture) {
             o.width = t2->width();
             o.height = t2->height();
             o.samplerVersion = 0;
+            ++m_textureUploads;
+            m_textureUploadMs +=
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         }
         if (o.samplerVersion != texture.samplerVersion()) {
             ApplySampler(texture, t2->filterMode() == FilterMode::Trilinear);
@@ -231,8 +236,13 @@ const GLResources::GLMesh* GLResources::Mesh(const std::shared_ptr<::Mesh>& mesh
         g.owner = mesh;
         g.version = 0;
     }
-    if (g.version != mesh->version())
+    if (g.version != mesh->version()) {
+        const auto t0 = std::chrono::steady_clock::now();
         Upload(g, *mesh);
+        ++m_uploads;
+        m_uploadMs +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }
     g.lastUsed = frame;
     return g.indexCount > 0 ? &g : nullptr;
 }

@@ -54,6 +54,12 @@ public:
     // Frees GPU copies of meshes that are gone or unused for a while.
     void Collect(uint64_t frame);
     size_t meshCount() const { return m_meshes.size(); }
+    // Mesh and texture uploads since this was made and the time they took (the renderer reports
+    // each frame's).
+    uint64_t meshUploads() const { return m_uploads; }
+    double meshUploadMs() const { return m_uploadMs; }
+    uint64_t textureUploads() const { return m_textureUploads; }
+    double textureUploadMs() const { return m_textureUploadMs; }
 
     // A soft round dot: what particles draw without a texture.
     Texture2D& defaultParticleTexture() { return *m_particleTexture; }
@@ -69,4 +75,6 @@ private:
     std::vector<float> m_scratch;
     std::vector<Vector3> m_normals;
     std::shared_ptr<Texture2D> m_particleTexture;
+    uint64_t m_uploads = 0, m_textureUploads = 0;
+    double m_uploadMs = 0, m_textureUploadMs = 0;
 };

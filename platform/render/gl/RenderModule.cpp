@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -449,6 +450,16 @@ Rect RenderModule::DrawRect(const Camera& camera) const {
 }
 
 void RenderModule::OnRender() {
+    using Clock = std::chrono::steady_clock;
+    const auto msSince = [](Clock::time_point t) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+    };
+    const auto t0 = Clock::now();
+    const GLProgram::Builds builds = GLProgram::deferredBuilds();
+    const uint64_t uploads = m_resources->meshUploads();
+    const double uploadMs = m_resources->meshUploadMs();
+    const uint64_t textures = m_resources->textureUploads();
+    const double textureMs = m_resources->textureUploadMs();
     ++m_frame;
     m_stats = {};
     // The level the measured frames allow (a test's stand-in clock speaks for the GL's).
@@ -577,6 +588,8 @@ void RenderModule::OnRender() {
     // while the overlays are still being sent, and holds two smaller batches of commands instead
     // of one (6-8 MB less at the menu's peak on llvmpipe).
     glFlush();
+    m_stats.camerasMs = msSince(t0);
+    const auto t1 = Clock::now();
     for (auto& overlay : m_overlays)
         overlay();
     if (m_gui) {
@@ -598,7 +611,16 @@ void RenderModule::OnRender() {
             now.postProcessing ? "" : ", without post-processing");
         Debug::LogDeveloper(line);
     }
+    m_stats.overlaysMs = msSince(t1);
+    const auto t2 = Clock::now();
     m_device->Present();
+    m_stats.presentMs = msSince(t2);
+    m_stats.programsBuilt = static_cast<int>(GLProgram::deferredBuilds().count - builds.count);
+    m_stats.programBuildMs = GLProgram::deferredBuilds().ms - builds.ms;
+    m_stats.meshUploads = static_cast<int>(m_resources->meshUploads() - uploads);
+    m_stats.meshUploadMs = m_resources->meshUploadMs() - uploadMs;
+    m_stats.textureUploads = static_cast<int>(m_resources->textureUploads() - textures);
+    m_stats.textureUploadMs = m_resources->textureUploadMs() - textureMs;
 }
 
 void RenderModule::ReturnScreenDepth(unsigned frameFramebuffer) {

@@ -67,6 +67,16 @@ public:
         int depthTextures = 0;      // cameras whose depth was kept for their shaders this frame
         float renderScale = 1;      // of the cameras' resolution this frame
         bool postProcessing = true; // whether a post-processing layer may draw its pass
+        // Work this frame's draws did for the first time: programs built from their sources at
+        // their first draw, meshes and textures sent to the GL, and the milliseconds each took.
+        int programsBuilt = 0;
+        double programBuildMs = 0;
+        int meshUploads = 0;
+        double meshUploadMs = 0;
+        int textureUploads = 0;
+        double textureUploadMs = 0;
+        // Where the frame's drawing went on the game thread: the cameras, the overlays, the present.
+        double camerasMs = 0, overlaysMs = 0, presentMs = 0;
     };
     const Stats& lastFrameStats() const { return m_stats; }
 

@@ -265,3 +265,25 @@ TEST_F(CoreTest, EachHookReachesTheTypesThatOverrideItInheritedOrNotInCreationOr
     EXPECT_EQ(g_hookCalls, (std::vector<std::string>{"b:Fixed", "d:Fixed", "c:Update", "a:Late", "b:Fixed",
                                                      "c:Update", "a:Late"}));
 }
+
+// A benchmark's Start timer hears of every Start once, whether it ran before the frame's first
+// fixed step or in a frame without one, and changes nothing of the order the hooks run in.
+TEST_F(CoreTest, TheStartTimerHearsEveryStartOnceAndChangesNoHook) {
+    std::vector<std::string> heard;
+    engine->SetStartTimer(
+        [&](const Component& c, double) { heard.push_back(static_cast<const CoreProbe&>(c).label); });
+    NewProbe("a");
+    NewProbe("b");
+    engine->RunFrames(1); // a fixed step: the Starts run before it
+    EXPECT_EQ(heard, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(CoreProbe::Events("a"),
+              (std::vector<std::string>{"Awake@0", "OnEnable@0", "Start@1", "FixedUpdate@1", "Update@1",
+                                        "LateUpdate@1"}));
+    Time::SetTimeScale(0);
+    NewProbe("c");
+    engine->RunFrames(2); // no fixed step: in the frame's own work
+    EXPECT_EQ(heard, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(CoreProbe::Events("c"),
+              (std::vector<std::string>{"Awake@1", "OnEnable@1", "Start@2", "Update@2", "LateUpdate@2",
+                                        "Update@3", "LateUpdate@3"}));
+}

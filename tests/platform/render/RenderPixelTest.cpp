@@ -236,3 +236,35 @@ TEST_F(GLRenderTest, ChangedTextureIsUploadedAgainWhateverItsColours) {
         EXPECT_TRUE(PixelIs(Frame(), kWidth / 2, kHeight / 2, c.seen));
     }
 }
+
+// The frame's first-time work is reported in the frame that did it, and only there: a shader's
+// first draw builds its program, a new mesh and texture go up once, and a mesh whose contents
+// change goes up again.
+TEST_F(GLRenderTest, FirstDrawWorkIsCountedInTheFrameThatDidIt) {
+    MakeCamera({0, 0, -5}, kBlue);
+    Frame();
+    auto lit = Flat(kRed, "Lit");
+    auto texture = std::make_shared<Texture2D>(4, 4);
+    texture->SetPixel(1, 1, kRed);
+    texture->Apply();
+    lit->mainTexture = texture;
+    MeshRenderer* cube = MakeCube(Vector3::zero, lit);
+    Frame();
+    const RenderModule::Stats first = render->lastFrameStats();
+    EXPECT_GE(first.programsBuilt, 1) << "Lit is built at its first draw";
+    EXPECT_EQ(first.meshUploads, 1);
+    EXPECT_EQ(first.textureUploads, 1);
+
+    Frame();
+    const RenderModule::Stats steady = render->lastFrameStats();
+    EXPECT_EQ(steady.programsBuilt, 0);
+    EXPECT_EQ(steady.meshUploads, 0);
+    EXPECT_EQ(steady.textureUploads, 0);
+
+    texture->Apply();
+    cube->GetComponent<MeshFilter>()->mesh = PrimitiveMesh::Cube();
+    Frame();
+    EXPECT_EQ(render->lastFrameStats().textureUploads, 1);
+    EXPECT_EQ(render->lastFrameStats().meshUploads, 1);
+    EXPECT_EQ(render->lastFrameStats().programsBuilt, 0);
+}
