@@ -61,8 +61,9 @@ void DebugLog::Update() {
     const float now = Time::realtimeSinceStartup();
     if (now - _lastCalculateTime < 0.5f)
         return;
-    _tam = DeviceStats::allocatedBytes() / kMiB;
-    _trm = DeviceStats::reservedBytes() / kMiB;
+    const DeviceStats::Heap heap = DeviceStats::heap();
+    _tam = heap.allocated / kMiB;
+    _trm = heap.reserved / kMiB;
     // The first frame of a run has no length yet; keep the last figure instead of dividing by 0.
     const float dt = Time::unscaledDeltaTime();
     if (dt > 0)

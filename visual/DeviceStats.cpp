@@ -30,6 +30,11 @@ int64_t DeviceStats::reservedBytes() {
     return static_cast<int64_t>(m.arena + m.hblkhd);
 }
 
+DeviceStats::Heap DeviceStats::heap() {
+    const struct mallinfo2 m = mallinfo2();
+    return {static_cast<int64_t>(m.uordblks + m.hblkhd), static_cast<int64_t>(m.arena + m.hblkhd)};
+}
+
 float DeviceStats::screenDpi() {
     return 0.0f;
 }

@@ -13,6 +13,12 @@ public:
     static int processorCount();
     static int64_t allocatedBytes(); // heap memory in use by the game
     static int64_t reservedBytes();  // heap memory the allocator holds from the OS
-    static float screenDpi();        // 0: unknown (desktop windows do not tell)
+    // Both from one reading of the allocator, so the memory in use never exceeds the memory held
+    // (two readings apart can disagree while other threads allocate and free).
+    struct Heap {
+        int64_t allocated, reserved;
+    };
+    static Heap heap();
+    static float screenDpi(); // 0: unknown (desktop windows do not tell)
     static bool isMobilePlatform() { return false; }
 };
