@@ -4,9 +4,9 @@
 #include "foundation/TextFormat.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflector.h"
-#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/services/DesktopGameServices.h"
+#include "platform/ui/FocusPanel.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "screens/InputHint.h"
@@ -111,18 +111,12 @@ void LeaderboardUICon::OnClickEditName() {
         CommitName();
         return;
     }
-    // A pad has no letters: its A opens the letter picker, where the menu has one.
-    if (NamePicker* picker = NamePicker::Instance(); picker && InputHint::Current() == InputKind::Pad) {
-        if (picker->isOpen())
-            return;
-        const Ref<LeaderboardUICon> self(this);
-        picker->Open(ServicesSettings::PlayerName(), [self](const std::string& name) {
-            ServicesSettings::SetPlayerName(name);
+    const Ref<LeaderboardUICon> self(this);
+    if (NamePicker::EditPlayerNameWithPad([self] {
             if (LeaderboardUICon* board = self.Get())
                 board->Refresh();
-        });
+        }))
         return;
-    }
     m_edit.Begin(ServicesSettings::PlayerName());
     Refresh();
 }
@@ -144,11 +138,9 @@ void LeaderboardUICon::Update() {
     InputHint::Current(); // keeps track of the input in use, for the pad's A
     if (!isOpen())
         return;
-    // The letter picker over this screen has the keys, and the frame it closes in is its own too
-    // (a pad's Start comes with an Escape).
-    if (const NamePicker* picker = NamePicker::Instance(); picker && picker->isOpen())
-        m_pickerFrame = Time::frameCount();
-    if (Time::frameCount() <= m_pickerFrame + 1)
+    // An overlay over this screen (the letter picker) has the keys, through the frame it closes
+    // in too (a pad's Start comes with an Escape).
+    if (FocusPanel::keyboardTakenOver(this))
         return;
     // The world's boards over this screen have the keys.
     if (const WorldBoardUICon* world = WorldBoardUICon::Instance(); world && world->isOpen()) {

@@ -60,7 +60,6 @@ private:
     void ShowName();
     int m_tab = 0;
     bool m_openedThisFrame = false;
-    int m_pickerFrame = -10; // the last frame the pad's letter picker was seen open
     NameEditor m_edit;
     Color m_nameColor{1, 1, 1, 1}; // the name label's own colour, while no selection tints it
     bool m_nameColorKept = false;

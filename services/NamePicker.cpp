@@ -8,6 +8,8 @@
 #include "platform/input/Input.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "screens/InputHint.h"
+#include "services/ServicesSettings.h"
 
 #include <algorithm>
 
@@ -67,6 +69,19 @@ void NamePicker::Open(const std::string& name, std::function<void(const std::str
         s->SetActive(true);
     m_keys.Set(this, true);
     Show();
+}
+
+bool NamePicker::EditPlayerNameWithPad(std::function<void()> kept) {
+    NamePicker* picker = Instance();
+    if (!picker || InputHint::Current() != InputKind::Pad)
+        return false;
+    if (!picker->isOpen())
+        picker->Open(ServicesSettings::PlayerName(), [kept = std::move(kept)](const std::string& name) {
+            ServicesSettings::SetPlayerName(name);
+            if (kept)
+                kept();
+        });
+    return true;
 }
 
 void NamePicker::Close() {

@@ -36,6 +36,10 @@ public:
     // Shows the picker over the screen with `name`; `done` gets the name kept (not called when the
     // player drops it).
     void Open(const std::string& name, std::function<void(const std::string&)> done);
+    // A pad has no letters: with a pad in use (the input last used: the focus presses a button as
+    // a tap, a frame after the pad's A), the player's name is edited in the picker where the
+    // scene has one. True when the picker took the edit; `kept` runs after a new name was kept.
+    static bool EditPlayerNameWithPad(std::function<void()> kept);
     bool isOpen() const;
     const std::string& draft() const { return m_draft; }
     int marked() const { return m_mark; }

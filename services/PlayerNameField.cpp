@@ -64,18 +64,12 @@ void PlayerNameField::OnClickEdit() {
         Commit();
         return;
     }
-    // A pad has no letters: its A opens the letter picker, when the screen has one.
-    // (The focus presses the button as a tap, a frame after the A: the input in use says it.)
-    NamePicker* picker = NamePicker::Instance();
-    if (picker && InputHint::Current() == InputKind::Pad) {
-        const Ref<PlayerNameField> self(this);
-        picker->Open(ServicesSettings::PlayerName(), [self](const std::string& name) {
-            ServicesSettings::SetPlayerName(name);
+    const Ref<PlayerNameField> self(this);
+    if (NamePicker::EditPlayerNameWithPad([self] {
             if (PlayerNameField* field = self.Get())
                 field->Show();
-        });
+        }))
         return;
-    }
     SetEditing(true);
 }
 

@@ -118,6 +118,11 @@ bool FocusPanel::keyboardTaken() {
     return !Takers().empty();
 }
 
+bool FocusPanel::keyboardTakenOver(const void* owner) {
+    const auto& t = Takers();
+    return !t.empty() && t.back() != owner;
+}
+
 void FocusPanel::HandleInput() {
     const bool backKey = Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::JoystickButton1);
     if (backKey && !back.empty()) {

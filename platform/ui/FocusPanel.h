@@ -42,6 +42,9 @@ public:
     // takes the keys while it is up; no panel acts on them meanwhile.
     static void SetKeyboardTakenBy(const void* owner, bool taken);
     static bool keyboardTaken();
+    // Whether an overlay other than `owner` took the keys after it did (or at all, when `owner`
+    // holds none): an overlay with keys of its own stands back while another is over it.
+    static bool keyboardTakenOver(const void* owner);
     // Buttons the focus can rest on: active, interactable, not inside a nested panel.
     std::vector<Button*> Buttons() const;
     // Moves the focus to the nearest button in a direction (screen axes, y up).

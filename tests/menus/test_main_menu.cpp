@@ -284,6 +284,18 @@ TEST_F(MainMenuTest, TheCarLightIsDimmerOnWiderScreensAndBrighterOnNarrowerOnes)
 // alone writes the name there. The D-pad moves the mark (round at the ends of rows and columns),
 // A adds, B or Y deletes, Start keeps (the pad's Start also arrives as Escape: it must not close
 // the settings), Back drops; a name keeps to its 20 characters and does not start with a space.
+namespace {
+// A pad's Start, which SDL also reports as an Escape in the same frame; then two frames more.
+void PressPadStart(Engine& engine) {
+    Input::PressKey(KeyCode::JoystickButton6);
+    Input::PressKey(KeyCode::Escape);
+    engine.RunFrames(1);
+    Input::ReleaseKey(KeyCode::JoystickButton6);
+    Input::ReleaseKey(KeyCode::Escape);
+    engine.RunFrames(2);
+}
+} // namespace
+
 // The leaderboard's name takes the pad's letters through the same picker, drawn over the board.
 TEST_F(MainMenuTest, APadWritesTheLeaderboardsNameWithTheLetterPicker) {
     DesktopServices::InstallBackends(true);
@@ -309,12 +321,7 @@ TEST_F(MainMenuTest, APadWritesTheLeaderboardsNameWithTheLetterPicker) {
     EXPECT_EQ(picker->draft(), "An");
     Tap(KeyCode::JoystickButton0); // adds 'A', the marked cell
     // Start keeps the name; the Escape that comes with it leaves the board up.
-    Input::PressKey(KeyCode::JoystickButton6);
-    Input::PressKey(KeyCode::Escape);
-    engine->RunFrames(1);
-    Input::ReleaseKey(KeyCode::JoystickButton6);
-    Input::ReleaseKey(KeyCode::Escape);
-    engine->RunFrames(2);
+    PressPadStart(*engine);
     EXPECT_FALSE(picker->isOpen());
     EXPECT_EQ(ServicesSettings::PlayerName(), "AnA");
     EXPECT_TRUE(board->isOpen());
@@ -370,12 +377,7 @@ TEST_F(MainMenuTest, APadWritesTheNameWithTheLetterPicker) {
     EXPECT_EQ(picker->draft(), "1BMMMMMMMMMMMMMMMMMM") << "at most 20 characters";
 
     // Start keeps the name; the Escape that comes with it leaves the settings up.
-    Input::PressKey(KeyCode::JoystickButton6);
-    Input::PressKey(KeyCode::Escape);
-    engine->RunFrames(1);
-    Input::ReleaseKey(KeyCode::JoystickButton6);
-    Input::ReleaseKey(KeyCode::Escape);
-    engine->RunFrames(2);
+    PressPadStart(*engine);
     EXPECT_FALSE(picker->isOpen());
     EXPECT_EQ(ServicesSettings::PlayerName(), "1BMMMMMMMMMMMMMMMMMM");
     EXPECT_EQ(TextAt("SetUI/Panel/Name/Value"), "1BMMMMMMMMMMMMMMMMMM");
