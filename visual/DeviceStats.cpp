@@ -20,16 +20,6 @@ int DeviceStats::processorCount() {
     return static_cast<int>(std::thread::hardware_concurrency());
 }
 
-int64_t DeviceStats::allocatedBytes() {
-    const struct mallinfo2 m = mallinfo2();
-    return static_cast<int64_t>(m.uordblks + m.hblkhd);
-}
-
-int64_t DeviceStats::reservedBytes() {
-    const struct mallinfo2 m = mallinfo2();
-    return static_cast<int64_t>(m.arena + m.hblkhd);
-}
-
 DeviceStats::Heap DeviceStats::heap() {
     const struct mallinfo2 m = mallinfo2();
     return {static_cast<int64_t>(m.uordblks + m.hblkhd), static_cast<int64_t>(m.arena + m.hblkhd)};

@@ -11,10 +11,8 @@ public:
     static int systemMemoryMB();   // physical memory of the machine
     static int graphicsMemoryMB(); // 0: the renderer does not tell
     static int processorCount();
-    static int64_t allocatedBytes(); // heap memory in use by the game
-    static int64_t reservedBytes();  // heap memory the allocator holds from the OS
-    // Both from one reading of the allocator, so the memory in use never exceeds the memory held
-    // (two readings apart can disagree while other threads allocate and free).
+    // Heap memory in use by the game and held by the allocator from the OS, both from one reading
+    // of the allocator (two readings apart can disagree while other threads allocate and free).
     struct Heap {
         int64_t allocated, reserved;
     };

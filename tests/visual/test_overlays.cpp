@@ -45,7 +45,7 @@ TEST_F(OverlayTest, DebugLogSamplesTwiceASecondAndReportsTheMachine) {
     engine->RunSeconds(0.6);
     EXPECT_NEAR(DebugLog::_fps, 60.0f, 0.01f); // 1 / the frame time
 #ifndef __SANITIZE_ADDRESS__                   // the sanitizer's allocator does not report to mallinfo2
-    EXPECT_GT(DeviceStats::allocatedBytes(), 0);
+    EXPECT_GT(DeviceStats::heap().allocated, 0);
 #endif
     EXPECT_GE(DebugLog::_trm, DebugLog::_tam);
     const float sampled = DebugLog::_lastCalculateTime;

@@ -62,51 +62,48 @@ TEST_P(ScreenShapes, HudAndResultsFit) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::create_directories(GHOSTRIDGE_SCREENSHOTS);
-    {
-        const Frame f = GetParam();
-        const std::string size = std::to_string(f.width) + "x" + std::to_string(f.height);
-        SCOPED_TRACE(size);
-        const fs::path hud = fs::path(GHOSTRIDGE_SCREENSHOTS) / ("screens-" + size + "-hud.png");
-        const fs::path results = fs::path(GHOSTRIDGE_SCREENSHOTS) / ("screens-" + size + "-results.png");
-        std::ofstream(dir / "s.txt") << "wait 10\nscreenshot " << hud.string()
-                                     << "\npost N_EatStar\npost N_EatStar\npost N_EatStar\nwait 2\n"
-                                        "post N_GameComplete\nwait 2.5s\nscreenshot "
-                                     << results.string() << "\nquit\n";
-        const CommandResult run = RunCommand(std::string(GHOSTRIDGE_BIN) + " --offscreen --no-ads --size " +
-                                             size + " --level 1-2 --data-dir '" + (dir / "data").string() +
-                                             "' --script '" + (dir / "s.txt").string() + "' 2>&1");
-        const std::string& out = run.output;
-        const int code = run.exitCode;
-        if (out.find("cannot open the game window") != std::string::npos)
-            GTEST_SKIP() << out;
-        ASSERT_EQ(code, 0) << OutputTail(out);
-        ImageRGBA h, r;
-        ASSERT_TRUE(ImageFile::ReadPNG(hud.string(), h));
-        ASSERT_TRUE(ImageFile::ReadPNG(results.string(), r));
-        ASSERT_EQ(h.width, f.width);
+    const Frame f = GetParam();
+    const std::string size = std::to_string(f.width) + "x" + std::to_string(f.height);
+    SCOPED_TRACE(size);
+    const fs::path hud = fs::path(GHOSTRIDGE_SCREENSHOTS) / ("screens-" + size + "-hud.png");
+    const fs::path results = fs::path(GHOSTRIDGE_SCREENSHOTS) / ("screens-" + size + "-results.png");
+    std::ofstream(dir / "s.txt") << "wait 10\nscreenshot " << hud.string()
+                                 << "\npost N_EatStar\npost N_EatStar\npost N_EatStar\nwait 2\n"
+                                    "post N_GameComplete\nwait 2.5s\nscreenshot "
+                                 << results.string() << "\nquit\n";
+    const CommandResult run = RunCommand(std::string(GHOSTRIDGE_BIN) + " --offscreen --no-ads --size " +
+                                         size + " --level 1-2 --data-dir '" + (dir / "data").string() +
+                                         "' --script '" + (dir / "s.txt").string() + "' 2>&1");
+    const std::string& out = run.output;
+    const int code = run.exitCode;
+    if (out.find("cannot open the game window") != std::string::npos)
+        GTEST_SKIP() << out;
+    ASSERT_EQ(code, 0) << OutputTail(out);
+    ImageRGBA h, r;
+    ASSERT_TRUE(ImageFile::ReadPNG(hud.string(), h));
+    ASSERT_TRUE(ImageFile::ReadPNG(results.string(), r));
+    ASSERT_EQ(h.width, f.width);
 
-        // HUD: the pause icon (white bars) in its round button at the top-right corner, the whole
-        // button on screen (the pedals are a touch screen's: ThePedalsShowOnlyWithTouch).
-        const float halfW = f.width / 2.0f / f.scale, halfH = f.height / 2.0f / f.scale;
-        EXPECT_GT(ShareAround(h, f.scale, halfW - 88, halfH - 80, 40, 60, IsWhite), 0.15) << "pause icon";
-        EXPECT_LT(Share(h, 0.995, 1.0, 0.0, 0.12, IsWhite), 0.01)
-            << "something white runs off the right edge";
+    // HUD: the pause icon (white bars) in its round button at the top-right corner, the whole
+    // button on screen (the pedals are a touch screen's: ThePedalsShowOnlyWithTouch).
+    const float halfW = f.width / 2.0f / f.scale, halfH = f.height / 2.0f / f.scale;
+    EXPECT_GT(ShareAround(h, f.scale, halfW - 88, halfH - 80, 40, 60, IsWhite), 0.15) << "pause icon";
+    EXPECT_LT(Share(h, 0.995, 1.0, 0.0, 0.12, IsWhite), 0.01) << "something white runs off the right edge";
 
-        // Results: three gold stars, the panel whole with the frame's background beside it, and
-        // the gold title inside the panel only. The panel stands in the room below the banner's
-        // band: its middle 55 units below the frame's, its top 435 above that (the row of the gap to
-        // the ghost makes it 870 units tall).
-        for (int i = 0; i < 3; ++i)
-            EXPECT_GT(ShareAround(r, f.scale, -180.0f + 180 * i, 113, 60, 60, IsGold), 0.5) << "star " << i;
-        EXPECT_GT(ShareAround(r, f.scale, -565, -55, 20, 300, IsPanel), 0.9) << "the panel's left edge";
-        EXPECT_GT(ShareAround(r, f.scale, 565, -55, 20, 300, IsPanel), 0.9) << "the panel's right edge";
-        EXPECT_LT(ShareAround(r, f.scale, -640, -55, 20, 300, IsPanel), 0.5) << "left of the panel";
-        EXPECT_GT(ShareAround(r, f.scale, 0, 308, 480, 60, IsGold), 0.05) << "the title";
-        EXPECT_EQ(ShareAround(r, f.scale, -650, 308, 60, 60, IsGold) +
-                      ShareAround(r, f.scale, 650, 308, 60, 60, IsGold),
-                  0)
-            << "gold beside the panel at the title's height";
-    }
+    // Results: three gold stars, the panel whole with the frame's background beside it, and
+    // the gold title inside the panel only. The panel stands in the room below the banner's
+    // band: its middle 55 units below the frame's, its top 435 above that (the row of the gap to
+    // the ghost makes it 870 units tall).
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GT(ShareAround(r, f.scale, -180.0f + 180 * i, 113, 60, 60, IsGold), 0.5) << "star " << i;
+    EXPECT_GT(ShareAround(r, f.scale, -565, -55, 20, 300, IsPanel), 0.9) << "the panel's left edge";
+    EXPECT_GT(ShareAround(r, f.scale, 565, -55, 20, 300, IsPanel), 0.9) << "the panel's right edge";
+    EXPECT_LT(ShareAround(r, f.scale, -640, -55, 20, 300, IsPanel), 0.5) << "left of the panel";
+    EXPECT_GT(ShareAround(r, f.scale, 0, 308, 480, 60, IsGold), 0.05) << "the title";
+    EXPECT_EQ(ShareAround(r, f.scale, -650, 308, 60, 60, IsGold) +
+                  ShareAround(r, f.scale, 650, 308, 60, 60, IsGold),
+              0)
+        << "gold beside the panel at the title's height";
 }
 INSTANTIATE_TEST_SUITE_P(ScreenPictures, ScreenShapes,
                          ::testing::Values(Frame{1024, 768, 1024.0f / 1920.0f}, Frame{2340, 1080, 1.0f}),
@@ -147,36 +144,34 @@ TEST_P(BannerShapes, ClockAndSpeedSitBelowTheHouseBanner) {
     auto isBanner = [](const RgbPixel& p) {
         return p.r < 45 && p.g < 65 && p.b > 45 && p.b < 100 && p.b > p.r + 20;
     };
-    {
-        const Frame f = GetParam();
-        const std::string size = std::to_string(f.width) + "x" + std::to_string(f.height);
-        SCOPED_TRACE(size);
-        const fs::path hud = fs::path(GHOSTRIDGE_SCREENSHOTS) / ("banner-" + size + "-hud.png");
-        std::ofstream(dir / "s.txt") << "wait 30\nscreenshot " << hud.string() << "\nquit\n";
-        const CommandResult run = RunCommand(std::string(GHOSTRIDGE_BIN) + " --offscreen --size " + size +
-                                             " --level 1-1 --data-dir '" + (dir / "data").string() +
-                                             "' --script '" + (dir / "s.txt").string() + "' 2>&1");
-        const std::string& out = run.output;
-        const int code = run.exitCode;
-        if (out.find("cannot open the game window") != std::string::npos)
-            GTEST_SKIP() << out;
-        ASSERT_EQ(code, 0) << OutputTail(out);
-        ImageRGBA h;
-        ASSERT_TRUE(ImageFile::ReadPNG(hud.string(), h));
-        const double bannerLeft = (f.width - 468) / 2.0 / f.width, bannerRight = 1.0 - bannerLeft;
-        const double bannerBottom = 60.0 / f.height;
-        ASSERT_GT(Share(h, bannerLeft + 0.01, bannerRight - 0.01, 0.0, bannerBottom * 0.9, isBanner), 0.3)
-            << "the banner is up";
-        // Clock digits and speed words: white, in the 300-unit-wide column under the banner (the
-        // clock's badge 126 to 222 units from the top, the speed's line under it).
-        const double colLeft = 0.5 - 150 * f.scale / f.width, colRight = 0.5 + 150 * f.scale / f.width;
-        auto rows = [&](float fromUnits, float toUnits) {
-            return Share(h, colLeft, colRight, fromUnits * f.scale / f.height, toUnits * f.scale / f.height,
-                         IsWhite);
-        };
-        EXPECT_GT(rows(140, 210), 0.03) << "the clock below the banner";
-        EXPECT_GT(rows(232, 270), 0.02) << "the speed below the clock";
-    }
+    const Frame f = GetParam();
+    const std::string size = std::to_string(f.width) + "x" + std::to_string(f.height);
+    SCOPED_TRACE(size);
+    const fs::path hud = fs::path(GHOSTRIDGE_SCREENSHOTS) / ("banner-" + size + "-hud.png");
+    std::ofstream(dir / "s.txt") << "wait 30\nscreenshot " << hud.string() << "\nquit\n";
+    const CommandResult run =
+        RunCommand(std::string(GHOSTRIDGE_BIN) + " --offscreen --size " + size + " --level 1-1 --data-dir '" +
+                   (dir / "data").string() + "' --script '" + (dir / "s.txt").string() + "' 2>&1");
+    const std::string& out = run.output;
+    const int code = run.exitCode;
+    if (out.find("cannot open the game window") != std::string::npos)
+        GTEST_SKIP() << out;
+    ASSERT_EQ(code, 0) << OutputTail(out);
+    ImageRGBA h;
+    ASSERT_TRUE(ImageFile::ReadPNG(hud.string(), h));
+    const double bannerLeft = (f.width - 468) / 2.0 / f.width, bannerRight = 1.0 - bannerLeft;
+    const double bannerBottom = 60.0 / f.height;
+    ASSERT_GT(Share(h, bannerLeft + 0.01, bannerRight - 0.01, 0.0, bannerBottom * 0.9, isBanner), 0.3)
+        << "the banner is up";
+    // Clock digits and speed words: white, in the 300-unit-wide column under the banner (the
+    // clock's badge 126 to 222 units from the top, the speed's line under it).
+    const double colLeft = 0.5 - 150 * f.scale / f.width, colRight = 0.5 + 150 * f.scale / f.width;
+    auto rows = [&](float fromUnits, float toUnits) {
+        return Share(h, colLeft, colRight, fromUnits * f.scale / f.height, toUnits * f.scale / f.height,
+                     IsWhite);
+    };
+    EXPECT_GT(rows(140, 210), 0.03) << "the clock below the banner";
+    EXPECT_GT(rows(232, 270), 0.02) << "the speed below the clock";
 }
 INSTANTIATE_TEST_SUITE_P(ScreenPictures, BannerShapes,
                          ::testing::Values(Frame{1024, 768, 1024.0f / 1920.0f},
